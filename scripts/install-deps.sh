@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs every Debian 12 package needed to build, test and run Tessarine.
+# Quick when everything is present already: apt is only called for what is missing.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  build-essential cmake ninja-build pkg-config clang-format
+  # Qt 6: widgets, svg, print support
+  qt6-base-dev qt6-base-dev-tools libqt6svg6-dev libgl-dev qt6-qpa-plugins
+  # image codecs, metadata and colour
+  libexiv2-dev libjpeg62-turbo-dev libpng-dev libtiff-dev libgif-dev
+  libopenjp2-7-dev liblcms2-dev zlib1g-dev libimagequant-dev
+  # network and video
+  libcurl4-openssl-dev libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # fonts with Arial-compatible metrics, for stable text tests
+  fonts-liberation2 fontconfig shared-mime-info
+  # independent readers used by the tests to check our output
+  libimage-exiftool-perl imagemagick libtiff-tools libjpeg-turbo-progs
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+echo "Installing: ${missing[*]}"
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

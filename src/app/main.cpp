@@ -1,0 +1,18 @@
+// Tessarine — program entry: the command line without a display, else the main window.
+#include "app/MainForm.h"
+#include "cli/CommandLine.h"
+#include "imaging/MetadataReader.h"
+#include "settings/AppPaths.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    if (tess::cli::IsSubcommand(argc, argv))
+        return tess::cli::Run(argc, argv);
+    QApplication app(argc, argv);
+    tess::AppPaths::Init(QCoreApplication::applicationFilePath());
+    tess::InitMetadataLibrary();
+    tess::TFrmWatermarker window;
+    window.show();
+    return app.exec();
+}

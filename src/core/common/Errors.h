@@ -1,0 +1,27 @@
+// Tessarine — error types shared by the core library.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace tess {
+
+// An operation met data or a state it cannot work with (e.g. a damaged data file).
+class InvalidOperation : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A file could not be opened, created, read or written.
+class FileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A text could not be converted to a number or a date.
+class ConvertError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+} // namespace tess

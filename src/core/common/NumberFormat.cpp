@@ -1,0 +1,96 @@
+// Tessarine — number texts in the program's fixed forms.
+#include "common/NumberFormat.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace tess {
+
+namespace {
+
+// Digits and decimal exponent of a value rounded to 15 significant digits.
+struct Digits {
+    bool negative = false;
+    QString digits; // no leading or trailing zeros, at least one digit
+    int exponent = 0; // value = 0.d1d2d3… × 10^exponent
+};
+
+Digits ToDigits(double value) {
+    Digits d;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14e", value); // 15 significant digits
+    const char* p = buf;
+    if (*p == '-') {
+        d.negative = true;
+        ++p;
+    }
+    QString mant;
+    for (; *p && *p != 'e'; ++p)
+        if (*p != '.')
+            mant += QLatin1Char(*p);
+    const int exp10 = *p == 'e' ? std::atoi(p + 1) : 0;
+    while (mant.size() > 1 && mant.endsWith(u'0'))
+        mant.chop(1);
+    d.digits = mant;
+    d.exponent = exp10 + 1;
+    return d;
+}
+
+} // namespace
+
+QString FloatToStr(double value, const FormatSettings& fs) {
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    if (value == 0.0)
+        return QStringLiteral("0");
+    const Digits d = ToDigits(value);
+    QString out = d.negative ? QStringLiteral("-") : QString();
+    if (std::fabs(value) < 0.00001 || d.exponent > 15) {
+        out += d.digits.left(1);
+        if (d.digits.size() > 1)
+            out += fs.decimalSeparator + d.digits.mid(1);
+        out += QStringLiteral("E") + QString::number(d.exponent - 1);
+        return out;
+    }
+    if (d.exponent <= 0) {
+        out += u'0';
+        out += fs.decimalSeparator;
+        out += QString(-d.exponent, u'0') + d.digits;
+    } else if (d.digits.size() <= d.exponent) {
+        out += d.digits + QString(d.exponent - d.digits.size(), u'0');
+    } else {
+        out += d.digits.left(d.exponent) + fs.decimalSeparator + d.digits.mid(d.exponent);
+    }
+    return out;
+}
+
+QString FormatNumber(double value, int decimals, const FormatSettings& fs) {
+    if (!std::isfinite(value))
+        return FloatToStr(value, fs);
+    decimals = qBound(0, decimals, 18);
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, std::fabs(value));
+    QString s = QString::fromLatin1(buf);
+    QString intPart = s.section(u'.', 0, 0);
+    const QString frac = s.section(u'.', 1);
+    QString grouped;
+    for (int i = 0; i < intPart.size(); ++i) {
+        if (i > 0 && (intPart.size() - i) % 3 == 0)
+            grouped += fs.thousandSeparator;
+        grouped += intPart[i];
+    }
+    bool isZero = true;
+    for (QChar c : s)
+        if (c != u'0' && c != u'.')
+            isZero = false;
+    QString out = (value < 0 && !isZero) ? QStringLiteral("-") : QString();
+    out += grouped;
+    if (decimals > 0)
+        out += fs.decimalSeparator + frac;
+    return out;
+}
+
+} // namespace tess

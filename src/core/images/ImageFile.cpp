@@ -1,0 +1,202 @@
+// Tessarine — the record of one photo file with lazily read parameters and its crop settings.
+#include "images/ImageFile.h"
+
+#include "common/DateFormat.h"
+#include "common/NumberFormat.h"
+#include "images/ExifDate.h"
+#include "images/MetadataCatalogue.h"
+#include "imaging/MetadataReader.h"
+#include "imaging/ParamsReader.h"
+#include "lang/LangText.h"
+#include "settings/DataFile.h"
+
+#include <QFileInfo>
+#include <cmath>
+
+namespace tess {
+
+namespace {
+const QString kKeys[6] = {QStringLiteral("l"), QStringLiteral("t"),  QStringLiteral("r"),
+                          QStringLiteral("b"), QStringLiteral("iw"), QStringLiteral("ih")};
+} // namespace
+
+TImageFile::TImageFile(FileItem item, bool saveCropWindow)
+    : SaveCropWindow(saveCropWindow), Item(std::move(item)) {
+    CropStorePath = Item.Folder() + u'/' + QString::fromLatin1(kCropStoreName);
+}
+
+TImageFile::~TImageFile() {
+    try {
+        SaveOrDeleteCropWindow();
+    } catch (...) {
+        // A store that cannot be written (read-only folder, damaged file) keeps what it had.
+    }
+}
+
+void TImageFile::EnsureParams() {
+    if (IO.fileName != Item.FullPath())
+        IO = ReadImageParams(Item.FullPath());
+    if (SaveCropWindow && CropWindow.IsEmpty() && QFileInfo::exists(CropStorePath))
+        LoadCropWindow();
+}
+
+void TImageFile::LoadCropWindow() {
+    try {
+        TDataFile store(CropStorePath);
+        const QString section = Item.Name();
+        const int iw = store.ReadInteger(section, kKeys[4], IO.width);
+        const int ih = store.ReadInteger(section, kKeys[5], IO.height);
+        if (iw != IO.width || ih != IO.height)
+            return; // stored for another size of the photo
+        Rect r;
+        r.left = store.ReadInteger(section, kKeys[0], CropWindow.left);
+        r.top = store.ReadInteger(section, kKeys[1], CropWindow.top);
+        r.right = store.ReadInteger(section, kKeys[2], CropWindow.right);
+        r.bottom = store.ReadInteger(section, kKeys[3], CropWindow.bottom);
+        CropWindow = r;
+    } catch (...) {
+        // An unreadable store gives no crop window.
+    }
+}
+
+void TImageFile::SaveOrDeleteCropWindow() {
+    const QString section = Item.Name();
+    if (SaveCropWindow && !CropWindow.IsEmpty()) {
+        TDataFile store(CropStorePath);
+        const int values[6] = {CropWindow.left,  CropWindow.top, CropWindow.right,
+                               CropWindow.bottom, IO.width,      IO.height};
+        for (int i = 0; i < 6; ++i)
+            store.WriteInteger(section, kKeys[i], values[i]);
+    } else if (QFileInfo::exists(CropStorePath)) {
+        TDataFile store(CropStorePath);
+        for (const QString& key : kKeys)
+            store.DeleteValue(section, key);
+    }
+}
+
+bool TImageFile::HasCropWindow() {
+    EnsureParams();
+    return !CropWindow.IsEmpty();
+}
+
+bool TImageFile::NeedsCrop() { return HasCropWindow() || CropAspect > 0; }
+
+QString TImageFile::FileField(int n) const {
+    switch (n) {
+    case 0:
+        return QFileInfo(Item.FullPath()).fileName();
+    case 1:
+        return Item.SizeText();
+    case 2:
+        return Item.Folder();
+    case 3:
+        return Item.TypeDescription();
+    case 4:
+        return DateTimeToStr(Item.Created());
+    case 5:
+        return DateTimeToStr(Item.Modified());
+    case 6:
+        return DateTimeToStr(Item.Accessed());
+    default:
+        return {};
+    }
+}
+
+int TImageFile::ImageValue(int n) {
+    EnsureParams();
+    switch (n) {
+    case 0:
+        return IO.width;
+    case 1:
+        return IO.height;
+    case 2:
+        return IO.bitsPerSample * IO.samplesPerPixel;
+    case 3:
+        return IO.dpiX;
+    case 4:
+        return IO.dpiY;
+    case 5:
+        return static_cast<int>(static_cast<qint64>(IO.width) * 100 / qMax(IO.dpiX, 1));
+    case 6:
+        return static_cast<int>(static_cast<qint64>(IO.height) * 100 / qMax(IO.dpiY, 1));
+    default:
+        return -1;
+    }
+}
+
+QString TImageFile::ExifField(int n) {
+    EnsureParams();
+    if (!IO.hasExif)
+        return {};
+    return FormatExifField(IO.exif, n);
+}
+
+QString TImageFile::IptcField(int n) {
+    EnsureParams();
+    const int dataset = IptcDataset(n);
+    if (dataset < 0)
+        return {};
+    for (const IptcItem& item : IO.iptc)
+        if (item.record == 2 && item.dataset == dataset)
+            return DecodeMetadataText(item.data);
+    return {};
+}
+
+QString TImageFile::InfoField(int n) {
+    EnsureParams();
+    if (n >= 0 && n <= 6)
+        return FileField(n);
+    if (n >= 7 && n <= 11)
+        return QString::number(ImageValue(n - 7));
+    if (n == 12 || n == 13)
+        return FloatToStr(ImageValue(n - 7) / 100.0);
+    if (n == 24)
+        return ExposureTimeText(IO.hasExif ? IO.exif.exposureTime : 0);
+    if (n >= 14 && n <= 54)
+        return ExifField(n - 14);
+    if (n == 55 || n == 56) {
+        const DateTime m = Item.Modified();
+        return FormatDateTime(n == 55 ? QStringLiteral("ddddd") : QStringLiteral("tt"), m);
+    }
+    if (n == 57 || n == 58) {
+        const DateTime t = DateTaken(false);
+        if (t < 0)
+            return {};
+        return FormatDateTime(n == 57 ? QStringLiteral("ddddd") : QStringLiteral("tt"), t);
+    }
+    if (n == 59)
+        return FormatNumber(static_cast<double>(IO.width) * IO.height / 1000000.0, 3) +
+               QStringLiteral(" MP");
+    return {};
+}
+
+DateTime TImageFile::DateTaken(bool useFileDate) {
+    EnsureParams();
+    DateTime result = kNoDate;
+    if (HasExif()) {
+        const QString original = ExifField(15);
+        result = !original.isEmpty() ? ParseExifDate(original) : ParseExifDate(ExifField(8));
+    }
+    if (result == kNoDate && useFileDate)
+        result = Item.Modified();
+    return result;
+}
+
+QString TImageFile::CameraModelText(bool hideErrors) {
+    EnsureParams();
+    QString text = hideErrors ? QString() : LangText("strExifError");
+    if (HasExif())
+        text = ExifField(2) + QStringLiteral(" (") + ExifField(1) + u')';
+    return text;
+}
+
+QString TImageFile::CameraSettingText(bool hideErrors) {
+    QString text = CameraModelText(hideErrors);
+    if (HasExif()) {
+        text = u'F' + ExifField(11) + u' ' + ExposureTimeText(IO.exif.exposureTime) + u' ' +
+               LangText("exISO") + ExifField(13) + u' ' + ExifField(26);
+    }
+    return text;
+}
+
+} // namespace tess

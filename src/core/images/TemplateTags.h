@@ -1,0 +1,39 @@
+// Tessarine — the small template languages of smart texts and rename templates.
+#pragma once
+
+#include "common/DateTime.h"
+#include "common/FormatSettings.h"
+
+#include <QString>
+
+namespace tess {
+
+class TImageFile;
+
+// {EXIFn:label} and {IPTCn:label} replaced by the photo's field values.
+QString ExpandMetadataTags(const QString& text, TImageFile& record);
+
+// Replaces every unquoted occurrence of `token` (with the rest of its letter run) by
+// `replacement`, searching again from the start after each replacement.
+QString ReplaceLetterToken(const QString& text, const QString& token, const QString& replacement);
+
+// The date-time format with day-of-year tokens (7 "d" → day of year, 8+ "d" → with 3 digits).
+QString FormatDateText(const QString& format, DateTime date,
+                       const FormatSettings& fs = FormatSettings::Current());
+
+// Age of the person on the photo's date: y, mm (total months), m, dd (total days), d.
+QString FormatAgeText(const QString& format, bool hideErrors, DateTime dateTaken,
+                      DateTime birthday);
+
+// File name, path, size, pixel sizes and colour depth: ss s ffff fff ff f ww w hh h c.
+QString FormatFileInfoText(const QString& format, TImageFile& record,
+                           const FormatSettings& fs = FormatSettings::Current());
+
+// Converts the last unquoted "#" run into a zero-padded number format ("###" → "%0.3d").
+QString HashRunToNumberFormat(const QString& text);
+
+// The EXIF-table text of a photo for a template of field numbers ("0,3,10,").
+QString ExifTableText(const QString& tmpl, TImageFile& record, bool hideTitles, bool hideEmpty,
+                      bool hideErrors);
+
+} // namespace tess

@@ -1,0 +1,48 @@
+// Tessarine — the parameter set of an image file: what a reader learns without decoding pixels.
+#pragma once
+
+#include "imaging/ExifValues.h"
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+namespace tess {
+
+enum class FileType { Unknown, Jpeg, Tiff, Bmp, Gif, Png, Jpeg2000 };
+
+// "JPEG", "TIFF", … ; empty for Unknown.
+QString FileTypeName(FileType type);
+
+struct IptcItem {
+    int record = 0;
+    int dataset = 0;
+    QByteArray data;
+};
+
+// Copied as a whole wherever the program hands "the reader's parameters" on.
+// Reset values (also after a failed read): no file type, 0 × 0 pixels, 8 bits × 3 samples,
+// 72 dpi, no EXIF, no IPTC, one page.
+struct ImageParams {
+    QString fileName; // the file of the last read
+    FileType fileType = FileType::Unknown;
+    int width = 0;
+    int height = 0;
+    int bitsPerSample = 8;
+    int samplesPerPixel = 3;
+    int dpiX = 72;
+    int dpiY = 72;
+    bool hasExif = false;
+    ExifValues exif;
+    std::vector<IptcItem> iptc;
+    QByteArray exifThumbnail; // the embedded EXIF thumbnail as stored (JPEG), empty if none
+    QByteArray iccProfile;
+    int pageCount = 1;
+    std::vector<int> frameDelays; // GIF: per frame, hundredths of a second
+    QString error; // why the last read failed; empty on success
+
+    // Back to the reset values, keeping nothing of an earlier read.
+    void Reset() { *this = ImageParams(); }
+};
+
+} // namespace tess

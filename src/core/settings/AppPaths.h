@@ -1,0 +1,36 @@
+// Tessarine — the edition and where the program keeps its files.
+#pragma once
+
+#include <QString>
+
+namespace tess {
+
+enum class Edition { Professional, Brightloom };
+
+// The batch edition is chosen when the executable's base name is "brightloom"
+// (any case, with or without ".exe").
+Edition EditionFromExecutable(const QString& executablePath);
+
+struct AppPaths {
+    Edition edition = Edition::Professional;
+    QString executablePath;
+    // Folder of the settings file and other files the program writes:
+    // $TESSARINE_HOME when set; else the executable's folder when writable;
+    // else the user's configuration folder ($XDG_CONFIG_HOME/tessarine).
+    QString homeFolder;
+    // Folder of the shipped read-only data (Languages, textures, frames, samples).
+    QString dataFolder;
+
+    // "watermark.ini", or "brightloom.ini" for the batch edition, in the home folder.
+    QString SettingsFile() const;
+    // "Tessarine Professional" or "Kestrane Brightloom".
+    QString Title() const;
+    bool IsBatchEdition() const { return edition == Edition::Brightloom; }
+
+    static AppPaths Resolve(const QString& executablePath);
+    // Paths of the running program (set once at start by Init, else resolved lazily).
+    static const AppPaths& Current();
+    static void Init(const QString& executablePath);
+};
+
+} // namespace tess

@@ -1,0 +1,71 @@
+// Tessarine — helpers shared by the tests: fixtures made in code, sample photos, processes.
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <stdexcept>
+
+#include <exiv2/exiv2.hpp>
+
+namespace tess::test {
+
+QString PhotosDir() { return QStringLiteral(TESSARINE_PHOTOS_DIR); }
+QString BinDir() { return QStringLiteral(TESSARINE_BIN_DIR); }
+
+void WritePhoto(const QString& path, int width, int height, const KeyValues& exif,
+                const KeyValues& iptc) {
+    QImage img(width, height, QImage::Format_RGB32);
+    img.fill(QColor(120, 130, 140));
+    if (!img.save(path, "JPEG", 90))
+        throw std::runtime_error("cannot write test photo");
+    if (exif.empty() && iptc.empty())
+        return;
+    auto image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
+    image->readMetadata();
+    Exiv2::ExifData ex;
+    for (const auto& [key, value] : exif)
+        ex[key] = value;
+    Exiv2::IptcData ip;
+    for (const auto& [key, value] : iptc) {
+        Exiv2::IptcKey k(key);
+        Exiv2::Value::AutoPtr v = Exiv2::Value::create(Exiv2::IptcDataSets::dataSetType(
+            k.tag(), k.record()));
+        v->read(value);
+        ip.add(k, v.get());
+    }
+    image->setExifData(ex);
+    image->setIptcData(ip);
+    image->writeMetadata();
+}
+
+ProcessResult RunProcess(const QString& program, const QStringList& args,
+                         const QStringList& extraEnv) {
+    QProcess p;
+    if (!extraEnv.isEmpty()) {
+        QStringList env = QProcess::systemEnvironment();
+        env << extraEnv;
+        p.setEnvironment(env);
+    }
+    p.start(program, args);
+    ProcessResult r;
+    if (!p.waitForStarted(10000))
+        return r;
+    p.closeWriteChannel();
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+bool HaveProgram(const QString& name) {
+    return !QStandardPaths::findExecutable(name).isEmpty();
+}
+
+} // namespace tess::test

@@ -1,0 +1,35 @@
+// Tessarine — helpers shared by the tests: fixtures made in code, sample photos, processes.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <utility>
+#include <vector>
+
+namespace tess::test {
+
+// Folder of the real camera photos shipped beside the project.
+QString PhotosDir();
+// Folder of the built programs (tessarine, brightloom).
+QString BinDir();
+
+using KeyValues = std::vector<std::pair<std::string, std::string>>;
+
+// Writes a small JPEG (plain grey) of the given size and adds EXIF and IPTC entries given as
+// Exiv2 keys with their values in Exiv2's text form ("1/250", "0 200", "2005:03:10 14:05:09").
+// Entries with the same IPTC key are added in order (repeatable datasets).
+void WritePhoto(const QString& path, int width, int height, const KeyValues& exif = {},
+                const KeyValues& iptc = {});
+
+struct ProcessResult {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+// Runs a program with a time limit of 120 s.
+ProcessResult RunProcess(const QString& program, const QStringList& args,
+                         const QStringList& extraEnv = {});
+bool HaveProgram(const QString& name);
+
+} // namespace tess::test
