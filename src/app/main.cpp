@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
     if (tess::cli::IsSubcommand(argc, argv))
         return tess::cli::Run(argc, argv);
     QApplication app(argc, argv);
-    tess::AppPaths::Init(QCoreApplication::applicationFilePath());
+    tess::AppPaths::Init(QCoreApplication::applicationFilePath(), QString::fromLocal8Bit(argv[0]));
     tess::InitMetadataLibrary();
     tess::TFrmWatermarker window;
     window.show();

@@ -36,7 +36,7 @@ bool IsSubcommand(int argc, char** argv) {
 
 int Run(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    AppPaths::Init(QCoreApplication::applicationFilePath());
+    AppPaths::Init(QCoreApplication::applicationFilePath(), QString::fromLocal8Bit(argv[0]));
     InitMetadataLibrary();
     QTextStream out(stdout);
     QTextStream err(stderr);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <gtest/gtest.h>
 #include <QString>
 #include <QStringList>
 #include <utility>
@@ -31,5 +32,13 @@ struct ProcessResult {
 ProcessResult RunProcess(const QString& program, const QStringList& args,
                          const QStringList& extraEnv = {});
 bool HaveProgram(const QString& name);
+
+// Names parameterised cases by their position in the table ("case0", "case1", ...).
+struct CaseIndexName {
+    template <class T>
+    std::string operator()(const ::testing::TestParamInfo<T>& info) const {
+        return "case" + std::to_string(info.index);
+    }
+};
 
 } // namespace tess::test

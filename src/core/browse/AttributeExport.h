@@ -8,11 +8,12 @@ namespace tess {
 
 class TImageFile;
 
-constexpr int kExportFieldCount = 91; // 7 file, 7 image, 42 EXIF, 31 IPTC
+// 7 file fields, 7 image values, 42 EXIF fields and 31 IPTC fields, in that order.
+constexpr int kExportFieldCount = 87;
 
-// Labels of the 91 export fields in export order.
+// Labels of the export fields in export order.
 QStringList ExportLabels();
-// Values of the 91 export fields (exposure time as its number of seconds).
+// Values of the export fields (exposure time as its number of seconds).
 QStringList ExportValues(TImageFile& record);
 
 // One line per field: label, ":", a tab, value.

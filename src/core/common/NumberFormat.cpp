@@ -71,11 +71,45 @@ QString FormatNumber(double value, int decimals, const FormatSettings& fs) {
     if (!std::isfinite(value))
         return FloatToStr(value, fs);
     decimals = qBound(0, decimals, 18);
-    char buf[400];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, std::fabs(value));
-    QString s = QString::fromLatin1(buf);
-    QString intPart = s.section(u'.', 0, 0);
-    const QString frac = s.section(u'.', 1);
+    // 15 significant digits, then rounded half away from zero at the wanted decimal.
+    QString intPart = QStringLiteral("0");
+    QString frac(decimals, u'0');
+    bool negative = false;
+    if (value != 0.0) {
+        const Digits d = ToDigits(value);
+        negative = d.negative;
+        // All digits from 10^(exponent-1) down to 10^-decimals.
+        const int keep = d.exponent + decimals; // digits kept before rounding
+        QString digits = d.digits;
+        if (keep < 0) {
+            digits.clear();
+        } else {
+            const bool roundUp = keep < digits.size() && digits[keep] >= u'5';
+            digits = digits.left(keep);
+            if (digits.size() < keep)
+                digits += QString(keep - digits.size(), u'0');
+            if (roundUp) {
+                int i = digits.size() - 1;
+                while (i >= 0 && digits[i] == u'9') {
+                    digits[i] = u'0';
+                    --i;
+                }
+                if (i >= 0)
+                    digits[i] = QChar(digits[i].unicode() + 1);
+                else
+                    digits.prepend(u'1');
+            }
+        }
+        const int intDigits = digits.size() - decimals;
+        if (intDigits > 0) {
+            intPart = digits.left(intDigits);
+            frac = digits.mid(intDigits);
+        } else {
+            intPart = QStringLiteral("0");
+            frac = QString(-intDigits, u'0') + digits;
+            frac = frac.right(decimals).rightJustified(decimals, u'0');
+        }
+    }
     QString grouped;
     for (int i = 0; i < intPart.size(); ++i) {
         if (i > 0 && (intPart.size() - i) % 3 == 0)
@@ -83,10 +117,10 @@ QString FormatNumber(double value, int decimals, const FormatSettings& fs) {
         grouped += intPart[i];
     }
     bool isZero = true;
-    for (QChar c : s)
-        if (c != u'0' && c != u'.')
+    for (QChar c : intPart + frac)
+        if (c != u'0')
             isZero = false;
-    QString out = (value < 0 && !isZero) ? QStringLiteral("-") : QString();
+    QString out = (negative && !isZero) ? QStringLiteral("-") : QString();
     out += grouped;
     if (decimals > 0)
         out += fs.decimalSeparator + frac;

@@ -50,7 +50,7 @@ FileType DetectFileType(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return FileType::Unknown;
-    return DetectFileType(f.read(16));
+    return DetectFileType(f.read(32));
 }
 
 ImageParams ReadImageParams(const QString& path) {

@@ -56,10 +56,10 @@ QString AppPaths::Title() const {
                             : QStringLiteral("Tessarine Professional");
 }
 
-AppPaths AppPaths::Resolve(const QString& executablePath) {
+AppPaths AppPaths::Resolve(const QString& executablePath, const QString& invokedAs) {
     AppPaths p;
     p.executablePath = executablePath;
-    p.edition = EditionFromExecutable(executablePath);
+    p.edition = EditionFromExecutable(invokedAs.isEmpty() ? executablePath : invokedAs);
     const QString exeDir = QFileInfo(executablePath).absolutePath();
     const QString env = qEnvironmentVariable("TESSARINE_HOME");
     if (!env.isEmpty()) {
@@ -82,8 +82,8 @@ const AppPaths& AppPaths::Current() {
     return *gCurrent;
 }
 
-void AppPaths::Init(const QString& executablePath) {
-    gCurrent = std::make_unique<AppPaths>(Resolve(executablePath));
+void AppPaths::Init(const QString& executablePath, const QString& invokedAs) {
+    gCurrent = std::make_unique<AppPaths>(Resolve(executablePath, invokedAs));
 }
 
 } // namespace tess

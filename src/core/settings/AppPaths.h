@@ -27,10 +27,12 @@ struct AppPaths {
     QString Title() const;
     bool IsBatchEdition() const { return edition == Edition::Brightloom; }
 
-    static AppPaths Resolve(const QString& executablePath);
+    // `invokedAs` is the name the program was started under (argv[0]), which chooses the
+    // edition; empty means the executable's own name.
+    static AppPaths Resolve(const QString& executablePath, const QString& invokedAs = {});
     // Paths of the running program (set once at start by Init, else resolved lazily).
     static const AppPaths& Current();
-    static void Init(const QString& executablePath);
+    static void Init(const QString& executablePath, const QString& invokedAs = {});
 };
 
 } // namespace tess

@@ -67,7 +67,8 @@ QByteArray TDataFile::StoredName(const QString& name) {
 
 TDataFile::TDataFile(const QString& fileName) : fileName_(fileName), file_(fileName) {
     const bool exists = QFileInfo::exists(fileName);
-    if (!file_.open(QIODevice::ReadWrite)) {
+    // Unbuffered: every write reaches the file at once, and a failed one is seen at once.
+    if (!file_.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
         const QString what = exists ? QStringLiteral("Cannot open file \"%1\". %2")
                                     : QStringLiteral("Cannot create file \"%1\". %2");
         throw FileError(what.arg(fileName, file_.errorString()).toStdString());

@@ -1,0 +1,36 @@
+// Tessarine — tests of the message box dialog (offscreen).
+#include "app/lang/MsgDlg.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace tess;
+
+namespace {
+
+TEST(TheMessageBoxDialog, showsItsButtonsInOrderAndAnswersThePressedOne) {
+    TMsgDlg dlg(QStringLiteral("Replace the file?"), MsgDlgType::Confirmation,
+                mbCancel | mbNo | mbYes);
+    const auto buttons = dlg.Buttons();
+    ASSERT_EQ(buttons.size(), 3);
+    EXPECT_EQ(buttons[0]->text(), QStringLiteral("Yes"));
+    EXPECT_EQ(buttons[1]->text(), QStringLiteral("No"));
+    EXPECT_EQ(buttons[2]->text(), QStringLiteral("Cancel"));
+    EXPECT_LT(buttons[0]->x(), buttons[1]->x());
+    for (auto* b : buttons)
+        EXPECT_FALSE(b->isDefault());
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Confirm"));
+    QTimer::singleShot(0, buttons[1], &QPushButton::click);
+    EXPECT_EQ(dlg.exec(), mrNo);
+}
+
+TEST(TheMessageBoxDialog, ofTheCustomTypeHasTheProgramTitleAndNoIcon) {
+    TMsgDlg dlg(QStringLiteral("Hello"), MsgDlgType::Custom, mbOK);
+    EXPECT_EQ(dlg.findChild<QLabel*>(QStringLiteral("Image")), nullptr);
+    EXPECT_EQ(dlg.findChild<QLabel*>(QStringLiteral("Message"))->x(), dlg.Layout().textRect.x());
+    EXPECT_FALSE(dlg.windowTitle().isEmpty());
+}
+
+} // namespace
