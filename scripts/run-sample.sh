@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Builds Tessarine and runs the main job on the bundled sample photos.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+scripts/build.sh build -DTESSARINE_BUILD_TESTS=OFF -DTESSARINE_BUILD_BENCH=OFF
+build/bin/tessarine info data/samples/*.jpg
