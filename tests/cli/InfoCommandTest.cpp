@@ -16,7 +16,9 @@ using tess::test::RunProcess;
 
 namespace {
 
-QString Tessarine() { return tess::test::BinDir() + QStringLiteral("/tessarine"); }
+QString Tessarine() {
+    return tess::test::BinDir() + QStringLiteral("/tessarine");
+}
 
 QMap<QString, QString> ParseInfo(const QByteArray& out) {
     QMap<QString, QString> fields;
@@ -63,9 +65,8 @@ TEST(TheInfoCommand, agreesWithExiftoolAndImageMagickOnEveryCameraPhoto) {
     for (const QString& f : files)
         paths << photos.filePath(f);
 
-    const auto exif = RunProcess(
-        QStringLiteral("exiftool"),
-        QStringList{"-j", "-n", "-G1", "-EXIF:all"} + paths);
+    const auto exif =
+        RunProcess(QStringLiteral("exiftool"), QStringList{"-j", "-n", "-G1", "-EXIF:all"} + paths);
     const QJsonArray records = QJsonDocument::fromJson(exif.out).array();
     ASSERT_EQ(records.size(), paths.size());
 
@@ -110,9 +111,11 @@ TEST(TheInfoCommand, agreesWithExiftoolAndImageMagickOnEveryCameraPhoto) {
                          theirs[QStringLiteral("ExposureTime")], "ExposureTime");
         ExpectSameNumber(ours[QStringLiteral("Focal length")],
                          theirs[QStringLiteral("FocalLength")], "FocalLength");
-        EXPECT_EQ(ours[QStringLiteral("ISO speed ratings")], FirstIso(theirs[QStringLiteral("ISO")]));
+        EXPECT_EQ(ours[QStringLiteral("ISO speed ratings")],
+                  FirstIso(theirs[QStringLiteral("ISO")]));
         const QJsonValue flash = theirs[QStringLiteral("Flash")];
-        EXPECT_EQ(ours[QStringLiteral("Flash")], FlashText(flash.isUndefined() ? 0 : flash.toInt()));
+        EXPECT_EQ(ours[QStringLiteral("Flash")],
+                  FlashText(flash.isUndefined() ? 0 : flash.toInt()));
         const QJsonValue orient = theirs[QStringLiteral("Orientation")];
         EXPECT_EQ(ours[QStringLiteral("Orientation")],
                   OrientationText(orient.isUndefined() ? 0 : orient.toInt()));
@@ -141,7 +144,8 @@ TEST(TheInfoCommand, printsEmptyMetadataForBrokenFilesAndExitsCleanly) {
         EXPECT_EQ(fields[QStringLiteral("Make")], QString());
         EXPECT_EQ(fields[QStringLiteral("Date time picture taken")], QString());
     }
-    const auto missing = RunProcess(Tessarine(), {QStringLiteral("info"), dir.filePath("none.jpg")});
+    const auto missing =
+        RunProcess(Tessarine(), {QStringLiteral("info"), dir.filePath("none.jpg")});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_TRUE(missing.out.isEmpty());
 }

@@ -21,15 +21,14 @@ TEST_P(FloatToStrCases, usesTheShortestGeneralForm) {
               GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, FloatToStrCases,
-                         ::testing::Values(FloatCase{0.004, "0.004"}, FloatCase{72, "72"},
-                                           FloatCase{5.6, "5.6"}, FloatCase{0, "0"},
-                                           FloatCase{-2.5, "-2.5"}, FloatCase{1e-6, "1E-6"},
-                                           FloatCase{1.5e-7, "1.5E-7"}, FloatCase{0.00001, "0.00001"},
-                                           FloatCase{1.0 / 3, "0.333333333333333"},
-                                           FloatCase{6.66, "6.66"}, FloatCase{1e20, "1E20"},
-                                           FloatCase{123456789012345.0, "123456789012345"},
-                                           FloatCase{0.1 + 0.2, "0.3"}),
+INSTANTIATE_TEST_SUITE_P(
+    Table, FloatToStrCases,
+    ::testing::Values(FloatCase{0.004, "0.004"}, FloatCase{72, "72"}, FloatCase{5.6, "5.6"},
+                      FloatCase{0, "0"}, FloatCase{-2.5, "-2.5"}, FloatCase{1e-6, "1E-6"},
+                      FloatCase{1.5e-7, "1.5E-7"}, FloatCase{0.00001, "0.00001"},
+                      FloatCase{1.0 / 3, "0.333333333333333"}, FloatCase{6.66, "6.66"},
+                      FloatCase{1e20, "1E20"}, FloatCase{123456789012345.0, "123456789012345"},
+                      FloatCase{0.1 + 0.2, "0.3"}),
     tess::test::CaseIndexName());
 
 TEST(AFormattedNumber, groupsThousandsAndRounds) {

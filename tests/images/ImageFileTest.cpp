@@ -1,6 +1,6 @@
 // Tessarine — tests of the photo record: lazy parameters, dates, camera texts, crop windows.
-#include "images/ExifDate.h"
 #include "images/ImageFile.h"
+#include "images/ExifDate.h"
 #include "images/ImageFiles.h"
 #include "settings/DataFile.h"
 #include "support/TestSupport.h"
@@ -37,10 +37,14 @@ TEST(AnExifDate, parsesSixPartsAndRejectsEverythingElse) {
               EncodeDate(2005, 3, 10) + EncodeTime(14, 5, 9));
     EXPECT_EQ(ParseExifDate(QStringLiteral("  2005:03:10 14:05:09 ")),
               EncodeDate(2005, 3, 10) + EncodeTime(14, 5, 9));
-    const ExifDateCase bad[] = {{"0000:00:00 00:00:00", false}, {"2005:00:00 10:00:00", false},
-                                {"2005:13:45 10:00:00", false}, {"2005:02:29 10:00:00", false},
-                                {"2005:03:10 25:00:00", false}, {"2005:03:10", false},
-                                {"2005:03:10  14:05:09", false}, {"a:b:c d:e:f", false},
+    const ExifDateCase bad[] = {{"0000:00:00 00:00:00", false},
+                                {"2005:00:00 10:00:00", false},
+                                {"2005:13:45 10:00:00", false},
+                                {"2005:02:29 10:00:00", false},
+                                {"2005:03:10 25:00:00", false},
+                                {"2005:03:10", false},
+                                {"2005:03:10  14:05:09", false},
+                                {"a:b:c d:e:f", false},
                                 {"", false}};
     for (const auto& c : bad)
         EXPECT_EQ(ParseExifDate(QString::fromLatin1(c.text)), kNoDate) << c.text;

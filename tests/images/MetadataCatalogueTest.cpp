@@ -1,6 +1,6 @@
 // Tessarine — tests of the metadata field catalogue and its value formatting.
-#include "images/ImageFile.h"
 #include "images/MetadataCatalogue.h"
+#include "images/ImageFile.h"
 #include "images/TemplateTags.h"
 #include "support/TestSupport.h"
 

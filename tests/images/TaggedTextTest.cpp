@@ -61,7 +61,8 @@ TEST(MeasureTaggedText, sizesABlockWithPaddingAndRotation) {
                                   f.setPixelSize(20);
                                   return f;
                               }())
-                                      .height() + 4);
+                                      .height() +
+                                  4);
     const QRect one = MeasureTaggedText(QStringLiteral("Arial"), 30, 0, QStringLiteral("Hello"), 0);
     const QRect two =
         MeasureTaggedText(QStringLiteral("Arial"), 30, 0, QStringLiteral("Hello\nHello"), 0);

@@ -1,6 +1,6 @@
 // Tessarine — tests of the template languages: metadata tags, dates, ages, file info, numbers.
-#include "images/ImageFile.h"
 #include "images/TemplateTags.h"
+#include "images/ImageFile.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -11,7 +11,9 @@ using namespace tess;
 
 namespace {
 
-DateTime Day(int y, int m, int d) { return EncodeDate(y, m, d); }
+DateTime Day(int y, int m, int d) {
+    return EncodeDate(y, m, d);
+}
 
 TEST(ReplaceLetterToken, replacesWholeRunsOutsideQuotes) {
     struct Case {
@@ -20,10 +22,10 @@ TEST(ReplaceLetterToken, replacesWholeRunsOutsideQuotes) {
         const char* expected;
     };
     const Case cases[] = {
-        {"sss", "ss", "#"},          // the whole run
-        {"m", "mm", "m"},            // a single letter does not match a longer token
-        {"a 's' s", "s", "a 's' #"}, // quoted occurrence skipped
-        {"'s", "s", "'s"},           // inside an open quote: the search ends
+        {"sss", "ss", "#"},                // the whole run
+        {"m", "mm", "m"},                  // a single letter does not match a longer token
+        {"a 's' s", "s", "a 's' #"},       // quoted occurrence skipped
+        {"'s", "s", "'s"},                 // inside an open quote: the search ends
         {"\"x's\"y s", "s", "\"x'#\"y s"}, // both quote kinds count alike
         {"yy y", "y", "# #"},
     };
@@ -42,7 +44,8 @@ TEST(FormatDateText, addsTheDayOfTheYear) {
               QStringLiteral("2005-03-10 14:05:09"));
     EXPECT_EQ(FormatDateText(QStringLiteral("dddddddd"), march10, us), QStringLiteral("069"));
     EXPECT_EQ(FormatDateText(QStringLiteral("ddddddd"), march10, us), QStringLiteral("69"));
-    EXPECT_EQ(FormatDateText(QStringLiteral("dddddddd"), Day(2005, 1, 1), us), QStringLiteral("001"));
+    EXPECT_EQ(FormatDateText(QStringLiteral("dddddddd"), Day(2005, 1, 1), us),
+              QStringLiteral("001"));
     EXPECT_EQ(FormatDateText(QStringLiteral("ddddddddd/yyyy"), Day(2004, 12, 31), us),
               QStringLiteral("366/2004"));
     EXPECT_EQ(FormatDateText(QStringLiteral("yyyy'y'"), march10, us), QStringLiteral("2005y"));
@@ -55,15 +58,17 @@ TEST(FormatAgeText, countsYearsMonthsAndDays) {
               QStringLiteral("5 years 1 months and 26 days old"));
     EXPECT_EQ(FormatAgeText(QStringLiteral("y"), false, Day(2005, 3, 10), Day(2005, 3, 10)),
               QStringLiteral("0"));
-    EXPECT_EQ(FormatAgeText(QStringLiteral("y m d dd mm"), false, Day(2005, 3, 1), Day(2005, 1, 31)),
-              QStringLiteral("0 1 1 29 1"));
+    EXPECT_EQ(
+        FormatAgeText(QStringLiteral("y m d dd mm"), false, Day(2005, 3, 1), Day(2005, 1, 31)),
+        QStringLiteral("0 1 1 29 1"));
     EXPECT_EQ(FormatAgeText(QStringLiteral("m d"), false, Day(2004, 11, 5), Day(2004, 9, 15)),
               QStringLiteral("1 20"));
     EXPECT_EQ(FormatAgeText(QStringLiteral("y m d"), false, Day(2005, 1, 10), Day(2004, 12, 20)),
               QStringLiteral("0 0 21"));
     EXPECT_EQ(FormatAgeText(QStringLiteral("y"), false, Day(2005, 3, 9), Day(2005, 3, 10)),
               QStringLiteral("Error: Picture was taken before the birthday"));
-    EXPECT_EQ(FormatAgeText(QStringLiteral("y"), true, Day(2005, 3, 9), Day(2005, 3, 10)), QString());
+    EXPECT_EQ(FormatAgeText(QStringLiteral("y"), true, Day(2005, 3, 9), Day(2005, 3, 10)),
+              QString());
     EXPECT_EQ(FormatAgeText(QStringLiteral("y"), false, kNoDate, Day(2005, 3, 10)),
               QStringLiteral("Error: No EXIF data available"));
     EXPECT_EQ(FormatAgeText(QStringLiteral("'today' y"), false, Day(2010, 3, 10), Day(2005, 3, 10)),
@@ -74,8 +79,7 @@ TEST(HashRunToNumberFormat, convertsTheLastUnquotedRun) {
     EXPECT_EQ(HashRunToNumberFormat(QStringLiteral("Photo ###")), QStringLiteral("Photo %0.3d"));
     EXPECT_EQ(HashRunToNumberFormat(QStringLiteral("Photo '#'##")),
               QStringLiteral("Photo \"#\"%0.2d"));
-    EXPECT_EQ(HashRunToNumberFormat(QStringLiteral("## of ####  ")),
-              QStringLiteral("## of %0.4d"));
+    EXPECT_EQ(HashRunToNumberFormat(QStringLiteral("## of ####  ")), QStringLiteral("## of %0.4d"));
     EXPECT_EQ(HashRunToNumberFormat(QStringLiteral("no number")), QStringLiteral("no number"));
     EXPECT_EQ(HashRunToNumberFormat(QStringLiteral("#\"##\"")), QStringLiteral("%0.1d\"##\""));
 }
@@ -119,8 +123,10 @@ TEST_F(TemplateRecordTest, fillsTheFileInfoFormat) {
     const QString folder = QDir::cleanPath(dir.path());
     EXPECT_EQ(FormatFileInfoText(QStringLiteral("fff\\ff"), *record),
               folder + QStringLiteral("\\IMG_0001.JPG"));
-    EXPECT_EQ(FormatFileInfoText(QStringLiteral("w x h, c"), *record), QStringLiteral("640 x 480, 24"));
-    EXPECT_EQ(FormatFileInfoText(QStringLiteral("'Width: 'ww"), *record), QStringLiteral("Width: 800"));
+    EXPECT_EQ(FormatFileInfoText(QStringLiteral("w x h, c"), *record),
+              QStringLiteral("640 x 480, 24"));
+    EXPECT_EQ(FormatFileInfoText(QStringLiteral("'Width: 'ww"), *record),
+              QStringLiteral("Width: 800"));
     EXPECT_EQ(FormatFileInfoText(QStringLiteral("fffff | f"), *record),
               folder + QStringLiteral("/IMG_0001.JPG | IMG_0001"));
     const qint64 size = QFileInfo(path).size();

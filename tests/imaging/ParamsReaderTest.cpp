@@ -1,6 +1,6 @@
 // Tessarine — tests of the parameters-only read of every format.
-#include "images/MetadataCatalogue.h"
 #include "imaging/ParamsReader.h"
+#include "images/MetadataCatalogue.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -39,8 +39,8 @@ protected:
                              "PixelsPerInch", "-depth", "8", path("rgb.tif")});
         RunProcess(convert, {"-size", "40x30", "xc:red", "xc:blue", "xc:lime", "-depth", "8",
                              path("pages.tif")});
-        RunProcess(convert, {"-delay", "20", "-size", "40x30", "xc:red", "-delay", "35",
-                             "xc:blue", path("anim.gif")});
+        RunProcess(convert, {"-delay", "20", "-size", "40x30", "xc:red", "-delay", "35", "xc:blue",
+                             path("anim.gif")});
         RunProcess(convert, {"-size", "40x30", "xc:red", "-depth", "8", path("rgb.jp2")});
         RunProcess(convert, {"-size", "40x30", "xc:red", "-depth", "8", path("rgb.j2k")});
     }
@@ -61,11 +61,11 @@ struct FormatCase {
 
 TEST_F(ParamsReaderTest, readsTheGeometryOfEveryFormatWithoutPixels) {
     const FormatCase cases[] = {
-        {"rgb.jpg", FileType::Jpeg, 8, 3, 300, 1},     {"gray.jpg", FileType::Jpeg, 8, 1, 96, 1},
-        {"rgb.png", FileType::Png, 8, 3, 300, 1},      {"alpha.png", FileType::Png, 8, 4, 96, 1},
-        {"rgb.bmp", FileType::Bmp, 8, 3, 300, 1},      {"rgb.tif", FileType::Tiff, 8, 3, 300, 1},
-        {"pages.tif", FileType::Tiff, 8, 3, 72, 3},    {"anim.gif", FileType::Gif, 1, 1, 72, 2},
-        {"rgb.jp2", FileType::Jpeg2000, 8, 3, 72, 1},  {"rgb.j2k", FileType::Jpeg2000, 8, 3, 72, 1},
+        {"rgb.jpg", FileType::Jpeg, 8, 3, 300, 1},    {"gray.jpg", FileType::Jpeg, 8, 1, 96, 1},
+        {"rgb.png", FileType::Png, 8, 3, 300, 1},     {"alpha.png", FileType::Png, 8, 4, 96, 1},
+        {"rgb.bmp", FileType::Bmp, 8, 3, 300, 1},     {"rgb.tif", FileType::Tiff, 8, 3, 300, 1},
+        {"pages.tif", FileType::Tiff, 8, 3, 72, 3},   {"anim.gif", FileType::Gif, 1, 1, 72, 2},
+        {"rgb.jp2", FileType::Jpeg2000, 8, 3, 72, 1}, {"rgb.j2k", FileType::Jpeg2000, 8, 3, 72, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -122,8 +122,8 @@ QByteArray PngChunk(const char* type, const QByteArray& data) {
     qToBigEndian<quint32>(static_cast<quint32>(data.size()), c.data());
     QByteArray body = QByteArray(type, 4) + data;
     QByteArray crc(4, '\0');
-    qToBigEndian<quint32>(static_cast<quint32>(
-                              crc32(0, reinterpret_cast<const Bytef*>(body.constData()), body.size())),
+    qToBigEndian<quint32>(static_cast<quint32>(crc32(
+                              0, reinterpret_cast<const Bytef*>(body.constData()), body.size())),
                           crc.data());
     return c + body + crc;
 }
@@ -150,16 +150,16 @@ TEST_F(ParamsReaderTest, refusesHeadersAnnouncingHugeImages) {
         b.append(x, 4);
     };
     u16(tif, 4);
-    for (auto [tag, value] : {std::pair<quint16, quint32>{256, 100000}, {257, 100000}, {273, 8},
-                              {279, 16}}) {
+    for (auto [tag, value] :
+         {std::pair<quint16, quint32>{256, 100000}, {257, 100000}, {273, 8}, {279, 16}}) {
         u16(tif, tag);
         u16(tif, 4); // LONG
         u32(tif, 1);
         u32(tif, value);
     }
     u32(tif, 0);
-    for (const auto& [name, bytes] : {std::pair<const char*, QByteArray>{"huge.png", png},
-                                      {"huge.tif", tif}}) {
+    for (const auto& [name, bytes] :
+         {std::pair<const char*, QByteArray>{"huge.png", png}, {"huge.tif", tif}}) {
         SCOPED_TRACE(name);
         QFile f(P(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -194,7 +194,8 @@ TEST_F(ParamsReaderTest, brokenSamplePhotosReadWithoutCrashOrHang) {
         EXPECT_TRUE(p.exif.dateTimeOriginal.isEmpty());
     }
     // The EXIF block of this one has odd offsets but is readable; the pixel data are damaged.
-    const ImageParams c = ReadImageParams(tess::test::PhotosDir() + QStringLiteral("/jpg/corrupted.jpg"));
+    const ImageParams c =
+        ReadImageParams(tess::test::PhotosDir() + QStringLiteral("/jpg/corrupted.jpg"));
     EXPECT_EQ(c.width, 3648);
     EXPECT_EQ(c.height, 2736);
 }

@@ -21,9 +21,9 @@ TEST_F(LangTextTest, withoutALanguageFileEveryTextIsItsDefaultUnchanged) {
 }
 
 TEST_F(LangTextTest, aLanguageFileTranslatesAndBreaksLinesAtCrLfInAnyCase) {
-    SetLangFile(std::make_shared<LangFile>(LangFile::FromText(QStringLiteral(
-        "[StrLiterals]\r\nstrFit=Einpassen\r\nSTRTWO=Eins\\r\\nZwei\\R\\NDrei\r\n"
-        "[Other]\r\nstrMissing=not here\r\n"))));
+    SetLangFile(std::make_shared<LangFile>(LangFile::FromText(
+        QStringLiteral("[StrLiterals]\r\nstrFit=Einpassen\r\nSTRTWO=Eins\\r\\nZwei\\R\\NDrei\r\n"
+                       "[Other]\r\nstrMissing=not here\r\n"))));
     EXPECT_EQ(LangText("strFit"), QStringLiteral("Einpassen"));
     EXPECT_EQ(LangText(QStringLiteral("d"), QStringLiteral("strTwo")),
               QStringLiteral("Eins\nZwei\nDrei"));

@@ -16,8 +16,8 @@ MessageBoxMetrics Metrics(int textW, int textH) {
 }
 
 TEST(AMessageBox, showsItsButtonsInTheFixedOrderCentredUnderTheText) {
-    const auto l = LayoutMessageBox(MsgDlgType::Confirmation, mbCancel | mbYes | mbNo,
-                                    Metrics(400, 20));
+    const auto l =
+        LayoutMessageBox(MsgDlgType::Confirmation, mbCancel | mbYes | mbNo, Metrics(400, 20));
     ASSERT_EQ(l.buttons.size(), 3u);
     EXPECT_EQ(l.buttons[0].info.result, mrYes);
     EXPECT_EQ(l.buttons[1].info.result, mrNo);

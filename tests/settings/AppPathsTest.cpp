@@ -1,9 +1,9 @@
 // Tessarine — tests of the edition choice and the program's folders.
 #include "settings/AppPaths.h"
 
+#include "support/TestSupport.h"
 #include <QDir>
 #include <QTemporaryDir>
-#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Tessarine — tests of the keyed, scrambled data file.
-#include "common/Errors.h"
 #include "settings/DataFile.h"
+#include "common/Errors.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -73,7 +73,8 @@ TEST_F(DataFileTest, storesEachTypeAndFindsKeysWithoutRegardToCase) {
     EXPECT_EQ(f.ReadFloat(QStringLiteral("Main"), QStringLiteral("Ratio"), 0), 1.5);
     EXPECT_EQ(f.ReadDateTime(QStringLiteral("Main"), QStringLiteral("When"), 0), 38421.25);
     EXPECT_TRUE(f.ReadBool(QStringLiteral("Main"), QStringLiteral("Flag"), false));
-    EXPECT_EQ(f.ReadString(QStringLiteral("Main"), QStringLiteral("Name"), {}), QStringLiteral("Zoë"));
+    EXPECT_EQ(f.ReadString(QStringLiteral("Main"), QStringLiteral("Name"), {}),
+              QStringLiteral("Zoë"));
     EXPECT_EQ(f.ReadString(QStringLiteral("Main"), QStringLiteral("Empty"), QStringLiteral("d")),
               QString());
     EXPECT_EQ(f.ReadString(QStringLiteral("Main"), QStringLiteral("Missing"), QStringLiteral("d")),
@@ -199,7 +200,8 @@ TEST_F(DataFileTest, namesOfAnyLengthRoundTripWithinTheirFields) {
     EXPECT_EQ(f.ReadInteger(longB.toUpper(), QStringLiteral("L"), 0), 2);
     EXPECT_EQ(f.ReadInteger(longUtf8, longUtf8, 0), 3);
     EXPECT_LE(TDataFile::StoredName(longUtf8).size(), 36);
-    EXPECT_FALSE(QString::fromUtf8(TDataFile::StoredName(longUtf8)).contains(QChar::ReplacementCharacter));
+    EXPECT_FALSE(
+        QString::fromUtf8(TDataFile::StoredName(longUtf8)).contains(QChar::ReplacementCharacter));
 }
 
 TEST_F(DataFileTest, aFailedWriteKeepsTheOldValue) {
@@ -226,7 +228,8 @@ TEST_F(DataFileTest, aFailedWriteKeepsTheOldValue) {
     EXPECT_EQ(result, -1);
     EXPECT_EQ(bytes(), before);
     TDataFile f(path());
-    EXPECT_EQ(f.ReadString(QStringLiteral("S"), QStringLiteral("k"), {}), QStringLiteral("old value"));
+    EXPECT_EQ(f.ReadString(QStringLiteral("S"), QStringLiteral("k"), {}),
+              QStringLiteral("old value"));
 }
 
 TEST_F(DataFileTest, openingAFileThatCannotBeCreatedIsAnError) {

@@ -11,8 +11,12 @@
 
 namespace tess::test {
 
-QString PhotosDir() { return QStringLiteral(TESSARINE_PHOTOS_DIR); }
-QString BinDir() { return QStringLiteral(TESSARINE_BIN_DIR); }
+QString PhotosDir() {
+    return QStringLiteral(TESSARINE_PHOTOS_DIR);
+}
+QString BinDir() {
+    return QStringLiteral(TESSARINE_BIN_DIR);
+}
 
 void WritePhoto(const QString& path, int width, int height, const KeyValues& exif,
                 const KeyValues& iptc) {
@@ -30,8 +34,8 @@ void WritePhoto(const QString& path, int width, int height, const KeyValues& exi
     Exiv2::IptcData ip;
     for (const auto& [key, value] : iptc) {
         Exiv2::IptcKey k(key);
-        Exiv2::Value::AutoPtr v = Exiv2::Value::create(Exiv2::IptcDataSets::dataSetType(
-            k.tag(), k.record()));
+        Exiv2::Value::AutoPtr v =
+            Exiv2::Value::create(Exiv2::IptcDataSets::dataSetType(k.tag(), k.record()));
         v->read(value);
         ip.add(k, v.get());
     }

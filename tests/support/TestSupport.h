@@ -2,9 +2,9 @@
 #pragma once
 
 #include <QByteArray>
-#include <gtest/gtest.h>
 #include <QString>
 #include <QStringList>
+#include <gtest/gtest.h>
 #include <utility>
 #include <vector>
 
@@ -35,8 +35,7 @@ bool HaveProgram(const QString& name);
 
 // Names parameterised cases by their position in the table ("case0", "case1", ...).
 struct CaseIndexName {
-    template <class T>
-    std::string operator()(const ::testing::TestParamInfo<T>& info) const {
+    template <class T> std::string operator()(const ::testing::TestParamInfo<T>& info) const {
         return "case" + std::to_string(info.index);
     }
 };

@@ -40,9 +40,9 @@ TMsgDlg::TMsgDlg(const QString& message, MsgDlgType type, MsgButtons buttons, QW
     m.charHeight = fm.height();
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int maxWidth = screen ? screen->geometry().width() / 2 : 640;
-    m.textSize = fm.boundingRect(QRect(0, 0, maxWidth, 0),
-                                 Qt::TextWordWrap | Qt::TextExpandTabs, message)
-                     .size();
+    m.textSize =
+        fm.boundingRect(QRect(0, 0, maxWidth, 0), Qt::TextWordWrap | Qt::TextExpandTabs, message)
+            .size();
     for (const auto& b : OrderedButtons(buttons))
         m.captionWidths.push_back(fm.horizontalAdvance(LangText(b.captionKey)));
     layout_ = LayoutMessageBox(type, buttons, m);

@@ -25,7 +25,7 @@ private:
 
 // Shows the message box modally and returns the modal result of the button pressed.
 // `pos` places it on the screen; a negative coordinate centres it.
-int LangMessageBox(const QString& message, MsgDlgType type, MsgButtons buttons,
-                   int helpContext = 0, QPoint pos = QPoint(-1, -1));
+int LangMessageBox(const QString& message, MsgDlgType type, MsgButtons buttons, int helpContext = 0,
+                   QPoint pos = QPoint(-1, -1));
 
 } // namespace tess

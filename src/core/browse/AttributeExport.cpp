@@ -57,8 +57,12 @@ QString CsvLine(const QStringList& fields) {
 }
 } // namespace
 
-QString CsvHeaderLine() { return CsvLine(ExportLabels()); }
+QString CsvHeaderLine() {
+    return CsvLine(ExportLabels());
+}
 
-QString CsvRowLine(TImageFile& record) { return CsvLine(ExportValues(record)); }
+QString CsvRowLine(TImageFile& record) {
+    return CsvLine(ExportValues(record));
+}
 
 } // namespace tess

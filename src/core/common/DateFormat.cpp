@@ -29,7 +29,9 @@ bool TwelveHourAhead(const QString& f, int pos) {
     return false;
 }
 
-QString Pad(int v, int width) { return QString::number(v).rightJustified(width, u'0'); }
+QString Pad(int v, int width) {
+    return QString::number(v).rightJustified(width, u'0');
+}
 
 class Formatter {
 public:

@@ -56,8 +56,7 @@ FormatSettings FormatSettings::EnglishUS() {
     s.longMonthNames = {"January", "February", "March",     "April",   "May",      "June",
                         "July",    "August",   "September", "October", "November", "December"};
     s.shortDayNames = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    s.longDayNames = {"Sunday",   "Monday", "Tuesday", "Wednesday",
-                      "Thursday", "Friday", "Saturday"};
+    s.longDayNames = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
     return s;
 }
 

@@ -12,7 +12,7 @@ namespace {
 // Digits and decimal exponent of a value rounded to 15 significant digits.
 struct Digits {
     bool negative = false;
-    QString digits; // no leading or trailing zeros, at least one digit
+    QString digits;   // no leading or trailing zeros, at least one digit
     int exponent = 0; // value = 0.d1d2d3… × 10^exponent
 };
 

@@ -9,9 +9,12 @@
 
 namespace tess {
 
-FileItem::FileItem(const QString& path) : path_(QDir::cleanPath(QFileInfo(path).absoluteFilePath())) {}
+FileItem::FileItem(const QString& path)
+    : path_(QDir::cleanPath(QFileInfo(path).absoluteFilePath())) {}
 
-QString FileItem::Name() const { return QFileInfo(path_).fileName(); }
+QString FileItem::Name() const {
+    return QFileInfo(path_).fileName();
+}
 
 QString FileItem::Extension() const {
     const QString name = Name();
@@ -19,9 +22,13 @@ QString FileItem::Extension() const {
     return dot < 0 ? QString() : name.mid(dot);
 }
 
-QString FileItem::Folder() const { return QFileInfo(path_).absolutePath(); }
+QString FileItem::Folder() const {
+    return QFileInfo(path_).absolutePath();
+}
 
-qint64 FileItem::Size() const { return QFileInfo(path_).size(); }
+qint64 FileItem::Size() const {
+    return QFileInfo(path_).size();
+}
 
 QString FileItem::SizeText() const {
     const qint64 kb = Size() / 1024;
@@ -42,8 +49,12 @@ DateTime FileItem::Created() const {
     return FromQDateTime(t);
 }
 
-DateTime FileItem::Modified() const { return FromQDateTime(QFileInfo(path_).lastModified()); }
+DateTime FileItem::Modified() const {
+    return FromQDateTime(QFileInfo(path_).lastModified());
+}
 
-DateTime FileItem::Accessed() const { return FromQDateTime(QFileInfo(path_).lastRead()); }
+DateTime FileItem::Accessed() const {
+    return FromQDateTime(QFileInfo(path_).lastRead());
+}
 
 } // namespace tess

@@ -63,8 +63,8 @@ void TImageFile::SaveOrDeleteCropWindow() {
     const QString section = Item.Name();
     if (SaveCropWindow && !CropWindow.IsEmpty()) {
         TDataFile store(CropStorePath);
-        const int values[6] = {CropWindow.left,  CropWindow.top, CropWindow.right,
-                               CropWindow.bottom, IO.width,      IO.height};
+        const int values[6] = {CropWindow.left,   CropWindow.top, CropWindow.right,
+                               CropWindow.bottom, IO.width,       IO.height};
         for (int i = 0; i < 6; ++i)
             store.WriteInteger(section, kKeys[i], values[i]);
     } else if (QFileInfo::exists(CropStorePath)) {
@@ -79,7 +79,9 @@ bool TImageFile::HasCropWindow() {
     return !CropWindow.IsEmpty();
 }
 
-bool TImageFile::NeedsCrop() { return HasCropWindow() || CropAspect > 0; }
+bool TImageFile::NeedsCrop() {
+    return HasCropWindow() || CropAspect > 0;
+}
 
 QString TImageFile::FileField(int n) const {
     switch (n) {

@@ -3,8 +3,8 @@
 
 #include "common/DateTime.h"
 #include "common/Geometry.h"
-#include "imaging/ImageParams.h"
 #include "images/FileItem.h"
+#include "imaging/ImageParams.h"
 
 #include <QString>
 

@@ -11,32 +11,52 @@ namespace tess {
 
 namespace {
 
-const char* const kFileKeys[kFileFieldCount] = {"strName",    "strSize",     "strLocation",
-                                                "strType",    "strCreated",  "strModified",
-                                                "strAccessed"};
+const char* const kFileKeys[kFileFieldCount] = {
+    "strName", "strSize", "strLocation", "strType", "strCreated", "strModified", "strAccessed"};
 
 const char* const kExifKeys[kExifFieldCount] = {
-    "exImageDiscription",     "exMake",
-    "exModel",                "exOrientation",
-    "exXResolution",          "exYResolution",
-    "exResolutionUnit",       "exSoftware",
-    "exDateTime",             "exCopyright",
-    "exExposureTime",         "exFNumber",
-    "exExposureProgram",      "exISOSpeedRatings",
-    "exExifVersion",          "exDateTimeOriginal",
-    "exDateTimeDigitized",    "exCompressedBitsPerPixel",
-    "exShutterSpeedValue",    "exApertureValue",
-    "exBrightnessValue",      "exExposureBiasValue",
-    "exMaxApertureValue",     "exSubjectDistance",
-    "exMeteringMode",         "exLightSource",
-    "exFlash",                "exFocalLength",
-    "exFlashPixVersion",      "exColorSpace",
-    "exExifImageWidth",       "exExifImageHeight",
-    "exRelatedSoundFile",     "exFocalPlaneXResolution",
-    "exFocalPlaneYResolution", "exFocalPlaneResolutionUnit",
-    "exExposureIndex",        "exSensingMethod",
-    "exFileSource",           "exSceneType",
-    "exUserComment",          "exFocalLengthIn35mmFilm",
+    "exImageDiscription",
+    "exMake",
+    "exModel",
+    "exOrientation",
+    "exXResolution",
+    "exYResolution",
+    "exResolutionUnit",
+    "exSoftware",
+    "exDateTime",
+    "exCopyright",
+    "exExposureTime",
+    "exFNumber",
+    "exExposureProgram",
+    "exISOSpeedRatings",
+    "exExifVersion",
+    "exDateTimeOriginal",
+    "exDateTimeDigitized",
+    "exCompressedBitsPerPixel",
+    "exShutterSpeedValue",
+    "exApertureValue",
+    "exBrightnessValue",
+    "exExposureBiasValue",
+    "exMaxApertureValue",
+    "exSubjectDistance",
+    "exMeteringMode",
+    "exLightSource",
+    "exFlash",
+    "exFocalLength",
+    "exFlashPixVersion",
+    "exColorSpace",
+    "exExifImageWidth",
+    "exExifImageHeight",
+    "exRelatedSoundFile",
+    "exFocalPlaneXResolution",
+    "exFocalPlaneYResolution",
+    "exFocalPlaneResolutionUnit",
+    "exExposureIndex",
+    "exSensingMethod",
+    "exFileSource",
+    "exSceneType",
+    "exUserComment",
+    "exFocalLengthIn35mmFilm",
 };
 
 struct IptcDef {
@@ -88,7 +108,9 @@ QString EnumText(const char* prefix, int value, std::initializer_list<int> known
     return {};
 }
 
-QString Num(double v) { return FloatToStr(v); }
+QString Num(double v) {
+    return FloatToStr(v);
+}
 
 } // namespace
 
@@ -119,12 +141,22 @@ QString ExposureTimeText(double x) {
     return {};
 }
 
-QString OrientationText(int v) { return EnumText("exOrientation", v, {1, 2, 3, 4, 5, 6, 7, 8}); }
-QString FlashText(int v) { return EnumText("exFlash", v, {0, 1, 5, 7}); }
+QString OrientationText(int v) {
+    return EnumText("exOrientation", v, {1, 2, 3, 4, 5, 6, 7, 8});
+}
+QString FlashText(int v) {
+    return EnumText("exFlash", v, {0, 1, 5, 7});
+}
 
-const char* ExifLabelKey(int n) { return n >= 0 && n < kExifFieldCount ? kExifKeys[n] : ""; }
-const char* IptcLabelKey(int n) { return n >= 0 && n < kIptcFieldCount ? kIptc[n].key : ""; }
-int IptcDataset(int n) { return n >= 0 && n < kIptcFieldCount ? kIptc[n].dataset : -1; }
+const char* ExifLabelKey(int n) {
+    return n >= 0 && n < kExifFieldCount ? kExifKeys[n] : "";
+}
+const char* IptcLabelKey(int n) {
+    return n >= 0 && n < kIptcFieldCount ? kIptc[n].key : "";
+}
+int IptcDataset(int n) {
+    return n >= 0 && n < kIptcFieldCount ? kIptc[n].dataset : -1;
+}
 
 QStringList FileLabels() {
     QStringList l;

@@ -106,7 +106,9 @@ QRect MeasureTaggedText(const QString& fontName, int height, unsigned style, con
     const double cx = r.width() / 2.0;
     const double cy = r.height() / 2.0;
     int minX = INT_MAX, minY = INT_MAX, maxX = INT_MIN, maxY = INT_MIN;
-    const double corners[4][2] = {{0, 0}, {double(r.width()), 0}, {0, double(r.height())},
+    const double corners[4][2] = {{0, 0},
+                                  {double(r.width()), 0},
+                                  {0, double(r.height())},
                                   {double(r.width()), double(r.height())}};
     for (const auto& c : corners) {
         const double dx = c[0] - cx;

@@ -15,7 +15,9 @@ namespace tess {
 
 namespace {
 
-bool IsQuote(QChar c) { return c == u'"' || c == u'\''; }
+bool IsQuote(QChar c) {
+    return c == u'"' || c == u'\'';
+}
 
 // Whether position `pos` stands after an odd number of quote characters.
 bool InsideQuotes(const QString& text, int pos) {
@@ -38,7 +40,6 @@ QString ReplaceWithNumber(const QString& text, const char* token, qint64 value) 
     s.replace(QStringLiteral("[####]"), QString::number(value));
     return s;
 }
-
 
 // Comma text: items separated by commas or blanks, double quotes group ("" is a quote);
 // a trailing comma adds an empty last item.
@@ -164,8 +165,7 @@ QString FormatDateText(const QString& format, DateTime date, const FormatSetting
     f = ReplaceLetterToken(f, QStringLiteral("ddddddd"), QStringLiteral("{i}"));
     QString s = FormatDateTime(f, date, fs);
     const DateParts d = DecodeDate(date);
-    const int dayOfYear =
-        static_cast<int>(std::trunc(date) - EncodeDate(d.year, 1, 1)) + 1;
+    const int dayOfYear = static_cast<int>(std::trunc(date) - EncodeDate(d.year, 1, 1)) + 1;
     s.replace(QStringLiteral("{ii}"), QString::number(dayOfYear).rightJustified(3, u'0'));
     s.replace(QStringLiteral("{i}"), QString::number(dayOfYear));
     return s;
@@ -207,9 +207,9 @@ QString FormatFileInfoText(const QString& format, TImageFile& record, const Form
     static const struct {
         const char* token;
         const char* placeholder;
-    } kTokens[] = {{"ss", "[##]"},    {"s", "[#]"},    {"ffff", "[****]"}, {"fff", "[***]"},
-                   {"ff", "[**]"},    {"f", "[*]"},    {"ww", "[??]"},     {"w", "[?]"},
-                   {"hh", "[!!]"},    {"h", "[!]"},    {"c", "[@]"}};
+    } kTokens[] = {{"ss", "[##]"}, {"s", "[#]"}, {"ffff", "[****]"}, {"fff", "[***]"},
+                   {"ff", "[**]"}, {"f", "[*]"}, {"ww", "[??]"},     {"w", "[?]"},
+                   {"hh", "[!!]"}, {"h", "[!]"}, {"c", "[@]"}};
     QString s = format;
     for (const auto& t : kTokens)
         s = ReplaceLetterToken(s, QString::fromLatin1(t.token), QString::fromLatin1(t.placeholder));

@@ -39,7 +39,7 @@ struct ImageParams {
     QByteArray iccProfile;
     int pageCount = 1;
     std::vector<int> frameDelays; // GIF: per frame, hundredths of a second
-    QString error; // why the last read failed; empty on success
+    QString error;                // why the last read failed; empty on success
 
     // Back to the reset values, keeping nothing of an earlier read.
     void Reset() { *this = ImageParams(); }

@@ -145,6 +145,8 @@ QString LangText(const char* key) {
     return LangText(it != c.defaults.cend() ? *it : k, k);
 }
 
-const QStringList& LangKeys() { return TheCatalogue().keys; }
+const QStringList& LangKeys() {
+    return TheCatalogue().keys;
+}
 
 } // namespace tess

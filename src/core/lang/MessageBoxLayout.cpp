@@ -57,8 +57,7 @@ QString MsgDlgTitle(MsgDlgType type, const QString& appTitle) {
     return appTitle;
 }
 
-MessageBoxLayout LayoutMessageBox(MsgDlgType type, MsgButtons buttons,
-                                  const MessageBoxMetrics& m) {
+MessageBoxLayout LayoutMessageBox(MsgDlgType type, MsgButtons buttons, const MessageBoxMetrics& m) {
     // Width units are quarters of the average character width, height units eighths of
     // the character height.
     const int hMargin = MulDiv(8, m.avgCharWidth, 4);

@@ -53,9 +53,9 @@ std::vector<MsgButtonInfo> OrderedButtons(MsgButtons buttons);
 QString MsgDlgTitle(MsgDlgType type, const QString& appTitle);
 
 struct MessageBoxMetrics {
-    int avgCharWidth = 6;   // width of "A".."Z""a".."z" divided by 52
-    int charHeight = 13;    // height of those letters
-    QSize textSize;         // the message measured word-wrapped
+    int avgCharWidth = 6;           // width of "A".."Z""a".."z" divided by 52
+    int charHeight = 13;            // height of those letters
+    QSize textSize;                 // the message measured word-wrapped
     std::vector<int> captionWidths; // width of each button caption, in button order (optional)
 };
 

@@ -67,9 +67,8 @@ AppPaths AppPaths::Resolve(const QString& executablePath, const QString& invoked
     } else if (FolderWritable(exeDir)) {
         p.homeFolder = exeDir;
     } else {
-        p.homeFolder =
-            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-            QStringLiteral("/tessarine");
+        p.homeFolder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                       QStringLiteral("/tessarine");
     }
     QDir().mkpath(p.homeFolder);
     p.dataFolder = FindDataFolder(exeDir);

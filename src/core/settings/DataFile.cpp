@@ -75,10 +75,11 @@ TDataFile::TDataFile(const QString& fileName) : fileName_(fileName), file_(fileN
     }
 }
 
-TDataFile::~TDataFile() { file_.close(); }
+TDataFile::~TDataFile() {
+    file_.close();
+}
 
-TDataFile::Location TDataFile::Locate(const QString& section, const QString& key,
-                                      Header* header) {
+TDataFile::Location TDataFile::Locate(const QString& section, const QString& key, Header* header) {
     const QByteArray wantSection = StoredName(section);
     const QByteArray wantKey = StoredName(key);
     const qint64 fileSize = file_.size();

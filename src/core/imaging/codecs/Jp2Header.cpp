@@ -42,8 +42,8 @@ bool ReadJp2Header(const QString& path, ImageParams& params) {
             params.bitsPerSample = static_cast<int>(image->comps[0].prec);
             params.samplesPerPixel = static_cast<int>(image->numcomps);
             if (image->icc_profile_buf && image->icc_profile_len > 0)
-                params.iccProfile = QByteArray(reinterpret_cast<const char*>(image->icc_profile_buf),
-                                               image->icc_profile_len);
+                params.iccProfile = QByteArray(
+                    reinterpret_cast<const char*>(image->icc_profile_buf), image->icc_profile_len);
         } else {
             params.error = QStringLiteral("Image dimensions out of range");
         }
