@@ -18,6 +18,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// An image could not be read, processed or written (damaged file, unsupported layout, limits).
+class ImageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // A text could not be converted to a number or a date.
 class ConvertError : public std::runtime_error {
 public:

@@ -5,9 +5,14 @@
 
 #include <QByteArray>
 #include <QString>
+#include <memory>
 #include <vector>
 
 namespace tess {
+
+// The EXIF and IPTC data of a file as the metadata library holds them, kept (read-only and
+// shared between copies) so that a written file can carry them on. Opaque outside imaging/.
+struct RawMetadata;
 
 enum class FileType { Unknown, Jpeg, Tiff, Bmp, Gif, Png, Jpeg2000 };
 
@@ -38,6 +43,11 @@ struct ImageParams {
     QByteArray exifThumbnail; // the embedded EXIF thumbnail as stored (JPEG), empty if none
     QByteArray iccProfile;
     int pageCount = 1;
+    // EXIF Orientation of the file (1..8, 0 when absent) and whether the pixels were turned
+    // upright by it, in which case width and height are the upright ones.
+    int orientation = 0;
+    bool autoOriented = false;
+    std::shared_ptr<const RawMetadata> raw;
     std::vector<int> frameDelays; // GIF: per frame, hundredths of a second
     QString error;                // why the last read failed; empty on success
 

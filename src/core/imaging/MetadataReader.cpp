@@ -1,6 +1,8 @@
 // Tessarine — EXIF, IPTC and the embedded thumbnail read through Exiv2.
 #include "imaging/MetadataReader.h"
 
+#include "imaging/RawMetadata.h"
+
 #include <QFile>
 #include <QStringDecoder>
 #include <mutex>
@@ -156,7 +158,7 @@ void InitMetadataLibrary() {
     });
 }
 
-void ReadMetadata(const QString& path, ImageParams& params) {
+void ReadMetadata(const QString& path, ImageParams& params, bool keepRaw) {
     InitMetadataLibrary();
     try {
         auto image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
@@ -180,16 +182,20 @@ void ReadMetadata(const QString& path, ImageParams& params) {
             item.data = RawBytes(d.value());
             params.iptc.push_back(std::move(item));
         }
-    } catch (const std::exception&) {
-        params.hasExif = false;
-        params.exif = ExifValues();
-        params.iptc.clear();
-        params.exifThumbnail.clear();
+        if (keepRaw) {
+            auto raw = std::make_shared<RawMetadata>();
+            if (params.hasExif)
+                raw->exif = ex;
+            raw->iptc = image->iptcData();
+            params.raw = std::move(raw);
+        }
     } catch (...) {
+        // Metadata the library cannot parse counts as absent.
         params.hasExif = false;
         params.exif = ExifValues();
         params.iptc.clear();
         params.exifThumbnail.clear();
+        params.raw.reset();
     }
 }
 

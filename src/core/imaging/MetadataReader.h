@@ -9,7 +9,8 @@ namespace tess {
 
 // Fills hasExif, exif, iptc and exifThumbnail of `params` from the file. A file Exiv2 cannot
 // parse leaves them at their reset values (no EXIF, no IPTC). Never throws.
-void ReadMetadata(const QString& path, ImageParams& params);
+// With keepRaw the library's own EXIF and IPTC data are kept in `params.raw` for writing.
+void ReadMetadata(const QString& path, ImageParams& params, bool keepRaw = false);
 
 // Text of stored bytes: UTF-8 when valid, else single-byte Latin-1.
 QString DecodeMetadataText(const QByteArray& bytes);

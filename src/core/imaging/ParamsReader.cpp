@@ -53,7 +53,7 @@ FileType DetectFileType(const QString& path) {
     return DetectFileType(f.read(32));
 }
 
-ImageParams ReadImageParams(const QString& path) {
+ImageParams ReadImageParams(const QString& path, const ReadOptions& options) {
     ImageParams p;
     p.fileName = path;
     const FileType type = DetectFileType(path);
@@ -92,7 +92,7 @@ ImageParams ReadImageParams(const QString& path) {
         return p; // no file type, no EXIF
     }
     p = std::move(geometry);
-    ReadMetadata(path, p);
+    ReadMetadata(path, p, options.keepRawMetadata);
     // A JPEG without a JFIF density takes its resolution from EXIF.
     if (type == FileType::Jpeg && p.hasExif && p.dpiX == 72 && p.dpiY == 72) {
         const double f = p.exif.resolutionUnit == 3 ? 2.54 : 1.0;
@@ -102,7 +102,17 @@ ImageParams ReadImageParams(const QString& path) {
             p.dpiY = qRound(p.exif.yResolution * f);
         }
     }
+    ApplyAutoOrientation(p, options.autoOrient);
     return p;
+}
+
+void ApplyAutoOrientation(ImageParams& p, bool autoOrient) {
+    p.orientation = p.hasExif ? p.exif.orientation : 0;
+    if (!autoOrient || p.autoOriented || p.orientation < 2 || p.orientation > 8)
+        return;
+    p.autoOriented = true;
+    if (p.orientation >= 5)
+        std::swap(p.width, p.height);
 }
 
 } // namespace tess

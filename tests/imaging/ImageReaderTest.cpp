@@ -1,0 +1,183 @@
+// Tessarine — pixel reads: JPEG scaled decoding, upright photos, damaged and hostile files.
+#include "imaging/ImageReader.h"
+#include "common/Errors.h"
+#include "imaging/ParamsReader.h"
+#include "imaging/codecs/Codecs.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <cmath>
+#include <gtest/gtest.h>
+
+using namespace tess;
+
+namespace {
+
+QString Photo(const char* rel) {
+    return test::PhotosDir() + u'/' + QString::fromLatin1(rel);
+}
+
+TEST(JpegScaledDecoding, picksTheLargestReductionThatStillCoversTheRequest) {
+    struct Case {
+        int w, h, reqW, reqH, denom;
+    };
+    const Case cases[] = {
+        {4000, 3000, 501, 376, 4},                         // 4000/8 = 500 < 501 → 1/4 gives 1000
+        {4000, 3000, 500, 375, 8},                         // exactly 1/8
+        {4000, 3000, 500, 376, 4},                         // height decides
+        {4001, 3001, 501, 376, 8},                         // ceil(4001/8) = 501, ceil(3001/8) = 376
+        {4000, 3000, 2001, 1, 1},                          // more than half: full size
+        {4000, 3000, 2000, 1500, 2},                       // exactly half
+        {4000, 3000, 0, 600, 1},                           // no request: full size
+        {4000, 3000, 801, -1, 1},    {100, 80, 13, 10, 8}, // ceil(100/8) = 13, 80/8 = 10
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(codecs::JpegScaleDenominator(c.w, c.h, c.reqW, c.reqH), c.denom)
+            << c.w << "x" << c.h << " for " << c.reqW << "x" << c.reqH;
+}
+
+TEST(JpegScaledDecoding, decodesAtTheChosenScale) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.jpg"));
+    QImage img(1601, 1201, QImage::Format_RGB32);
+    img.fill(Qt::darkCyan);
+    ASSERT_TRUE(img.save(path, "JPEG"));
+    ReadOptions o;
+    o.requestWidth = 401;
+    o.requestHeight = 301;
+    const DecodedImage d = ReadImage(path, o);
+    EXPECT_EQ(d.image.size(), QSize(401, 301)); // 1/4 covers the request, 1/8 does not
+    EXPECT_EQ(d.scaleDenominator, 4);
+    o.requestWidth = 201;
+    o.requestHeight = 151;
+    const DecodedImage q = ReadImage(path, o);
+    EXPECT_EQ(q.image.size(), QSize(201, 151));
+    EXPECT_EQ(q.scaleDenominator, 8);
+    EXPECT_EQ(q.params.width, 1601); // the parameters keep the stored size
+}
+
+// Mean difference over the left third (the pictures differ in the digit at their centre).
+double MeanDifference(const QImage& a, const QImage& b) {
+    double sum = 0;
+    const int w = a.width() / 3;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < w; ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                   std::abs(qBlue(p) - qBlue(q));
+        }
+    return sum / (3.0 * w * a.height());
+}
+
+TEST(UprightPhotos, comeOutTheSameWhateverTheirStoredOrientation) {
+    for (const char* kind : {"landscape", "portrait"}) {
+        auto path = [kind](int n) {
+            return Photo("jpg/orientation/") + QString::fromLatin1(kind) +
+                   QStringLiteral("_%1.jpg").arg(n);
+        };
+        // Orientation 1 was encoded apart from the others; 2 serves as the reference.
+        const DecodedImage reference = ReadImage(path(2));
+        ASSERT_TRUE(reference.params.autoOriented);
+        // A picture turned the wrong way differs a lot: the comparison can tell.
+        EXPECT_GT(MeanDifference(reference.image.mirrored(true, true), reference.image), 20.0);
+        for (int n = 1; n <= 8; ++n) {
+            SCOPED_TRACE(std::string(kind) + " " + std::to_string(n));
+            const DecodedImage d = ReadImage(path(n));
+            EXPECT_EQ(d.params.orientation, n);
+            EXPECT_EQ(d.params.autoOriented, n != 1);
+            EXPECT_EQ(QSize(d.params.width, d.params.height), reference.image.size());
+            ASSERT_EQ(d.image.size(), reference.image.size());
+            EXPECT_LT(MeanDifference(d.image, reference.image), n == 1 ? 20.0 : 6.0);
+            // With the option off the pixels and sizes stay as stored.
+            ReadOptions off;
+            off.autoOrient = false;
+            const DecodedImage raw = ReadImage(path(n), off);
+            EXPECT_FALSE(raw.params.autoOriented);
+            EXPECT_EQ(raw.image.size(), QSize(raw.params.width, raw.params.height));
+            if (n >= 5) {
+                EXPECT_EQ(raw.image.size(), reference.image.size().transposed());
+            }
+        }
+    }
+}
+
+TEST(DamagedFiles, giveCleanErrorsAndNoCrash) {
+    QTemporaryDir dir;
+    // Truncated copies of real files of every format.
+    struct Source {
+        const char* name;
+        QByteArray bytes;
+    };
+    std::vector<Source> sources;
+    auto load = [](const QString& p) {
+        QFile f(p);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    };
+    sources.push_back({"cut.jpg", load(Photo("jpg/Canon_40D.jpg"))});
+    sources.push_back({"cut.tif", load(Photo("tiff/Arbitro.tiff"))});
+    QImage img(64, 48, QImage::Format_RGB32);
+    img.fill(Qt::magenta);
+    for (const char* fmt : {"png", "bmp"}) {
+        const QString p = dir.filePath(QStringLiteral("src.") + fmt);
+        img.save(p, fmt);
+        sources.push_back({fmt[0] == 'p' ? "cut.png" : "cut.bmp", load(p)});
+    }
+    const QString gif = dir.filePath(QStringLiteral("src.gif"));
+    test::RunProcess(QStringLiteral("convert"), {QStringLiteral("-size"), QStringLiteral("64x48"),
+                                                 QStringLiteral("plasma:"), gif});
+    sources.push_back({"cut.gif", load(gif)});
+    const QString jp2 = dir.filePath(QStringLiteral("src.jp2"));
+    test::RunProcess(QStringLiteral("convert"), {QStringLiteral("-size"), QStringLiteral("64x48"),
+                                                 QStringLiteral("plasma:"), jp2});
+    sources.push_back({"cut.jp2", load(jp2)});
+    for (const auto& s : sources) {
+        ASSERT_GT(s.bytes.size(), 100) << s.name;
+        for (double fraction : {0.05, 0.3, 0.6, 0.9}) {
+            SCOPED_TRACE(std::string(s.name) + " " + std::to_string(fraction));
+            const QString path = dir.filePath(QString::fromLatin1(s.name));
+            QFile out(path);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(s.bytes.left(static_cast<qsizetype>(s.bytes.size() * fraction)));
+            out.close();
+            try {
+                const DecodedImage d = ReadImage(path);
+                // Some decoders deliver what they could read of a cut file; that is fine.
+                EXPECT_FALSE(d.image.isNull());
+            } catch (const ImageError& e) {
+                EXPECT_STRNE(e.what(), "");
+            }
+        }
+    }
+}
+
+TEST(DamagedFiles, ofTheSampleCollectionReadWithoutCrash) {
+    const QDir invalid(Photo("jpg/invalid"));
+    for (const QString& name : invalid.entryList({QStringLiteral("*.jpg")}, QDir::Files)) {
+        try {
+            ReadImage(invalid.filePath(name));
+        } catch (const ImageError&) {
+        }
+    }
+    try {
+        const DecodedImage d = ReadImage(Photo("jpg/corrupted.jpg"));
+        EXPECT_EQ(d.image.width(), 3648);
+    } catch (const ImageError&) {
+    }
+}
+
+TEST(TiffPages, areReadByNumber) {
+    const QString path = Photo("tiff/Arbitro.tiff");
+    const ImageParams p = ReadImageParams(path);
+    ASSERT_TRUE(p.error.isEmpty());
+    ReadOptions o;
+    o.page = p.pageCount; // one past the last
+    EXPECT_THROW(ReadImage(path, o), ImageError);
+    o.page = 0;
+    EXPECT_EQ(ReadImage(path, o).image.width(), p.width);
+}
+
+} // namespace
