@@ -91,8 +91,12 @@ TEST(TheInfoCommand, agreesWithExiftoolAndImageMagickOnEveryCameraPhoto) {
         const auto size = RunProcess(QStringLiteral("identify"),
                                      {QStringLiteral("-format"), QStringLiteral("%w %h\\n"),
                                       paths[i] + QStringLiteral("[0]")});
-        const QStringList wh = QString::fromUtf8(size.out).trimmed().split(u' ');
+        QStringList wh = QString::fromUtf8(size.out).trimmed().split(u' ');
         ASSERT_EQ(wh.size(), 2);
+        // Photos stored turned by 90 degrees are reported upright.
+        const int orientation = all[QStringLiteral("IFD0:Orientation")].toInt();
+        if (orientation >= 5 && orientation <= 8)
+            std::swap(wh[0], wh[1]);
         EXPECT_EQ(ours[QStringLiteral("Width")], wh[0]);
         EXPECT_EQ(ours[QStringLiteral("Height")], wh[1]);
 

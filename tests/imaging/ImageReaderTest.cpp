@@ -169,6 +169,21 @@ TEST(DamagedFiles, ofTheSampleCollectionReadWithoutCrash) {
     }
 }
 
+TEST(CmykJpegs, comeOutAsRgb) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("cmyk.jpg"));
+    test::RunProcess(QStringLiteral("convert"),
+                     {QStringLiteral("-size"), QStringLiteral("64x48"),
+                      QStringLiteral("xc:#c03020"), QStringLiteral("-colorspace"),
+                      QStringLiteral("CMYK"), path});
+    const DecodedImage d = ReadImage(path);
+    EXPECT_EQ(d.params.samplesPerPixel, 4);
+    const QRgb p = d.image.pixel(30, 20);
+    EXPECT_NEAR(qRed(p), 0xc0, 12);
+    EXPECT_NEAR(qGreen(p), 0x30, 12);
+    EXPECT_NEAR(qBlue(p), 0x20, 12);
+}
+
 TEST(TiffPages, areReadByNumber) {
     const QString path = Photo("tiff/Arbitro.tiff");
     const ImageParams p = ReadImageParams(path);

@@ -1,6 +1,8 @@
 // Tessarine — tests of the parameters-only read of every format.
 #include "imaging/ParamsReader.h"
+#include "common/Errors.h"
 #include "images/MetadataCatalogue.h"
+#include "imaging/ImageReader.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -169,6 +171,7 @@ TEST_F(ParamsReaderTest, refusesHeadersAnnouncingHugeImages) {
         EXPECT_FALSE(p.error.isEmpty());
         EXPECT_EQ(p.width, 0);
         EXPECT_EQ(p.fileType, FileType::Unknown);
+        EXPECT_THROW(ReadImage(P(name)), ImageError);
     }
 }
 

@@ -34,8 +34,11 @@ TImageFile::~TImageFile() {
 }
 
 void TImageFile::EnsureParams() {
-    if (IO.fileName != Item.FullPath())
-        IO = ReadImageParams(Item.FullPath());
+    if (IO.fileName != Item.FullPath()) {
+        ReadOptions options;
+        options.autoOrient = AutoOrient;
+        IO = ReadImageParams(Item.FullPath(), options);
+    }
     if (SaveCropWindow && CropWindow.IsEmpty() && QFileInfo::exists(CropStorePath))
         LoadCropWindow();
 }

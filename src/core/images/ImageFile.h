@@ -56,6 +56,9 @@ public:
     int Index = 0;
     Rect CropWindow;
     bool SaveCropWindow = false;
+    // Copy of the option optionsAutoOrient: sizes are those of the photo turned upright by its
+    // EXIF orientation.
+    bool AutoOrient = true;
     double CropAspect = 0;
 
 private:
