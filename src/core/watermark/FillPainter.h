@@ -1,0 +1,22 @@
+// Tessarine — the 30 fill styles of shapes and letters.
+#pragma once
+
+#include "watermark/VectorObject.h"
+
+#include <QImage>
+
+namespace tess {
+
+constexpr int kFillStyleCount = 30;
+
+// An image of `size` filled with a style (0..29) from its top-left corner, at a drawing scale
+// (1 or 2; pattern and picture sizes grow with it). Style 0 gives a transparent image; style
+// 29 tiles `picture` (transparent when it is null). For styles 0..15 an end colour equal to the
+// begin colour becomes the begin colour's complement.
+QImage FillImage(int style, WinColor begin, WinColor end, QSize size, int scale = 1,
+                 const QImage* picture = nullptr);
+
+// The colour complement (255 minus each of red, green and blue).
+WinColor Complement(WinColor c);
+
+} // namespace tess
