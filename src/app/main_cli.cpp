@@ -4,7 +4,7 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    if (tess::cli::IsSubcommand(argc, argv))
+    if (tess::cli::IsSubcommand(argc, argv) || tess::cli::WantsHeadlessRun(argc, argv))
         return tess::cli::Run(argc, argv);
     std::fprintf(stderr, "This build has no window; see 'tessarine --help'.\n");
     return 2;

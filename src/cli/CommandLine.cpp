@@ -4,7 +4,7 @@
 #include "imaging/MetadataReader.h"
 #include "settings/AppPaths.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 #include <cstdio>
 
@@ -19,6 +19,7 @@ const char* const kUsage =
     "\n"
     "Commands:\n"
     "  info FILE...   print the attributes (file, image, EXIF, IPTC) of each photo\n"
+    "  batch ...      watermark every photo of a folder ('tessarine batch --help')\n"
     "  --help         show this help\n"
     "  --version      show the version\n";
 
@@ -30,12 +31,15 @@ QString CommandOf(int argc, char** argv) {
 
 bool IsSubcommand(int argc, char** argv) {
     const QString cmd = CommandOf(argc, argv);
-    return cmd == QLatin1String("info") || cmd == QLatin1String("--help") ||
-           cmd == QLatin1String("-h") || cmd == QLatin1String("--version");
+    return cmd == QLatin1String("info") || cmd == QLatin1String("batch") ||
+           cmd == QLatin1String("--help") || cmd == QLatin1String("-h") ||
+           cmd == QLatin1String("--version");
 }
 
 int Run(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // The command line never shows a window; drawing texts needs the font system only.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     AppPaths::Init(QCoreApplication::applicationFilePath(), QString::fromLocal8Bit(argv[0]));
     InitMetadataLibrary();
     QTextStream out(stdout);
@@ -53,8 +57,31 @@ int Run(int argc, char** argv) {
     }
     if (cmd == QLatin1String("info"))
         return RunInfo(args, out, err);
+    if (cmd == QLatin1String("batch"))
+        return RunBatchCommand(args, out, err);
+    if (cmd.startsWith(u'/')) {
+        args.prepend(cmd);
+        BatchRequest req = ParseSwitches(args);
+        if (AppPaths::Current().IsBatchEdition())
+            return 0; // the batch edition ignores the switches
+        req.watermark = FindWatermark(req.watermark, QString());
+        return RunUnattended(req, out, err);
+    }
     err << kUsage;
     return 2;
+}
+
+bool WantsHeadlessRun(int argc, char** argv) {
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    const BatchRequest req = ParseSwitches(args);
+    if (!req.switches || req.source.isEmpty())
+        return false;
+    const bool display =
+        !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    const bool offscreen = qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("offscreen");
+    return req.hidden || !display || offscreen;
 }
 
 } // namespace tess::cli

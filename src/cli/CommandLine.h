@@ -15,4 +15,26 @@ int Run(int argc, char** argv);
 // `info FILE...`: the attribute text of each photo. Output goes to `out`, errors to `err`.
 int RunInfo(const QStringList& files, QTextStream& out, QTextStream& err);
 
+// An unattended batch: from `tessarine batch` options or the "/s /d /w /h /noflash /resume"
+// switches.
+struct BatchRequest {
+    QString source, dest, watermark, settingsFile;
+    QString size, filter, format, rename;
+    int quality = 0;   // 0: as saved
+    int keepExif = -1; // −1: as saved, 0 no, 1 yes
+    bool recursive = false, resume = false, processOnly = false;
+    bool hidden = false, noFlash = false; // "/h", "/noflash"
+    bool switches = false;                // any switch was given
+};
+
+int RunBatchCommand(const QStringList& args, QTextStream& out, QTextStream& err);
+int RunUnattended(const BatchRequest& request, QTextStream& out, QTextStream& err);
+// The switches of a command line (case-insensitive; a switch's argument is examined as a
+// switch too).
+BatchRequest ParseSwitches(const QStringList& args);
+// "/w NAME": the file, NAME.wmk, or NAME.wmk in the watermark library; empty when not found.
+QString FindWatermark(const QString& name, const QString& libraryFolder);
+// Whether the switches ask for a run without the window (no display, or "/h").
+bool WantsHeadlessRun(int argc, char** argv);
+
 } // namespace tess::cli

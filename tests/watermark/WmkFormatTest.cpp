@@ -5,6 +5,7 @@
 #include "watermark/SmartText.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QtEndian>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -298,6 +299,25 @@ TEST(ADamagedWatermarkFile, loadsNothingAndSaysWhy) {
     Bytes bomb;
     bomb.raw("IEVB").i32(0).f64(1).i32(0).raw(Zlib(QByteArray(300 * 1024 * 1024, '\0')));
     EXPECT_THROW(ReadWmk(bomb.b), WmkError);
+}
+
+// TESSARINE_UPDATE_CORPUS=1 writes the seed files of the fuzz target's corpus.
+TEST(AWatermarkFile, seedsTheFuzzCorpus) {
+    if (qEnvironmentVariableIntValue("TESSARINE_UPDATE_CORPUS") != 1)
+        GTEST_SKIP() << "set TESSARINE_UPDATE_CORPUS=1 to write the seeds";
+    const QString dir = QStringLiteral(TESSARINE_SOURCE_DIR "/fuzz/corpus/wmk/");
+    WatermarkDocument doc;
+    doc.objects = EveryKind();
+    const std::pair<const char*, QByteArray> seeds[] = {
+        {"every-kind.wmk", WriteWmk(doc)},
+        {"version-9.wmk", Version9File()},
+        {"empty.wmk", WriteWmk(WatermarkDocument())},
+    };
+    for (const auto& [name, bytes] : seeds) {
+        QFile f(dir + QString::fromLatin1(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
 }
 
 TEST(TheClipboardRecord, carriesObjectsWithTheirPicturesInSelectionOrder) {

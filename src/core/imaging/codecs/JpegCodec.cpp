@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include <jerror.h>
 #include <jpeglib.h>
 
 namespace tess::codecs {
@@ -22,6 +23,8 @@ struct ErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
+    bool truncated = false; // the entropy-coded data ended early: part of the picture is missing
+    char warning[JMSG_LENGTH_MAX] = {};
 };
 
 void OnError(j_common_ptr cinfo) {
@@ -30,7 +33,17 @@ void OnError(j_common_ptr cinfo) {
     std::longjmp(err->jump, 1);
 }
 
-void OnMessage(j_common_ptr, int) {}
+void OnMessage(j_common_ptr cinfo, int level) {
+    if (level != -1)
+        return; // trace messages
+    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    const int code = cinfo->err->msg_code;
+    if (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER) {
+        if (!err->truncated)
+            (*cinfo->err->format_message)(cinfo, err->warning);
+        err->truncated = true;
+    }
+}
 
 // Memory libjpeg may use for one image beyond its output rows (progressive coefficients).
 constexpr long kMaxDecoderMemory = 2048L * 1024 * 1024;
@@ -128,6 +141,8 @@ QImage ReadJpeg(const QString& path, const ReadOptions& options, const ImagePara
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
     std::fclose(f);
+    if (err.truncated) // a photo with a grey band is no photo to publish
+        throw ImageError(std::string("The JPEG data are damaged: ") + err.warning);
     if (isCmyk)
         image = CmykToRgb(cmyk.data(), w, h, static_cast<qsizetype>(w) * 4, inverted, icc);
     return image;

@@ -1,0 +1,81 @@
+// Tessarine — benchmarks of the image layer: decoding (full and scaled), resampling, encoding.
+#include "BenchSupport.h"
+
+#include "imaging/ImageReader.h"
+#include "imaging/ImageWriter.h"
+#include "imaging/ops/Resample.h"
+
+#include <QGuiApplication>
+#include <benchmark/benchmark.h>
+
+using namespace tess;
+
+namespace {
+
+constexpr int kW = 6000, kH = 4000; // 24 megapixels
+
+void DecodeJpegFull(benchmark::State& state) {
+    const QString path = bench::PhotoLikeJpeg(kW, kH);
+    for (auto _ : state) {
+        const DecodedImage d = ReadImage(path);
+        benchmark::DoNotOptimize(d.image.constBits());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(DecodeJpegFull)->Unit(benchmark::kMillisecond);
+
+// The scale a 1600 x 1200 target asks for: 1/2 (3000 x 2000 still covers 1601 x 1201).
+void DecodeJpegScaledForFit(benchmark::State& state) {
+    const QString path = bench::PhotoLikeJpeg(kW, kH);
+    ReadOptions o;
+    o.requestWidth = 1601;
+    o.requestHeight = 1201;
+    for (auto _ : state) {
+        const DecodedImage d = ReadImage(path, o);
+        benchmark::DoNotOptimize(d.image.constBits());
+    }
+}
+BENCHMARK(DecodeJpegScaledForFit)->Unit(benchmark::kMillisecond);
+
+void DecodeJpegScaledEighth(benchmark::State& state) {
+    const QString path = bench::PhotoLikeJpeg(kW, kH);
+    ReadOptions o;
+    o.requestWidth = 700;
+    o.requestHeight = 480;
+    for (auto _ : state) {
+        const DecodedImage d = ReadImage(path, o);
+        benchmark::DoNotOptimize(d.image.constBits());
+    }
+}
+BENCHMARK(DecodeJpegScaledEighth)->Unit(benchmark::kMillisecond);
+
+void ResampleLanczos3_24MPto2MP(benchmark::State& state) {
+    const QImage src = bench::PhotoLikePicture(kW, kH);
+    for (auto _ : state) {
+        const QImage out = Resample(src, 1732, 1155, ResampleFilter::Lanczos3);
+        benchmark::DoNotOptimize(out.constBits());
+    }
+}
+BENCHMARK(ResampleLanczos3_24MPto2MP)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void EncodeJpeg1600x1200Q85(benchmark::State& state) {
+    const QImage src = bench::PhotoLikePicture(1600, 1200);
+    WriteSettings s;
+    s.jpeg.quality = 85;
+    for (auto _ : state) {
+        const QByteArray bytes = EncodeJpegFile(src, ImageParams(), s);
+        benchmark::DoNotOptimize(bytes.constData());
+    }
+}
+BENCHMARK(EncodeJpeg1600x1200Q85)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

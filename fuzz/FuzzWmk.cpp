@@ -1,0 +1,18 @@
+// Tessarine — fuzz target: the watermark file reader on any bytes.
+#include "watermark/WmkFormat.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    try {
+        const tess::WatermarkDocument doc = tess::ReadWmk(bytes);
+        // What was read must write again and read back the same number of objects.
+        const tess::WatermarkDocument again = tess::ReadWmk(tess::WriteWmk(doc));
+        if (again.objects.size() != doc.objects.size())
+            __builtin_trap();
+    } catch (const tess::WmkError&) {
+    }
+    return 0;
+}

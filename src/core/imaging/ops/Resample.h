@@ -1,0 +1,30 @@
+// Tessarine — resizing an image with a choice of reconstruction filters.
+#pragma once
+
+#include <QImage>
+
+namespace tess {
+
+// The codes are stored in settings files: never reorder.
+enum class ResampleFilter {
+    None = 0,   // plain nearest-neighbour stretch, the fastest
+    Triangle,   // tent, support 1
+    Hermite,    // cubic Hermite, support 1
+    Bell,       // quadratic bell, support 1.5
+    BSpline,    // cubic B-spline, support 2 (smooth, slightly soft)
+    Lanczos3,   // windowed sinc, support 3 (sharpest)
+    Mitchell,   // Mitchell-Netravali cubic B = C = 1/3, support 2
+    Nearest,    // box: nearest when enlarging, area average when reducing
+    Linear,     // tent, support 1
+    FastLinear, // tent that is not widened when reducing (cheap, may alias)
+    Bilinear,   // tent, support 1
+    Bicubic,    // Catmull-Rom-like cubic (a = -0.5), support 2
+};
+
+// Resizes src to width x height. A width or height of -1 follows the aspect ratio of src from
+// the other one (rounded, at least 1). With any other value that is not positive, src comes back
+// unchanged. Null for a null input or a result beyond the size limits. The result keeps RGB32 or
+// ARGB32 of the input; colour is filtered premultiplied by alpha. Large images run on all cores.
+QImage Resample(const QImage& src, int width, int height, ResampleFilter filter);
+
+} // namespace tess

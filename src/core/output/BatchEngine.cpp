@@ -1,0 +1,244 @@
+// Tessarine — the batch runner: every photo of the list rendered, watermarked and written,
+// or renamed in place.
+#include "output/BatchEngine.h"
+
+#include "common/Errors.h"
+#include "images/TemplateTags.h"
+#include "lang/LangText.h"
+#include "output/RenameTemplate.h"
+#include "output/RenderImage.h"
+#include "output/WriteOutput.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+
+namespace tess {
+
+namespace {
+
+QString RealTypeExtension(FileType t) {
+    switch (t) {
+    case FileType::Tiff:
+        return QStringLiteral(".tif");
+    case FileType::Gif:
+        return QStringLiteral(".gif");
+    case FileType::Jpeg:
+        return QStringLiteral(".jpg");
+    case FileType::Bmp:
+        return QStringLiteral(".bmp");
+    case FileType::Png:
+        return QStringLiteral(".png");
+    case FileType::Jpeg2000:
+        return QStringLiteral(".jp2");
+    default:
+        return {};
+    }
+}
+
+// Flattens transparency over white for formats without alpha.
+QImage Flatten(const QImage& img) {
+    if (!img.hasAlphaChannel())
+        return img;
+    QImage flat(img.size(), QImage::Format_RGB32);
+    flat.fill(Qt::white);
+    QPainter p(&flat);
+    p.drawImage(0, 0, img);
+    return flat;
+}
+
+DateTime PhotoDate(TImageFile& record) {
+    return record.DateTaken(true);
+}
+
+QString StatusText(const QString& name, const QString& target, int k, int count) {
+    return name + QStringLiteral(" -> ") + target + QStringLiteral(" (%1/%2)").arg(k).arg(count);
+}
+
+} // namespace
+
+QString OutputPathFor(const TImageFile& record, int position, const BatchJob& job) {
+    const QFileInfo photo(record.FullPath());
+    QString relativeFolder;
+    if (!job.treeFolder.isEmpty()) {
+        relativeFolder = QDir(job.treeFolder).relativeFilePath(photo.absolutePath());
+        if (relativeFolder == QLatin1String("."))
+            relativeFolder.clear();
+    }
+    const QString folder = QDir::cleanPath(QDir(job.destFolder).filePath(relativeFolder));
+    QString name = photo.fileName();
+    const RenameSettings& r = job.output.rename;
+    if (r.enabled) {
+        auto& rec = const_cast<TImageFile&>(record);
+        const QString renamed = RenameByTemplate(
+            HashRunToNumberFormat(r.tmpl), name, QString(), r.extCase, r.nameCase, r.webSafe,
+            static_cast<qint64>(position) * r.increment + r.start, PhotoDate(rec), folder);
+        if (!renamed.isEmpty())
+            name = renamed;
+    }
+    const QString ext = job.output.FormatExtension();
+    if (!ext.isEmpty()) {
+        const int dot = name.lastIndexOf(u'.');
+        name = (dot > 0 ? name.left(dot) : name) + ext;
+    }
+    return QDir(folder).filePath(name);
+}
+
+void SaveImagePages(TImageFile& record, const QString& target, const BatchJob& job,
+                    const VectorView& watermark) {
+    record.AutoOrient = job.render.autoOrient;
+    record.EnsureParams();
+    const ImageParams& p = record.Params();
+    const bool paged = p.fileType == FileType::Tiff || p.fileType == FileType::Gif;
+    const int pages = paged && job.render.multipageSupport ? std::max(1, p.pageCount) : 1;
+    const QString e = QFileInfo(target).suffix().toLower();
+    const FileType outType = FileTypeFromExtension(target);
+    for (int i = pages - 1; i >= 0; --i) {
+        RenderSettings rs = job.render;
+        rs.page = i;
+        VectorView objects = watermark;
+        SmartTextContext ctx = job.smartText;
+        ctx.currentImage = &record;
+        ctx.errorsHidden = job.hideErrorObjects;
+        RenderOutput out = RenderImage(record, rs, &objects, ctx, job.placement);
+        QImage image = std::move(out.image);
+        if (outType != FileType::Png && outType != FileType::Gif)
+            image = Flatten(image);
+        MergeWatermark(image, objects, ctx, job.placement, job.processOnly);
+        if (target.isEmpty()) {
+            if (job.aviFrame) {
+                const int delay = i < static_cast<int>(p.frameDelays.size()) ? p.frameDelays[i] : 0;
+                const int repeat =
+                    delay > 0 ? std::max(delay / 100, 1) : std::max(1, job.output.aviInterval);
+                job.aviFrame(image, repeat);
+            }
+            continue;
+        }
+        QString path = target;
+        if (outType != FileType::Gif && outType != FileType::Tiff && pages > 1) {
+            const QFileInfo fi(target);
+            path = QDir(fi.absolutePath())
+                       .filePath(fi.completeBaseName() +
+                                 QStringLiteral("_Frame_%1").arg(i + 1, 3, 10, QLatin1Char('0')) +
+                                 u'.' + fi.suffix());
+        }
+        Q_UNUSED(e);
+        WriteImage(path, i, pages, image, out.params, job.output);
+    }
+}
+
+BatchResult RunBatch(TImageFiles& files, const BatchJob& job, const VectorView& watermark,
+                     BatchHost& host) {
+    BatchResult result;
+    int answer = job.resume ? caNoToAll : job.startAnswer;
+    const int count = files.Count();
+    for (int k = std::max(0, job.startIndex); k < count; ++k) {
+        if (host.StopRequested()) {
+            result.stopped = true;
+            break;
+        }
+        TImageFile* record = files.Items(k);
+        if (!record)
+            continue;
+        const QString name = QFileInfo(record->FullPath()).fileName();
+        QString target;
+        if (!job.destFolder.isEmpty()) {
+            try {
+                target = OutputPathFor(*record, k, job);
+            } catch (const std::exception& e) {
+                result.failures.push_back({record->FullPath(), QString::fromUtf8(e.what())});
+                continue;
+            }
+            const QString folder = QFileInfo(target).absolutePath();
+            if (!QDir().mkpath(folder)) {
+                host.RunError(
+                    LangText("strCreateFolderFailed").replace(QStringLiteral("%s"), folder));
+                result.stopped = true;
+                break;
+            }
+        }
+        host.Progress(
+            k + 1, count,
+            StatusText(name, target.isEmpty() ? QStringLiteral("AVI") : target, k + 1, count));
+        if (!target.isEmpty() && QFileInfo::exists(target)) {
+            if (answer != caRename && answer != caNoToAll && answer != caYesToAll)
+                answer = host.AskReplace(QFileInfo(target).fileName());
+            if (answer == caCancel) {
+                result.stopped = true;
+                break;
+            }
+            if (answer == caNo || answer == caNoToAll) {
+                ++result.skipped;
+                continue;
+            }
+            if (answer == caRename) {
+                target = NumberedFreeName(target);
+                host.Progress(k + 1, count, StatusText(name, target, k + 1, count));
+            }
+        }
+        // A source photo is never written over unless that was asked for: the check compares
+        // the files themselves, whatever the names.
+        if (!target.isEmpty() && job.startAnswer != caYes && QFileInfo(target).exists() &&
+            QFileInfo(target).canonicalFilePath() ==
+                QFileInfo(record->FullPath()).canonicalFilePath()) {
+            result.failures.push_back(
+                {record->FullPath(), QStringLiteral("the output would replace the photo itself")});
+            continue;
+        }
+        try {
+            record->SaveCropWindow = job.saveCropWindows;
+            SaveImagePages(*record, target, job, watermark);
+            ++result.written;
+            result.workDone = true;
+            files.SetItem(k, nullptr); // release the finished record
+        } catch (const std::exception& e) {
+            result.failures.push_back({record->FullPath(), QString::fromUtf8(e.what())});
+        }
+    }
+    files.Clear();
+    return result;
+}
+
+BatchResult RunRename(TImageFiles& files, const BatchJob& job, BatchHost& host) {
+    BatchResult result;
+    const RenameSettings& r = job.output.rename;
+    const QString prepared = HashRunToNumberFormat(r.tmpl);
+    const int count = files.Count();
+    for (int k = std::max(0, job.startIndex); k < count; ++k) {
+        if (host.StopRequested()) {
+            result.stopped = true;
+            continue; // photos are skipped, the loop is not ended
+        }
+        TImageFile* record = files.Items(k);
+        if (!record)
+            continue;
+        record->EnsureParams();
+        QString x = NewExtension(r);
+        if (r.restoreExtension) {
+            const QString real = RealTypeExtension(record->Params().fileType);
+            if (!real.isEmpty())
+                x = real;
+        }
+        record->SaveCropWindow = job.saveCropWindows;
+        const QFileInfo fi(record->FullPath());
+        const QString newName = RenameByTemplate(
+            prepared, fi.fileName(), x, r.extCase, r.nameCase, r.webSafe,
+            static_cast<qint64>(k) * r.increment + r.start, PhotoDate(*record), fi.absolutePath());
+        const QString newPath = fi.dir().filePath(newName);
+        host.Progress(k + 1, count, StatusText(fi.fileName(), newPath, k + 1, count));
+        if (newName.isEmpty() || newName == fi.fileName())
+            continue;
+        // MakeUniqueName chose a free name in the photo's own folder: nothing is replaced.
+        if (QFile::rename(fi.absoluteFilePath(), newPath)) {
+            ++result.written;
+            result.workDone = true;
+            files.SetItem(k, std::make_unique<TImageFile>(newPath, job.saveCropWindows));
+        } else {
+            result.failures.push_back({fi.absoluteFilePath(), QStringLiteral("cannot rename")});
+        }
+    }
+    return result;
+}
+
+} // namespace tess

@@ -1,0 +1,89 @@
+// Tessarine — the batch runner: every photo of the list rendered, watermarked and written,
+// or renamed in place. The window and the command line drive it through BatchHost.
+#pragma once
+
+#include "images/ImageFiles.h"
+#include "output/OutputSettings.h"
+#include "output/RenderSettings.h"
+#include "watermark/Placement.h"
+#include "watermark/SmartText.h"
+#include "watermark/VectorView.h"
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace tess {
+
+// The answers of the collision question (modal results of the message box).
+enum CollisionAnswer : int {
+    caAsk = 0,
+    caCancel = 2,
+    caRename = 4,
+    caYes = 6,
+    caNo = 7,
+    caNoToAll = 9,
+    caYesToAll = 10,
+};
+
+// What a run asks of the window or the command line.
+class BatchHost {
+public:
+    virtual ~BatchHost() = default;
+    // "%s already exists …": answers caYes, caNo, caCancel, caRename, caNoToAll, caYesToAll.
+    virtual int AskReplace(const QString& fileName) = 0;
+    // Before each photo: its 1-based position, the count, and the status text.
+    virtual void Progress(int position, int count, const QString& status) = 0;
+    // Tested before each photo; true ends the run after the photo in progress.
+    virtual bool StopRequested() = 0;
+    // A message that ends the run (the destination folder cannot be created).
+    virtual void RunError(const QString& message) = 0;
+};
+
+struct BatchFailure {
+    QString path;
+    QString reason;
+};
+
+struct BatchResult {
+    bool workDone = false; // at least one photo was finished
+    int written = 0;
+    int skipped = 0;      // left alone by the collision answer
+    bool stopped = false; // stopped by the user, a cancel or an error that ends the run
+    std::vector<BatchFailure> failures; // photos that could not be read, rendered or written
+};
+
+struct BatchJob {
+    QString destFolder;     // empty for an AVI run
+    QString treeFolder;     // the folder selected in the tree; subfolders are mirrored under dest
+    int startIndex = 0;     // optionsStartAt: the current photo's position
+    int startAnswer = caNo; // 7 ordinary, 6 same folder allowed, 10 command line
+    bool resume = false;    // "/resume": existing outputs are left alone
+    bool processOnly = false;
+    bool saveCropWindows = false;
+    bool hideErrorObjects = false; // optionsHideErrorObjects
+    RenderSettings render;
+    OutputSettings output;
+    PlacementOptions placement;
+    SmartTextContext smartText; // options of the smart texts; the photo is set per photo
+    // An AVI run: each page is handed here the given number of times instead of being written.
+    std::function<void(const QImage& frame, int repeat)> aviFrame;
+};
+
+// The output path of a photo: the destination, the photo's folder relative to the tree folder,
+// and its name (renamed by the template when renaming is on) with the format's extension.
+QString OutputPathFor(const TImageFile& record, int position, const BatchJob& job);
+
+// Renders and writes every page of one photo (to `target`, or to the AVI sink when empty).
+void SaveImagePages(TImageFile& record, const QString& target, const BatchJob& job,
+                    const VectorView& watermark);
+
+// Walks the list from the start index; finished records are released. The list is empty at
+// the end.
+BatchResult RunBatch(TImageFiles& files, const BatchJob& job, const VectorView& watermark,
+                     BatchHost& host);
+
+// Renames the photos in place by the template (rename runs).
+BatchResult RunRename(TImageFiles& files, const BatchJob& job, BatchHost& host);
+
+} // namespace tess

@@ -1,0 +1,165 @@
+// Tessarine — output names from rename templates, and free names for collisions.
+#include "output/RenameTemplate.h"
+
+#include "images/TemplateTags.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace tess {
+
+namespace {
+
+QString ExtensionOf(const QString& name) {
+    const int slash = std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'));
+    const int dot = name.lastIndexOf(u'.');
+    return dot > slash ? name.mid(dot) : QString();
+}
+
+QString WithoutExtension(const QString& name) {
+    const QString e = ExtensionOf(name);
+    return name.left(name.size() - e.size());
+}
+
+QString ApplyCase(const QString& s, NameCase c) {
+    switch (c) {
+    case NameCase::Lower:
+        return s.toLower();
+    case NameCase::Upper:
+        return s.toUpper();
+    default:
+        return s;
+    }
+}
+
+} // namespace
+
+QString FillNumberField(const QString& prepared, qint64 number) {
+    // The field is "%0.Nd" (from a run of N "#") or "%d"; the first one found is filled.
+    QString out;
+    bool filled = false;
+    for (int i = 0; i < prepared.size(); ++i) {
+        if (!filled && prepared[i] == u'%') {
+            int j = i + 1;
+            int digits = 0;
+            if (prepared.mid(j, 2) == QLatin1String("0.")) {
+                j += 2;
+                const int startDigits = j;
+                while (j < prepared.size() && prepared[j].isDigit())
+                    ++j;
+                digits = prepared.mid(startDigits, j - startDigits).toInt();
+            }
+            if (j < prepared.size() && prepared[j] == u'd') {
+                QString n = QString::number(std::llabs(number)).rightJustified(digits, u'0');
+                if (number < 0)
+                    n.prepend(u'-');
+                out += n;
+                i = j;
+                filled = true;
+                continue;
+            }
+        }
+        out += prepared[i];
+    }
+    return out;
+}
+
+QString RenameByTemplate(const QString& prepared, const QString& fileName,
+                         const QString& newExtension, NameCase extCase, NameCase nameCase,
+                         bool webSafe, qint64 number, DateTime date, const QString& folder) {
+    QString s = FillNumberField(prepared, number);
+    s = FormatDateText(s, date);
+    s.replace(u'*', WithoutExtension(fileName));
+    if (!s.isEmpty())
+        s += ExtensionOf(fileName);
+    if (webSafe)
+        s.replace(u' ', u'_');
+    for (QChar c : {u'\\', u'/', u':', u'*', u'?', u'"', u'<', u'>', u'|'})
+        s.replace(c, u'_');
+    QString x = newExtension.isEmpty() ? ExtensionOf(s) : newExtension;
+    s = QFileInfo(s).fileName();
+    s = ApplyCase(s, nameCase);
+    if (!x.isEmpty()) {
+        x = ApplyCase(x, extCase);
+        s = WithoutExtension(s) + x;
+    }
+    if (s.isEmpty())
+        return s;
+    // The name must be free where the file will be written.
+    const QString unique =
+        MakeUniqueName(QDir(folder.isEmpty() ? QStringLiteral(".") : folder).filePath(s));
+    return QFileInfo(unique).fileName();
+}
+
+QString MakeUniqueName(const QString& path) {
+    if (!QFileInfo::exists(path))
+        return path;
+    const QString base = WithoutExtension(path), ext = ExtensionOf(path);
+    for (unsigned n = 1;; ++n) {
+        const QString candidate = QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(ext);
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
+}
+
+QString NumberedFreeName(const QString& path) {
+    const QString base = WithoutExtension(path), ext = ExtensionOf(path);
+    for (int n = 1;; ++n) {
+        const QString candidate =
+            QStringLiteral("%1_%2%3").arg(base).arg(n, 2, 10, QLatin1Char('0')).arg(ext);
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
+}
+
+qint64 FileSizeLimit(const QString& text) {
+    int i = 0;
+    while (i < text.size() && text[i].isDigit())
+        ++i;
+    if (i == 0)
+        return -1;
+    bool ok = false;
+    const qint64 n = text.left(i).toLongLong(&ok);
+    if (!ok)
+        return -1;
+    const QChar unit = i < text.size() ? text[i].toLower() : QChar();
+    if (unit == u'k')
+        return n * 1024;
+    if (unit == u'm')
+        return n * 1024000;
+    return n;
+}
+
+QString NewExtension(const RenameSettings& r) {
+    if (!r.renameExtension)
+        return {};
+    return r.newExtension.startsWith(u'.') ? r.newExtension : u'.' + r.newExtension;
+}
+
+QString RenameExample(const RenameSettings& r, DateTime now) {
+    return QStringLiteral("watermark.jpg -> ") +
+           RenameByTemplate(HashRunToNumberFormat(r.tmpl), QStringLiteral("watermark.jpg"),
+                            NewExtension(r), r.extCase, r.nameCase, r.webSafe, r.start, now,
+                            QString());
+}
+
+QString OutputSettings::FormatExtension() const {
+    switch (format) {
+    case OutputFormat::Jpeg:
+        return QStringLiteral(".jpg");
+    case OutputFormat::Tiff:
+        return QStringLiteral(".tif");
+    case OutputFormat::Bitmap:
+        return QStringLiteral(".bmp");
+    case OutputFormat::Gif:
+        return QStringLiteral(".gif");
+    case OutputFormat::Png:
+        return QStringLiteral(".png");
+    case OutputFormat::Jpeg2000:
+        return QStringLiteral(".jp2");
+    default:
+        return {};
+    }
+}
+
+} // namespace tess

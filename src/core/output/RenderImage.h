@@ -1,0 +1,44 @@
+// Tessarine — the render pipeline: one photo read, cropped, resized, put on its canvas,
+// enhanced and framed, with the watermark objects refreshed and placed for it.
+#pragma once
+
+#include "imaging/ImageParams.h"
+#include "output/RenderSettings.h"
+#include "watermark/Placement.h"
+#include "watermark/SmartText.h"
+
+#include <QImage>
+
+namespace tess {
+
+class TImageFile;
+
+struct RenderOutput {
+    QImage image;       // the finished photo (objects not yet drawn into it)
+    ImageParams params; // the source's parameters, metadata included, for the writer
+    QSize stored;       // the stored (upright) size of the file
+    QString frameUsed;  // the frame picture laid over it, empty for none
+};
+
+// Renders the record's photo with the settings. When `objects` is given, its smart texts are
+// refreshed for the photo and every object placed on it (the canvas may grow to fit them).
+// Throws ImageError when the photo cannot be read.
+RenderOutput RenderImage(TImageFile& record, const RenderSettings& settings,
+                         VectorView* objects = nullptr, const SmartTextContext& context = {},
+                         const PlacementOptions& placement = {});
+
+// Draws the watermark objects into the rendered photo (nothing for a process-only run).
+void MergeWatermark(QImage& image, VectorView& objects, const SmartTextContext& context,
+                    const PlacementOptions& placement, bool processOnly);
+
+// The crop selection of a CropAspect on an image of w × h (long side ÷ short side), not
+// clipped: (x1, y1, x2, y2) with the right and bottom edges exclusive.
+QRect AspectSelection(int w, int h, double ratio);
+
+// Enhancements of the active task pages, in their order.
+QImage ApplyEnhancements(const QImage& image, const Enhancements& e);
+
+// The canvas with margins and an optional drop shadow.
+QImage ApplyCanvas(const QImage& image, const RenderSettings& s);
+
+} // namespace tess
