@@ -16,12 +16,15 @@ convert "$src" -crop 1600x1200+0+0 +repage "$tmp/enc.ppm"
 
 # Seconds per run of a command, best of five.
 best() {
-  local bestt=999999 t
-  for _ in 1 2 3 4 5; do
-    t=$( { /usr/bin/time -f %e "$@" >/dev/null 2>/dev/null; } 2>&1 | tail -1)
-    bestt=$(python3 -c "print(min($bestt, $t))")
-  done
-  echo "$bestt"
+  python3 - "$@" <<'PY'
+import subprocess, sys, time
+runs = []
+for _ in range(5):
+    t = time.perf_counter()
+    subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+    runs.append(time.perf_counter() - t)
+print(min(runs))
+PY
 }
 im_full=$(best convert "$src" -format ppm "$tmp/full.ppm")
 im_scaled=$(best convert -define jpeg:size=1601x1201 "$src" "$tmp/half.ppm")
