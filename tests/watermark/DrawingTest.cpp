@@ -1,13 +1,16 @@
 // Tessarine — tests of object drawing: fill styles, anti-aliasing, emboss, shadows, text,
 // transparency and hit testing; golden images (with a tolerance) for each family.
 #include "WatermarkTestSupport.h"
+#include "common/Errors.h"
 #include "watermark/FillPainter.h"
 #include "watermark/ObjectDrawing.h"
+#include "watermark/PictureSource.h"
 #include "watermark/Textures.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -284,6 +287,35 @@ TEST(HitTesting, followsFillsAndFrames) {
     view.AddObject(text);
     EXPECT_EQ(HitTestAll(view, QPointF(text.rect.left + 1, text.rect.top + 1)), 1);
     EXPECT_EQ(HitTestAll(view, QPointF(50, 50)), -1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PictureObjects, keepTheirSvgSourceAndRefuseWindowsMetafiles) {
+    QTemporaryDir dir;
+    const QString svg = dir.filePath(QStringLiteral("logo.svg"));
+    QFile f(svg);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<svg xmlns='http://www.w3.org/2000/svg' width='40' height='20'>"
+            "<rect x='0' y='0' width='20' height='20' fill='#ff0000'/></svg>");
+    f.close();
+    VectorObject o = NewImageObject(svg, QSize(200, 100));
+    EXPECT_EQ(o.rect, (Rect{80, 40, 119, 59}));
+    EXPECT_EQ(GetObjId(o), idImage);
+    EXPECT_TRUE(IsSvg(GetObjMeta(o)));
+    // Drawn at ten times its size it stays sharp: the edge of the red half is exact.
+    o.rect = {0, 0, 399, 199};
+    SetObjSmooth(o, false);
+    QImage img(400, 200, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    DrawObject(img, o);
+    EXPECT_EQ(img.pixel(198, 100) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(img.pixel(202, 100) & 0xFFFFFF, 0xFFFFFFu);
+    const QString emf = dir.filePath(QStringLiteral("old.EMF"));
+    QFile(emf).open(QIODevice::WriteOnly);
+    EXPECT_THROW(NewImageObject(emf, QSize(100, 100)), ImageError);
 }
 
 } // namespace

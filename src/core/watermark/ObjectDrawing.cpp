@@ -6,6 +6,7 @@
 #include "imaging/ops/Resample.h"
 #include "watermark/Attributes.h"
 #include "watermark/FillPainter.h"
+#include "watermark/PictureSource.h"
 
 #include <QPainter>
 #include <QPainterPathStroker>
@@ -240,14 +241,21 @@ void DrawObject(QImage& photo, const VectorObject& o) {
         p.setRenderHint(QPainter::SmoothPixmapTransform, true);
         const QRectF local(shift, QSizeF(w * s, h * s));
         switch (o.kind) {
-        case ObjectKind::Bitmap:
-            if (o.picture && !o.picture->image.isNull()) {
+        case ObjectKind::Bitmap: {
+            // A vector source is drawn afresh at the object's size, so it stays sharp; other
+            // stored sources (Windows metafiles) fall back to the stored picture.
+            const QByteArray meta = GetObjMeta(o);
+            const QImage vector = IsSvg(meta) ? RenderSvg(meta, QSize(w * s, h * s)) : QImage();
+            if (!vector.isNull()) {
+                p.drawImage(shift, vector);
+            } else if (o.picture && !o.picture->image.isNull()) {
                 if (o.picture->alphaUsed)
                     p.drawImage(local, o.picture->image);
                 else
                     p.drawImage(local, o.picture->image.convertToFormat(QImage::Format_RGB32));
             }
             break;
+        }
         case ObjectKind::Line:
             if (HasPen(o))
                 p.strokePath(shape, ObjectPen(o, s));

@@ -25,7 +25,8 @@ QRgb Mix(QRgb a, QRgb b, double t) {
 }
 
 quint32 Hash(int x, int y, int seed) {
-    quint32 h = static_cast<quint32>(x * 374761393 + y * 668265263 + seed * 2246822519u);
+    quint32 h = static_cast<quint32>(x) * 374761393u + static_cast<quint32>(y) * 668265263u +
+                static_cast<quint32>(seed) * 2246822519u;
     h = (h ^ (h >> 13)) * 1274126177u;
     return h ^ (h >> 16);
 }

@@ -89,6 +89,7 @@ QImage ReadJpeg(const QString& path, const ReadOptions& options, const ImagePara
     // Rows of a CMYK image before conversion; kept outside the jump so it is freed on error.
     std::vector<uchar> cmyk;
     QImage image;
+    QByteArray icc;
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&cinfo);
         std::fclose(f);
@@ -114,7 +115,8 @@ QImage ReadJpeg(const QString& path, const ReadOptions& options, const ImagePara
     cinfo.scale_denom = static_cast<unsigned>(denom);
     cinfo.dct_method = JDCT_ISLOW;
     const bool isCmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
-    const QByteArray icc = isCmyk ? Icc(cinfo) : QByteArray();
+    if (isCmyk)
+        icc = Icc(cinfo);
     cinfo.out_color_space = isCmyk ? JCS_CMYK : JCS_EXT_BGRX;
     jpeg_start_decompress(&cinfo);
     const int w = static_cast<int>(cinfo.output_width);

@@ -46,7 +46,9 @@ QImage ReadPng(const QString& path) {
         png_destroy_read_struct(&png, &info, nullptr);
         throw ImageError("Out of memory");
     }
+    // Everything that owns memory is declared before setjmp, so a jump back unwinds it.
     QImage image;
+    std::vector<png_bytep> rows;
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
         throw ImageError(std::string("PNG error: ") + err.message);
@@ -78,7 +80,7 @@ QImage ReadPng(const QString& path) {
         png_destroy_read_struct(&png, &info, nullptr);
         throw ImageError("Out of memory");
     }
-    std::vector<png_bytep> rows(h);
+    rows.resize(h);
     for (png_uint_32 y = 0; y < h; ++y)
         rows[y] = image.scanLine(static_cast<int>(y));
     png_read_image(png, rows.data());
@@ -113,6 +115,8 @@ void WritePng(const QString& path, const QImage& source, const PngWriteOptions& 
         png_destroy_write_struct(&png, &info);
         throw ImageError("Out of memory");
     }
+    std::vector<png_color> palette;
+    std::vector<png_byte> trans;
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         throw ImageError(std::string("PNG error: ") + err.message);
@@ -127,8 +131,6 @@ void WritePng(const QString& path, const QImage& source, const PngWriteOptions& 
                        : o.filter == PngFilter::Paeth ? PNG_FILTER_PAETH
                                                       : PNG_FILTER_NONE;
     png_set_filter(png, PNG_FILTER_TYPE_BASE, filter);
-    std::vector<png_color> palette;
-    std::vector<png_byte> trans;
     if (colorType == PNG_COLOR_TYPE_PALETTE) {
         const QList<QRgb> table = image.colorTable();
         for (QRgb c : table) {
