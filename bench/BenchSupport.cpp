@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <benchmark/benchmark.h>
 #include <cmath>
 
 namespace tess::bench {
@@ -40,6 +42,15 @@ QString PhotoLikeJpeg(int width, int height) {
         WriteImageFile(path, PhotoLikePicture(width, height), ImageParams(), s);
     }
     return path;
+}
+
+int RunBenchmarks(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace tess::bench

@@ -12,4 +12,7 @@ QImage PhotoLikePicture(int width, int height, unsigned seed = 1);
 // Path of a JPEG (quality 92) of that picture, written once into the temporary folder.
 QString PhotoLikeJpeg(int width, int height);
 
+// main() of a benchmark program: an offscreen Qt application around Google Benchmark.
+int RunBenchmarks(int argc, char** argv);
+
 } // namespace tess::bench

@@ -23,22 +23,6 @@ QString SampleWatermark() {
     return QStringLiteral(TESSARINE_SOURCE_DIR "/data/samples/sample.wmk");
 }
 
-QByteArray TreeDigest(const QString& root) {
-    QCryptographicHash h(QCryptographicHash::Sha256);
-    QStringList names;
-    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        names << it.next();
-    names.sort();
-    for (const QString& n : names) {
-        QFile f(n);
-        f.open(QIODevice::ReadOnly);
-        h.addData(n.toUtf8());
-        h.addData(f.readAll());
-    }
-    return h.result();
-}
-
 QStringList Relative(const QString& root, const QStringList& paths) {
     QStringList out;
     for (const QString& p : paths)
@@ -50,7 +34,7 @@ QStringList Relative(const QString& root, const QStringList& paths) {
 TEST(TheBatchCommand, watermarksAFolderTreeAndListsWhatFailed) {
     QTemporaryDir home, dest;
     const QString source = test::PhotosDir() + QStringLiteral("/jpg");
-    const QByteArray before = TreeDigest(source);
+    const QByteArray before = test::TreeDigest(source);
     const auto r =
         RunProcess(Tessarine(),
                    {"batch", "--source", source, "--dest", dest.path(), "--watermark",
@@ -86,7 +70,7 @@ TEST(TheBatchCommand, watermarksAFolderTreeAndListsWhatFailed) {
     EXPECT_EQ(o[QStringLiteral("DateTimeOriginal")].toString(),
               QStringLiteral("2008:05:30 15:56:01"));
     // The source tree is byte for byte as it was.
-    EXPECT_EQ(TreeDigest(source), before);
+    EXPECT_EQ(test::TreeDigest(source), before);
 }
 
 TEST(TheBatchCommand, refusesTheSourceFolderAsDestinationInAnyLetterCase) {

@@ -171,22 +171,7 @@ TEST_F(BatchTest, writesEveryPageOfAMultiPagePhoto) {
 TEST_F(BatchTest, leavesTheSourceFolderUntouched) {
     for (const char* n : {"a.jpg", "b.jpg"})
         MakePhoto(QString::fromLatin1(n));
-    auto digest = [this] {
-        QCryptographicHash h(QCryptographicHash::Sha256);
-        QDirIterator it(src.path(), QDir::Files, QDirIterator::Subdirectories);
-        QStringList names;
-        while (it.hasNext())
-            names << it.next();
-        names.sort();
-        for (const QString& n : names) {
-            QFile f(n);
-            f.open(QIODevice::ReadOnly);
-            h.addData(n.toUtf8());
-            h.addData(f.readAll());
-        }
-        return h.result();
-    };
-    const QByteArray before = digest();
+    const QByteArray before = test::TreeDigest(src.path());
     VectorObject text;
     text.kind = ObjectKind::Text;
     text.rect = {0, 0, 59, 19};
@@ -199,7 +184,7 @@ TEST_F(BatchTest, leavesTheSourceFolderUntouched) {
     ScriptedHost host;
     const BatchResult r = RunBatch(files, Job(), watermark, host);
     EXPECT_EQ(r.written, 2);
-    EXPECT_EQ(digest(), before);
+    EXPECT_EQ(test::TreeDigest(src.path()), before);
 }
 
 } // namespace

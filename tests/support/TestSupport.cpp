@@ -1,6 +1,9 @@
 // Tessarine — helpers shared by the tests: fixtures made in code, sample photos, processes.
 #include "support/TestSupport.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -66,6 +69,23 @@ ProcessResult RunProcess(const QString& program, const QStringList& args,
     r.out = p.readAllStandardOutput();
     r.err = p.readAllStandardError();
     return r;
+}
+
+QByteArray TreeDigest(const QString& root) {
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    QStringList names;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        names << it.next();
+    names.sort();
+    for (const QString& n : names) {
+        QFile f(n);
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        h.addData(n.toUtf8());
+        h.addData(f.readAll());
+    }
+    return h.result();
 }
 
 bool HaveProgram(const QString& name) {

@@ -43,6 +43,9 @@ ProcessResult RunProcess(const QString& program, const QStringList& args,
                          const QStringList& extraEnv = {});
 bool HaveProgram(const QString& name);
 
+// SHA-256 over the names and contents of every file below a folder (hidden ones too).
+QByteArray TreeDigest(const QString& root);
+
 // Names parameterised cases by their position in the table ("case0", "case1", ...).
 struct CaseIndexName {
     template <class T> std::string operator()(const ::testing::TestParamInfo<T>& info) const {

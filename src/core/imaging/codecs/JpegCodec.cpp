@@ -283,4 +283,51 @@ QByteArray EncodeJpeg(const QImage& source, const JpegWriteOptions& o, int dpiX,
     return out;
 }
 
+bool ReadJpegHeader(const QString& path, ImageParams& params) {
+    FILE* f = std::fopen(QFile::encodeName(path).constData(), "rb");
+    if (!f) {
+        params.error = QStringLiteral("Cannot open file");
+        return false;
+    }
+    jpeg_decompress_struct cinfo;
+    ErrorManager err;
+    cinfo.err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = OnError;
+    err.pub.emit_message = OnMessage;
+    QByteArray icc;
+    if (setjmp(err.jump)) {
+        params.error = QStringLiteral("JPEG error: ") + QString::fromLocal8Bit(err.message);
+        jpeg_destroy_decompress(&cinfo);
+        std::fclose(f);
+        return false;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_stdio_src(&cinfo, f);
+    jpeg_save_markers(&cinfo, JPEG_APP0 + 2, 0xFFFF); // ICC profile
+    jpeg_read_header(&cinfo, TRUE);
+    bool ok = SaneDimensions(cinfo.image_width, cinfo.image_height);
+    if (ok) {
+        params.width = static_cast<int>(cinfo.image_width);
+        params.height = static_cast<int>(cinfo.image_height);
+        params.bitsPerSample = cinfo.data_precision;
+        params.samplesPerPixel = cinfo.num_components;
+        if (cinfo.saw_JFIF_marker && cinfo.X_density > 0 && cinfo.Y_density > 0) {
+            if (cinfo.density_unit == 1) {
+                params.dpiX = cinfo.X_density;
+                params.dpiY = cinfo.Y_density;
+            } else if (cinfo.density_unit == 2) {
+                params.dpiX = qRound(cinfo.X_density * 2.54);
+                params.dpiY = qRound(cinfo.Y_density * 2.54);
+            }
+        }
+        icc = Icc(cinfo);
+        params.iccProfile = icc;
+    } else {
+        params.error = QStringLiteral("Image dimensions out of range");
+    }
+    jpeg_destroy_decompress(&cinfo);
+    std::fclose(f);
+    return ok;
+}
+
 } // namespace tess::codecs
