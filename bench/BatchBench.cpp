@@ -101,6 +101,7 @@ void BatchWatermark24MPto1600x1200(benchmark::State& state) {
     job.output.writer.jpeg.quality = 85;
     job.output.writer.jpeg.optimizeHuffman = true;
     job.output.writer.keepExif = true;
+    job.jobs = static_cast<int>(state.range(0));
     for (auto _ : state) {
         TImageFiles files;
         for (int i = 0; i < kPhotos; ++i)
@@ -113,7 +114,13 @@ void BatchWatermark24MPto1600x1200(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kPhotos);
 }
-BENCHMARK(BatchWatermark24MPto1600x1200)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
+BENCHMARK(BatchWatermark24MPto1600x1200)
+    ->Arg(1)
+    ->Arg(2)
+    ->ArgName("jobs")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(5);
 
 } // namespace
 

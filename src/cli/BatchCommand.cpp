@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <QThread>
 #include <unistd.h>
 
 namespace tess::cli {
@@ -145,6 +146,7 @@ int RunUnattended(const BatchRequest& req, QTextStream& out, QTextStream& err) {
     job.treeFolder = source;
     job.startAnswer = caYesToAll;
     job.resume = req.resume;
+    job.jobs = req.jobs > 0 ? req.jobs : std::max(1, QThread::idealThreadCount());
     job.processOnly = req.processOnly;
     job.saveCropWindows = st.options.saveCropWindows;
     job.hideErrorObjects = st.options.hideErrorObjects;
@@ -200,6 +202,7 @@ int RunBatchCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         {"quality", "JPEG quality 1..100.", "N"},
         {"rename", "Rename template (turns renaming on).", "TEMPLATE"},
         {"keep-exif", "Keep the EXIF data: yes or no.", "yes|no"},
+        {"jobs", "Photos processed at once (default: one per core).", "N"},
     });
     QStringList full = args;
     full.prepend(QStringLiteral("tessarine batch"));
@@ -233,6 +236,14 @@ int RunBatchCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         req.quality = p.value(QStringLiteral("quality")).toInt(&ok);
         if (!ok || req.quality < 1 || req.quality > 100) {
             err << "tessarine batch: --quality takes a number from 1 to 100\n";
+            return 2;
+        }
+    }
+    if (p.isSet(QStringLiteral("jobs"))) {
+        bool ok = false;
+        req.jobs = p.value(QStringLiteral("jobs")).toInt(&ok);
+        if (!ok || req.jobs < 1 || req.jobs > 64) {
+            err << "tessarine batch: --jobs takes a number from 1 to 64\n";
             return 2;
         }
     }

@@ -22,6 +22,7 @@ struct BatchRequest {
     QString size, filter, format, rename;
     int quality = 0;   // 0: as saved
     int keepExif = -1; // −1: as saved, 0 no, 1 yes
+    int jobs = 0;      // photos at once; 0: one per core
     bool recursive = false, resume = false, processOnly = false;
     bool hidden = false, noFlash = false; // "/h", "/noflash"
     bool switches = false;                // any switch was given

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -185,6 +186,56 @@ TEST_F(BatchTest, leavesTheSourceFolderUntouched) {
     const BatchResult r = RunBatch(files, Job(), watermark, host);
     EXPECT_EQ(r.written, 2);
     EXPECT_EQ(test::TreeDigest(src.path()), before);
+}
+
+TEST_F(BatchTest, writesTheSameFilesWithOneWorkerOrFour) {
+    for (int i = 0; i < 7; ++i)
+        MakePhoto(QStringLiteral("p%1.jpg").arg(i), 80 + i * 7, 60);
+    QFile broken(Src(QStringLiteral("p3.jpg")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    broken.write("\xFF\xD8\xFF\xE0 broken");
+    broken.close();
+    const QStringList names = {"p0.jpg", "p1.jpg", "p2.jpg", "p3.jpg",
+                               "p4.jpg", "p5.jpg", "p6.jpg"};
+    VectorObject text;
+    text.kind = ObjectKind::Text;
+    text.rect = {0, 0, 59, 19};
+    text.font.height = 12;
+    text.font.SetFaceName(QStringLiteral("Arial"));
+    SetObjId(text, idAutoNumber);
+    SetObjTemplate(text, QStringLiteral("'No. '###"));
+    SetObjAutoPosition(text, 9);
+    watermark.AddObject(text);
+    auto run = [&](int jobs, const QString& dest) {
+        QDir().mkpath(dest);
+        // Outputs that exist before the run: the first collision is answered "Rename".
+        QFile(dest + QStringLiteral("/p0.jpg")).open(QIODevice::WriteOnly);
+        QFile(dest + QStringLiteral("/p5.jpg")).open(QIODevice::WriteOnly);
+        TImageFiles files = List(names);
+        BatchJob job = Job();
+        job.destFolder = dest;
+        job.jobs = jobs;
+        ScriptedHost host;
+        host.answers = {caRename};
+        const BatchResult r = RunBatch(files, job, watermark, host);
+        EXPECT_EQ(r.failures.size(), 1u);
+        QMap<QString, QByteArray> out;
+        QDirIterator it(dest, QDir::Files);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            f.open(QIODevice::ReadOnly);
+            out.insert(QFileInfo(f.fileName()).fileName(), f.readAll());
+        }
+        return out;
+    };
+    const auto one = run(1, dst.filePath(QStringLiteral("one")));
+    const auto four = run(4, dst.filePath(QStringLiteral("four")));
+    EXPECT_EQ(one.keys(), four.keys());
+    EXPECT_EQ(one.size(), 8); // two old files and six written photos
+    EXPECT_TRUE(one.contains(QStringLiteral("p0_01.jpg")));
+    EXPECT_TRUE(one.contains(QStringLiteral("p5_01.jpg")));
+    for (const QString& name : one.keys())
+        EXPECT_TRUE(one[name] == four[name]) << name.toStdString();
 }
 
 } // namespace

@@ -12,10 +12,15 @@
 
 #include <QFileInfo>
 #include <cmath>
+#include <mutex>
 
 namespace tess {
 
 namespace {
+// Crop-window stores are shared by every photo of a folder, and batches work on several
+// photos at once: one store access at a time.
+std::mutex gStoreMutex;
+
 const QString kKeys[6] = {QStringLiteral("l"), QStringLiteral("t"),  QStringLiteral("r"),
                           QStringLiteral("b"), QStringLiteral("iw"), QStringLiteral("ih")};
 } // namespace
@@ -44,6 +49,7 @@ void TImageFile::EnsureParams() {
 }
 
 void TImageFile::LoadCropWindow() {
+    std::lock_guard lock(gStoreMutex);
     try {
         TDataFile store(CropStorePath);
         const QString section = Item.Name();
@@ -63,6 +69,7 @@ void TImageFile::LoadCropWindow() {
 }
 
 void TImageFile::SaveOrDeleteCropWindow() {
+    std::lock_guard lock(gStoreMutex);
     const QString section = Item.Name();
     if (SaveCropWindow && !CropWindow.IsEmpty()) {
         TDataFile store(CropStorePath);

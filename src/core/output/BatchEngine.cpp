@@ -13,6 +13,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <QSet>
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 namespace tess {
 
@@ -58,7 +64,8 @@ QString StatusText(const QString& name, const QString& target, int k, int count)
 
 } // namespace
 
-QString OutputPathFor(const TImageFile& record, int position, const BatchJob& job) {
+QString OutputPathFor(const TImageFile& record, int position, const BatchJob& job,
+                      const std::function<bool(const QString&)>& taken) {
     const QFileInfo photo(record.FullPath());
     QString relativeFolder;
     if (!job.treeFolder.isEmpty()) {
@@ -73,7 +80,7 @@ QString OutputPathFor(const TImageFile& record, int position, const BatchJob& jo
         auto& rec = const_cast<TImageFile&>(record);
         const QString renamed = RenameByTemplate(
             HashRunToNumberFormat(r.tmpl), name, QString(), r.extCase, r.nameCase, r.webSafe,
-            static_cast<qint64>(position) * r.increment + r.start, PhotoDate(rec), folder);
+            static_cast<qint64>(position) * r.increment + r.start, PhotoDate(rec), folder, taken);
         if (!renamed.isEmpty())
             name = renamed;
     }
@@ -128,11 +135,89 @@ void SaveImagePages(TImageFile& record, const QString& target, const BatchJob& j
     }
 }
 
+namespace {
+
+// Runs photo tasks on worker threads, at most `capacity` waiting or running at once.
+class WorkerPool {
+public:
+    explicit WorkerPool(int workers) : capacity_(workers * 2) {
+        for (int i = 0; i < workers; ++i)
+            threads_.emplace_back([this] { Loop(); });
+    }
+    ~WorkerPool() { Finish(); }
+
+    void Submit(std::function<void()> task) {
+        std::unique_lock lock(mutex_);
+        space_.wait(lock,
+                    [this] { return static_cast<int>(queue_.size()) + running_ < capacity_; });
+        queue_.push_back(std::move(task));
+        ready_.notify_one();
+    }
+
+    void Finish() {
+        {
+            std::lock_guard lock(mutex_);
+            if (done_)
+                return;
+            done_ = true;
+        }
+        ready_.notify_all();
+        for (std::thread& t : threads_)
+            t.join();
+    }
+
+private:
+    void Loop() {
+        while (true) {
+            std::function<void()> task;
+            {
+                std::unique_lock lock(mutex_);
+                ready_.wait(lock, [this] { return done_ || !queue_.empty(); });
+                if (queue_.empty())
+                    return;
+                task = std::move(queue_.front());
+                queue_.pop_front();
+                ++running_;
+            }
+            task();
+            {
+                std::lock_guard lock(mutex_);
+                --running_;
+            }
+            space_.notify_one();
+        }
+    }
+
+    const int capacity_;
+    std::mutex mutex_;
+    std::condition_variable ready_, space_;
+    std::deque<std::function<void()>> queue_;
+    std::vector<std::thread> threads_;
+    int running_ = 0;
+    bool done_ = false;
+};
+
+} // namespace
+
 BatchResult RunBatch(TImageFiles& files, const BatchJob& job, const VectorView& watermark,
                      BatchHost& host) {
     BatchResult result;
     int answer = job.resume ? caNoToAll : job.startAnswer;
     const int count = files.Count();
+    const int workers = job.destFolder.isEmpty() ? 1 : std::clamp(job.jobs, 1, 64);
+    // Outputs given to photos in progress count as existing files for the photos after them.
+    QSet<QString> claimed;
+    const std::function<bool(const QString&)> exists = [&](const QString& path) {
+        return claimed.contains(path) || QFileInfo::exists(path);
+    };
+    // Finished photos report here, in any order; the list is put in order at the end.
+    std::mutex doneMutex;
+    std::vector<std::pair<int, BatchFailure>> failures;
+    std::vector<int> finished;
+    std::unique_ptr<WorkerPool> pool;
+    if (workers > 1)
+        pool = std::make_unique<WorkerPool>(workers);
+
     for (int k = std::max(0, job.startIndex); k < count; ++k) {
         if (host.StopRequested()) {
             result.stopped = true;
@@ -145,9 +230,9 @@ BatchResult RunBatch(TImageFiles& files, const BatchJob& job, const VectorView& 
         QString target;
         if (!job.destFolder.isEmpty()) {
             try {
-                target = OutputPathFor(*record, k, job);
+                target = OutputPathFor(*record, k, job, exists);
             } catch (const std::exception& e) {
-                result.failures.push_back({record->FullPath(), QString::fromUtf8(e.what())});
+                failures.push_back({k, {record->FullPath(), QString::fromUtf8(e.what())}});
                 continue;
             }
             const QString folder = QFileInfo(target).absolutePath();
@@ -161,7 +246,7 @@ BatchResult RunBatch(TImageFiles& files, const BatchJob& job, const VectorView& 
         host.Progress(
             k + 1, count,
             StatusText(name, target.isEmpty() ? QStringLiteral("AVI") : target, k + 1, count));
-        if (!target.isEmpty() && QFileInfo::exists(target)) {
+        if (!target.isEmpty() && exists(target)) {
             if (answer != caRename && answer != caNoToAll && answer != caYesToAll)
                 answer = host.AskReplace(QFileInfo(target).fileName());
             if (answer == caCancel) {
@@ -173,7 +258,7 @@ BatchResult RunBatch(TImageFiles& files, const BatchJob& job, const VectorView& 
                 continue;
             }
             if (answer == caRename) {
-                target = NumberedFreeName(target);
+                target = NumberedFreeName(target, exists);
                 host.Progress(k + 1, count, StatusText(name, target, k + 1, count));
             }
         }
@@ -182,21 +267,45 @@ BatchResult RunBatch(TImageFiles& files, const BatchJob& job, const VectorView& 
         if (!target.isEmpty() && job.startAnswer != caYes && QFileInfo(target).exists() &&
             QFileInfo(target).canonicalFilePath() ==
                 QFileInfo(record->FullPath()).canonicalFilePath()) {
-            result.failures.push_back(
-                {record->FullPath(), QStringLiteral("the output would replace the photo itself")});
+            failures.push_back({k,
+                                {record->FullPath(),
+                                 QStringLiteral("the output would replace the photo itself")}});
             continue;
         }
-        try {
-            record->SaveCropWindow = job.saveCropWindows;
-            SaveImagePages(*record, target, job, watermark);
-            ++result.written;
-            result.workDone = true;
-            files.SetItem(k, nullptr); // release the finished record
-        } catch (const std::exception& e) {
-            result.failures.push_back({record->FullPath(), QString::fromUtf8(e.what())});
-        }
+        claimed.insert(target);
+        record->SaveCropWindow = job.saveCropWindows;
+        auto work = [&, k, record, target] {
+            QString error;
+            try {
+                SaveImagePages(*record, target, job, watermark);
+            } catch (const std::exception& e) {
+                error = QString::fromUtf8(e.what());
+                if (error.isEmpty())
+                    error = QStringLiteral("unknown error");
+            }
+            const QString path = record->FullPath();
+            if (error.isEmpty())
+                files.SetItem(k, nullptr); // release the finished record (its own slot)
+            std::lock_guard lock(doneMutex);
+            if (error.isEmpty())
+                finished.push_back(k);
+            else
+                failures.push_back({k, {path, error}});
+        };
+        if (pool)
+            pool->Submit(work);
+        else
+            work();
     }
-    files.Clear();
+    if (pool)
+        pool->Finish();
+    std::sort(failures.begin(), failures.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& f : failures)
+        result.failures.push_back(std::move(f.second));
+    result.written = static_cast<int>(finished.size());
+    result.workDone = !finished.empty();
+    files.Clear(); // releases every record, finished or not
     return result;
 }
 

@@ -66,13 +66,19 @@ struct BatchJob {
     OutputSettings output;
     PlacementOptions placement;
     SmartTextContext smartText; // options of the smart texts; the photo is set per photo
+    // Photos processed at once (decode, render, merge, encode, metadata); output names,
+    // questions, numbering, progress and the failure list stay in one coordinator, so the
+    // files written are the same whatever the number. An AVI run always uses one.
+    int jobs = 1;
     // An AVI run: each page is handed here the given number of times instead of being written.
     std::function<void(const QImage& frame, int repeat)> aviFrame;
 };
 
 // The output path of a photo: the destination, the photo's folder relative to the tree folder,
 // and its name (renamed by the template when renaming is on) with the format's extension.
-QString OutputPathFor(const TImageFile& record, int position, const BatchJob& job);
+// `taken` tells which paths count as existing (outputs given to photos still in progress).
+QString OutputPathFor(const TImageFile& record, int position, const BatchJob& job,
+                      const std::function<bool(const QString&)>& taken = {});
 
 // Renders and writes every page of one photo (to `target`, or to the AVI sink when empty).
 void SaveImagePages(TImageFile& record, const QString& target, const BatchJob& job,

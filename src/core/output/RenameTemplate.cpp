@@ -66,7 +66,8 @@ QString FillNumberField(const QString& prepared, qint64 number) {
 
 QString RenameByTemplate(const QString& prepared, const QString& fileName,
                          const QString& newExtension, NameCase extCase, NameCase nameCase,
-                         bool webSafe, qint64 number, DateTime date, const QString& folder) {
+                         bool webSafe, qint64 number, DateTime date, const QString& folder,
+                         const PathTaken& taken) {
     QString s = FillNumberField(prepared, number);
     s = FormatDateText(s, date);
     s.replace(u'*', WithoutExtension(fileName));
@@ -91,23 +92,29 @@ QString RenameByTemplate(const QString& prepared, const QString& fileName,
     return QFileInfo(unique).fileName();
 }
 
-QString MakeUniqueName(const QString& path) {
-    if (!QFileInfo::exists(path))
+namespace {
+bool Taken(const PathTaken& taken, const QString& path) {
+    return taken ? taken(path) : QFileInfo::exists(path);
+}
+} // namespace
+
+QString MakeUniqueName(const QString& path, const PathTaken& taken) {
+    if (!Taken(taken, path))
         return path;
     const QString base = WithoutExtension(path), ext = ExtensionOf(path);
     for (unsigned n = 1;; ++n) {
         const QString candidate = QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(ext);
-        if (!QFileInfo::exists(candidate))
+        if (!Taken(taken, candidate))
             return candidate;
     }
 }
 
-QString NumberedFreeName(const QString& path) {
+QString NumberedFreeName(const QString& path, const PathTaken& taken) {
     const QString base = WithoutExtension(path), ext = ExtensionOf(path);
     for (int n = 1;; ++n) {
         const QString candidate =
             QStringLiteral("%1_%2%3").arg(base).arg(n, 2, 10, QLatin1Char('0')).arg(ext);
-        if (!QFileInfo::exists(candidate))
+        if (!Taken(taken, candidate))
             return candidate;
     }
 }
