@@ -75,4 +75,36 @@ template <class PixelFn> QImage MapPixels(const QImage& src, PixelFn fn) {
 // Same-size image with every colour channel mapped through `table`; alpha kept.
 QImage MapChannels(const QImage& src, const uchar (&table)[256]);
 
+// A same-size image whose every pixel is `pixel(n)` of its 3 x 3 neighbourhood n (rows, then
+// columns; edges repeated), rows in parallel. Null when the input is null or too large.
+template <class PixelFn> QImage Map3x3(const QImage& src, PixelFn pixel) {
+    const QImage in = WorkingImage(src);
+    if (in.isNull())
+        return {};
+    QImage out = NewImage(in.width(), in.height(), in.format());
+    if (out.isNull())
+        return {};
+    const int w = in.width();
+    const int h = in.height();
+    uchar* base = out.bits();
+    const qsizetype bpl = out.bytesPerLine();
+    const bool ok = ForRowBands(h, qint64(w) * 9, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            const QRgb* rows[3];
+            for (int k = 0; k < 3; ++k)
+                rows[k] = reinterpret_cast<const QRgb*>(
+                    in.constScanLine(std::clamp(y + k - 1, 0, h - 1)));
+            QRgb* d = reinterpret_cast<QRgb*>(base + y * bpl);
+            for (int x = 0; x < w; ++x) {
+                QRgb n[3][3];
+                for (int j = 0; j < 3; ++j)
+                    for (int i = 0; i < 3; ++i)
+                        n[j][i] = rows[j][std::clamp(x + i - 1, 0, w - 1)];
+                d[x] = pixel(n);
+            }
+        }
+    });
+    return ok ? out : QImage();
+}
+
 } // namespace tess::detail
