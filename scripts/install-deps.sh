@@ -19,6 +19,10 @@ PACKAGES=(
   fonts-liberation2 fontconfig shared-mime-info
   # independent readers used by the tests to check our output
   libimage-exiftool-perl imagemagick libtiff-tools libjpeg-turbo-progs
+  # the other tools the batch benchmark measures against
+  graphicsmagick libvips-tools
+  # a real X server for the window tests and the screenshot
+  xvfb xauth xdotool x11-utils
 )
 
 missing=()

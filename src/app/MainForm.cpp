@@ -1,14 +1,442 @@
-// Tessarine — the main window.
-#include "app/MainForm.h"
+// Tessarine — the main window: start-up, closing, settings and the command-line run.
+#include "MainForm.h"
 
+#include "lang/Lang.h"
+#include "lang/LangText.h"
+#include "lang/ReadableCaption.h"
+#include "lang/StringTables.h"
 #include "settings/AppPaths.h"
+#include "settings/DataFile.h"
+#include "shell/ActionCatalogue.h"
+#include "shell/BatchRun.h"
+#include "shell/FormState.h"
+#include "shell/SettingsFile.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QSplashScreen>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
 
 namespace tess {
 
-TFrmWatermarker::TFrmWatermarker(QWidget* parent) : QMainWindow(parent) {
+namespace {
+
+const QString kStates = QStringLiteral("States");
+
+QString WindowStates() {
+    return QStringLiteral("FrmWatermarker.States");
+}
+
+QString ProgramVersion() {
+    return QStringLiteral(TESSARINE_VERSION);
+}
+
+// The splash shown while the window starts.
+QSplashScreen* MakeSplash() {
+    QPixmap pixmap(420, 220);
+    pixmap.fill(QColor(40, 62, 96));
+    QPainter p(&pixmap);
+    p.setPen(Qt::white);
+    QFont f(QStringLiteral("Liberation Sans"));
+    f.setPixelSize(30);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(pixmap.rect().adjusted(0, 0, 0, -40), Qt::AlignCenter, AppPaths::Current().Title());
+    f.setPixelSize(14);
+    f.setBold(false);
+    p.setFont(f);
+    p.drawText(pixmap.rect().adjusted(0, 80, 0, 0), Qt::AlignCenter,
+               QStringLiteral("Version %1").arg(ProgramVersion()));
+    p.end();
+    auto* splash = new QSplashScreen(pixmap);
+    splash->setObjectName(QStringLiteral("splashForm"));
+    return splash;
+}
+
+} // namespace
+
+TFrmWatermarker::TFrmWatermarker(const StartOptions& options, QWidget* parent)
+    : QMainWindow(parent), options_(options) {
     setObjectName(QStringLiteral("FrmWatermarker"));
-    setWindowTitle(AppPaths::Current().Title());
-    resize(1024, 700);
+    FormCreate();
+}
+
+TFrmWatermarker::~TFrmWatermarker() {
+    if (!saved_)
+        SaveOnClose();
+}
+
+QAction* TFrmWatermarker::Action(const QString& name) const {
+    return actionIndex_.value(name);
+}
+
+void TFrmWatermarker::BeginBusy() {
+    if (busyCount++ == 0)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void TFrmWatermarker::EndBusy() {
+    if (busyCount > 0 && --busyCount == 0)
+        QApplication::restoreOverrideCursor();
+}
+
+void TFrmWatermarker::FormCreate() {
+    setWindowTitle(QString());
+    CreateActions();
+    CreateMenus();
+    CreateToolbars();
+    CreatePanels();
+    CreatePages();
+    CreateStatusBar();
+    taskPageFlags.assign(static_cast<size_t>(taskBook_->count()), false);
+    MakeReadableCaptions(this);
+    for (QAction* a : actions_)
+        a->setToolTip(WrapHintText(a->toolTip(), 80));
+
+    const bool batch = AppPaths::Current().IsBatchEdition();
+    if (!batch) {
+        sourceFolder = options_.sourceFolder;
+        destFolder = options_.destFolder;
+        watermarkFile = options_.watermarkFile;
+        startHidden = options_.startHidden;
+        resumeBatch = options_.resumeBatch;
+    }
+    lang_ = new TLang(
+        this, languageMenu_, AppPaths::Current().SettingsFile(), [this] { TextRefresh(); },
+        themeMenu_);
+    lang_->Init();
+    if (!options_.noFlash && !qEnvironmentVariableIsSet("TESSARINE_NO_SPLASH")) {
+        splash_ = MakeSplash();
+        splash_->show();
+    }
+    ConnectCommands();
+    FillFixedChoices();
+    TextRefresh();
+    LoadSettings();
+
+    if (batch) {
+        for (const char* name :
+             {"fileSaveCurrentImage", "fileBatchWatermark", "helpTutorial", "helpFAQ",
+              "helpSupport", "viewShowWizard", "optionsCheckForNewVersion", "helpCheckNewVersion"})
+            Action(QString::fromLatin1(name))->setVisible(false);
+        for (const char* name : {"TipTool", "VeryBasicTool"})
+            if (auto* w = findChild<QWidget*>(QString::fromLatin1(name)))
+                w->hide();
+        for (const char* name : {"vTips", "hTips", "vVeryBasicTool", "vBasicTool", "exWizard"})
+            if (auto* a = findChild<QAction*>(QString::fromLatin1(name)))
+                a->setVisible(false);
+        Action(QStringLiteral("optionsLanguage"))->setVisible(false);
+    }
+    if (auto* home = findChild<QLabel*>(QStringLiteral("exHome"))) {
+        const QString url = batch ? QStringLiteral("https://kestrane.example")
+                                  : QStringLiteral("https://tessarine.example");
+        home->setText(QStringLiteral("<a href=\"%1\">%1</a>").arg(url));
+    }
+    startTimer_ = new QTimer(this);
+    startTimer_->setObjectName(QStringLiteral("StartTimer"));
+    startTimer_->setSingleShot(true);
+    startTimer_->setInterval(1000);
+    connect(startTimer_, &QTimer::timeout, this, &TFrmWatermarker::StartTimerFired);
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+            &TFrmWatermarker::UpdateCommandStates);
+    qApp->installEventFilter(this);
+}
+
+void TFrmWatermarker::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (shownOnce_)
+        return;
+    shownOnce_ = true;
+    // Without a window manager to maximise it, the window takes the screen's work area itself.
+    if (const QScreen* s = screen(); s && windowState() == Qt::WindowNoState) {
+        const QRect normal = geometry();
+        setGeometry(s->availableGeometry());
+        setWindowState(Qt::WindowMaximized);
+        setProperty("normalBounds", normal); // what a restore would give back
+    } else {
+        setWindowState(windowState() | Qt::WindowMaximized);
+    }
+    startTimer_->start();
+}
+
+void TFrmWatermarker::StartTimerFired() {
+    startTimer_->stop();
+    if (!sourceFolder.isEmpty() && QFileInfo(sourceFolder).isDir())
+        currentFolder = sourceFolder;
+    else if (!lastFolder.isEmpty() && QFileInfo(lastFolder).isDir())
+        currentFolder = lastFolder;
+    else
+        currentFolder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (splash_) {
+        splash_->close();
+        splash_->deleteLater();
+        splash_ = nullptr;
+    }
+    if (startHidden)
+        hide();
+    if (!destFolder.isEmpty() && QFileInfo(destFolder).isDir() && options_.argumentCount > 1 &&
+        !AppPaths::Current().IsBatchEdition())
+        StartCommandLineRun();
+    if (AppPaths::Current().IsBatchEdition() || startCount != 0)
+        ShowSidePage(QStringLiteral("exWatermark"));
+    else
+        ShowWizard();
+    ++startCount;
+    emit Started();
+}
+
+void TFrmWatermarker::StartCommandLineRun() {
+    cli::BatchRequest request;
+    request.source = sourceFolder;
+    request.dest = destFolder;
+    request.watermark = watermarkFile;
+    request.resume = resumeBatch;
+    request.switches = true;
+    request.hidden = startHidden;
+    run_ = new BatchRun(this);
+    connect(run_, &BatchRun::Finished, this, [this](bool completed) {
+        batchRunning = false;
+        btnCancel_->hide();
+        pBar_->hide();
+        setEnabledForRun(true);
+        run_->deleteLater();
+        run_ = nullptr;
+        // A command-line run that went to its end closes the program; a stopped one stays.
+        if (completed)
+            close();
+        else if (isHidden())
+            show();
+    });
+    connect(run_, &BatchRun::Progress, this, [this](int position, int count, const QString& text) {
+        pBar_->setRange(0, count);
+        pBar_->setValue(position);
+        statusPanels_[0]->setText(text);
+    });
+    batchRunning = true;
+    btnCancel_->show();
+    pBar_->show();
+    setEnabledForRun(false);
+    run_->Start(request);
+}
+
+void TFrmWatermarker::setEnabledForRun(bool enabled) {
+    for (QWidget* w : {static_cast<QWidget*>(pgMain_), static_cast<QWidget*>(menuBar())})
+        w->setEnabled(enabled);
+    for (QToolBar* t : findChildren<QToolBar*>())
+        t->setEnabled(enabled);
+    for (QDockWidget* d : findChildren<QDockWidget*>())
+        d->setEnabled(enabled);
+}
+
+void TFrmWatermarker::closeEvent(QCloseEvent* event) {
+    if (batchRunning) {
+        // The first request only stops the run.
+        StopRun();
+        event->ignore();
+        return;
+    }
+    if (run_) {
+        event->ignore(); // the run is ending; it closes or stays open by itself
+        return;
+    }
+    SaveOnClose();
+    event->accept();
+}
+
+void TFrmWatermarker::SaveOnClose() {
+    if (saved_)
+        return;
+    saved_ = true;
+    lang_->SaveChoice();
+    ++changeLock;
+    ShowClosingNotice();
+    SaveSettings();
+    delete closingNotice_;
+    closingNotice_ = nullptr;
+}
+
+void TFrmWatermarker::ShowClosingNotice() {
+    if (QGuiApplication::platformName() == u"offscreen" && !isVisible())
+        return;
+    closingNotice_ =
+        new QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool);
+    closingNotice_->setObjectName(QStringLiteral("ClosingNotice"));
+    closingNotice_->setWindowOpacity(128.0 / 255.0);
+    auto* label =
+        new QLabel(AppPaths::Current().Title() + QStringLiteral("\n is closing. Please wait ..."),
+                   closingNotice_);
+    QFont f = label->font();
+    f.setPointSize(30);
+    label->setFont(f);
+    label->setStyleSheet(QStringLiteral("color: green"));
+    label->setAlignment(Qt::AlignCenter);
+    label->adjustSize();
+    closingNotice_->resize(label->size());
+    if (const QScreen* s = screen())
+        closingNotice_->move(s->geometry().center() - closingNotice_->rect().center());
+    closingNotice_->show();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// --- Settings --------------------------------------------------------------------------------
+
+void TFrmWatermarker::LoadSettings() {
+    const QString path = AppPaths::Current().SettingsFile();
+    const QString w = WindowStates();
+    QString wmFolder;
+    {
+        std::unique_ptr<TDataFile> f = std::make_unique<TDataFile>(path);
+        startCount = f->ReadInteger(w, QStringLiteral("Counter"), 0);
+        const QString stored = f->ReadString(kStates, QStringLiteral("Version"), QString());
+        if (stored != ProgramVersion()) {
+            versionChanged = true;
+            wmFolder = f->ReadString(w, QStringLiteral("CurWmFolder"), QString());
+            watermarkFile = f->ReadString(w, QStringLiteral("DefWatermark"), QString());
+            // An upgrade starts from the defaults, keeping only the watermark and its folder
+            // (and the language and theme, written again at exit).
+            const bool autoSelect =
+                f->ReadBool(QStringLiteral("Language"), QStringLiteral("AutoSelect"), true);
+            const QString lastLang =
+                f->ReadString(QStringLiteral("Language"), QStringLiteral("LastLangFile"),
+                              QStringLiteral("Default"));
+            const QString theme =
+                f->ReadString(kStates, QStringLiteral("Theme"), QStringLiteral("Nexos5"));
+            f.reset();
+            SettingsWriter fresh(path, true);
+            fresh.File().WriteString(w, QStringLiteral("DefWatermark"), watermarkFile);
+            fresh.File().WriteString(w, QStringLiteral("CurWmFolder"), wmFolder);
+            fresh.File().WriteBool(QStringLiteral("Language"), QStringLiteral("AutoSelect"),
+                                   autoSelect);
+            fresh.File().WriteString(QStringLiteral("Language"), QStringLiteral("LastLangFile"),
+                                     lastLang);
+            fresh.File().WriteString(kStates, QStringLiteral("Theme"), theme);
+            fresh.Commit();
+            startCount = 0;
+            f = std::make_unique<TDataFile>(path);
+        }
+        ++changeLock;
+        LoadFormState(this, *f);
+        Action(QStringLiteral("fileRecursive"))->setChecked(false);
+        --changeLock;
+        if (!QFileInfo(wmFolder).isDir())
+            wmFolder = f->ReadString(w, QStringLiteral("CurWmFolder"), QString());
+        if (wmFolder.isEmpty()) {
+            const QString docs =
+                QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+            wmFolder =
+                (docs.isEmpty() ? QFileInfo(AppPaths::Current().executablePath).absolutePath()
+                                : docs) +
+                QStringLiteral("/My watermarks");
+        }
+        if (!options_.watermarkFile.isEmpty() && !versionChanged)
+            watermarkFile = cli::FindWatermark(options_.watermarkFile, wmFolder);
+        if (!QFileInfo::exists(watermarkFile))
+            watermarkFile = f->ReadString(w, QStringLiteral("DefWatermark"), QString());
+        watermarkFolder = wmFolder;
+        lastAngle = f->ReadString(w, QStringLiteral("LastAngle"), QStringLiteral("90"));
+        if (sourceFolder.isEmpty() || !QFileInfo(sourceFolder).isDir()) {
+            QByteArray stream;
+            if (f->ReadStream(w, QStringLiteral("LastFolder"), stream) > 0)
+                lastFolder = QString::fromUtf8(stream);
+            destFolder = f->ReadString(kStates, QStringLiteral("DestFolder"), destFolder);
+        }
+        frameFile = f->ReadString(w, QStringLiteral("DefFrame"), QString());
+        tipIndex = f->ReadInteger(kStates, QStringLiteral("Tip"), 11);
+        if (auto* swatch = findChild<QWidget*>(QStringLiteral("CanvasColor")))
+            swatch->setProperty("swatchColor",
+                                f->ReadInteger(kStates, QStringLiteral("CanvasColor"),
+                                               swatch->property("swatchColor").toInt()));
+        const char* flags[4] = {"FileExpanded", "ImageExpanded", "ExifExpanded", "IptcExpanded"};
+        const bool defaults[4] = {false, false, true, true};
+        for (int i = 0; i < 4 && i < vExif_->topLevelItemCount(); ++i)
+            vExif_->topLevelItem(i)->setExpanded(
+                f->ReadBool(kStates, QString::fromLatin1(flags[i]), defaults[i]));
+        ShowNextTip();
+    }
+    ResetEnhancementControls();
+    ApplyOptionEffects();
+}
+
+void TFrmWatermarker::ResetEnhancementControls() {
+    ++changeLock;
+    pgMain_->setCurrentIndex(0);
+    auto check = [this](const char* name, bool on) {
+        if (auto* b = findChild<QAbstractButton*>(QString::fromLatin1(name)))
+            b->setChecked(on);
+    };
+    auto value = [this](const char* name, int v) {
+        if (auto* s = findChild<QSpinBox*>(QString::fromLatin1(name)))
+            s->setValue(v);
+    };
+    check("rb0", true);
+    check("cbAuto", false);
+    value("seBrightness", 0);
+    value("seContrast", 0);
+    value("seGamma", 10);
+    check("cbSepia", false);
+    for (const char* n : {"seRed", "seGreen", "seBlue", "seHue", "seSaturation", "seLuminosity"})
+        value(n, 0);
+    check("cbGrayScale", false);
+    check("cbNegative", false);
+    check("rbSharpen", true);
+    Action(QStringLiteral("frameRandomFrame"))->setChecked(false);
+    if (auto* editor = findChild<QDockWidget*>(QStringLiteral("pnObjEditor"));
+        editor && !editor->isFloating())
+        editor->show();
+    Action(QStringLiteral("objSelect"))->setChecked(true);
+    Action(QStringLiteral("editSetTransparentColor"))->setChecked(false);
+    Action(QStringLiteral("fileRecursive"))->setChecked(false);
+    std::fill(taskPageFlags.begin(), taskPageFlags.end(), false);
+    --changeLock;
+}
+
+void TFrmWatermarker::SaveSettings() {
+    SettingsWriter writer(AppPaths::Current().SettingsFile());
+    TDataFile& f = writer.File();
+    const QString w = WindowStates();
+    f.WriteInteger(w, QStringLiteral("Counter"), startCount);
+    f.WriteString(kStates, QStringLiteral("Version"), ProgramVersion());
+    SaveFormState(this, f);
+    f.WriteString(w, QStringLiteral("DefWatermark"),
+                  QFileInfo::exists(watermarkFile) ? watermarkFile : QString());
+    f.WriteString(w, QStringLiteral("DefFrame"),
+                  QFileInfo::exists(frameFile) ? frameFile : QString());
+    f.WriteString(w, QStringLiteral("CurWmFolder"), watermarkFolder);
+    f.WriteString(kStates, QStringLiteral("DestFolder"), destFolder);
+    if (!currentFolder.isEmpty())
+        f.WriteStream(w, QStringLiteral("LastFolder"), currentFolder.toUtf8());
+    f.WriteInteger(kStates, QStringLiteral("Tip"), tipIndex);
+    if (auto* swatch = findChild<QWidget*>(QStringLiteral("CanvasColor")))
+        f.WriteInteger(kStates, QStringLiteral("CanvasColor"),
+                       swatch->property("swatchColor").toInt());
+    const char* flags[4] = {"FileExpanded", "ImageExpanded", "ExifExpanded", "IptcExpanded"};
+    for (int i = 0; i < 4 && i < vExif_->topLevelItemCount(); ++i)
+        f.WriteBool(kStates, QString::fromLatin1(flags[i]), vExif_->topLevelItem(i)->isExpanded());
+    f.WriteString(w, QStringLiteral("LastAngle"), lastAngle);
+    f.WriteBool(kStates, QStringLiteral("ErrorOccured"), false);
+    writer.Commit();
 }
 
 } // namespace tess

@@ -1,14 +1,176 @@
-// Tessarine — the main window.
+// Tessarine — the main window: every command, panel and page of the program.
 #pragma once
 
+#include "shell/CommandStates.h"
+
+#include <QHash>
 #include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QActionGroup;
+class QComboBox;
+class QDockWidget;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QSplashScreen;
+class QStackedWidget;
+class QTabWidget;
+class QTimer;
+class QToolBar;
+class QTreeWidget;
 
 namespace tess {
+
+class TLang;
+class TImageFiles;
+class BatchRun;
+
+// What the command line asked of the window ("/s", "/d", "/w", "/h", "/noflash", "/resume").
+struct StartOptions {
+    QString sourceFolder, destFolder, watermarkFile;
+    bool startHidden = false, noFlash = false, resumeBatch = false;
+    int argumentCount = 0; // arguments after the program name
+};
 
 class TFrmWatermarker : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TFrmWatermarker(QWidget* parent = nullptr);
+    explicit TFrmWatermarker(const StartOptions& options = {}, QWidget* parent = nullptr);
+    ~TFrmWatermarker() override;
+
+    // The action of that name in `MainActions`, or nullptr.
+    QAction* Action(const QString& name) const;
+    QList<QAction*> Actions() const { return actions_; }
+    QMenu* LanguageMenu() const { return languageMenu_; }
+    QMenu* ThemeMenu() const { return themeMenu_; }
+    TLang* Lang() const { return lang_; }
+
+    // Programmatic-change and busy-cursor counters.
+    void BeginChange() { ++changeLock; }
+    void EndChange() { --changeLock; }
+    void BeginBusy();
+    void EndBusy();
+
+    // Clears `batchRunning`: a running batch ends after the photo in progress.
+    void StopRun();
+
+    void LoadSettings();
+    void SaveSettings();
+    // The closing steps: language choice, settings and layout saved (also run by closeEvent).
+    void SaveOnClose();
+
+    void ShowNextTip();
+    void ShowTip(); // the current tip, without advancing
+    int WizardStep() const;
+    void ShowWizard(); // the side panel's wizard page at step 1
+    void ShowWizardStep(int step);
+    void WizardNext();
+    void WizardPrevious();
+    // Shows the side panel page of a tab item ("exWizard", "exWatermark", ...).
+    void ShowSidePage(const QString& tabItem);
+    void RestoreLayout(bool oldInterface);
+    // The main window's text refresh, run after a language has been applied.
+    void TextRefresh();
+    // Recomputes which commands are available; cheap when nothing changed.
+    void UpdateCommandStates();
+    // What the command-state rules read, gathered from the window.
+    CommandInput GatherCommandInput() const;
+    QString StatusText() const;
+    // Shows an error, or drops it when error messages are turned off.
+    void ReportError(const QString& message);
+    // Esc: stops a run and returns to the select tool.
+    void EscapePressed();
+
+    // State fields of the window.
+    int changeLock = 0;
+    int busyCount = 0;
+    int startCount = 0;
+    int tipIndex = 11;
+    bool batchRunning = false;
+    bool startHidden = false;
+    bool resumeBatch = false;
+    QString sourceFolder, destFolder, watermarkFile, frameFile, lastAngle = QStringLiteral("90");
+    QString watermarkFolder;
+    QString lastFolder;          // the folder selected at the last exit
+    QString currentFolder;       // the folder selected in the folder tree
+    bool versionChanged = false; // this start follows a first start or an upgrade
+    std::vector<bool> taskPageFlags;
+    quint16 selectionKinds = 0;
+    bool hasWorkingPhoto = false; // a working photo is loaded (the file list brings it)
+    int fileCount = 0;
+    int selectedObjectCount = 0;
+    bool errorsSilenced = false;
+    int zoomFilter = 5; // resampling filter of the views' zoom (0: none)
+
+signals:
+    // Emitted when the start timer has done its work.
+    void Started();
+    // The arrow keys with a modifier ask to move the selected objects by this step.
+    void MoveObjectsRequested(QPoint step);
+
+protected:
+    bool event(QEvent* e) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void FormCreate();
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolbars();
+    void CreatePanels();
+    void CreatePages();
+    void CreateStatusBar();
+    void FillFixedChoices();
+    void ConnectCommands();
+    void ApplyOptionEffects();
+    void StartTimerFired();
+    void StartCommandLineRun();
+    void setEnabledForRun(bool enabled);
+    void ResetEnhancementControls();
+    void ShowClosingNotice();
+    void ApplyCommandStates(const CommandStates& states);
+    void SetHandler(const char* name, std::function<void()> handler);
+    void LayoutTipTool();
+    void LayoutUpkeep(QObject* watched);
+
+    StartOptions options_;
+    QList<QAction*> actions_;
+    QHash<QString, QAction*> actionIndex_;
+    QObject* mainActions_ = nullptr;
+    QMenu* languageMenu_ = nullptr;
+    QMenu* themeMenu_ = nullptr;
+    QMenu* taskMenu_ = nullptr;
+    TLang* lang_ = nullptr;
+    QSplashScreen* splash_ = nullptr;
+    BatchRun* run_ = nullptr;
+    bool shownOnce_ = false;
+    QTimer* startTimer_ = nullptr;
+    QStackedWidget* taskBook_ = nullptr;
+    QTabWidget* pgMain_ = nullptr;
+    QStackedWidget* nbWWA_ = nullptr;
+    QLabel* exTip_ = nullptr;
+    QLabel* statusPanels_[4] = {};
+    QPushButton* btnCancel_ = nullptr;
+    QProgressBar* pBar_ = nullptr;
+    QTreeWidget* vExif_ = nullptr;
+    QWidget* closingNotice_ = nullptr;
+    std::unique_ptr<CommandInput> lastInput_;
+    QHash<QString, QWidget*> controlIndex_;
+    bool statesDirty_ = true;
+    bool clipboardHasPaste_ = false;
+    bool closing_ = false;
+    bool saved_ = false;
 };
 
 } // namespace tess

@@ -65,7 +65,7 @@ int FormatIndex(const QString& name) {
 
 } // namespace
 
-int RunUnattended(const BatchRequest& req, QTextStream& out, QTextStream& err) {
+int PrepareUnattended(const BatchRequest& req, QTextStream& err, PreparedRun& run) {
     BatchSettings st = LoadBatchSettingsFrom(
         req.settingsFile.isEmpty() ? AppPaths::Current().SettingsFile() : req.settingsFile);
     if (!req.settingsFile.isEmpty() && !QFileInfo::exists(req.settingsFile)) {
@@ -162,8 +162,21 @@ int RunUnattended(const BatchRequest& req, QTextStream& out, QTextStream& err) {
         return 2;
     }
 
+    run.files = std::move(files);
+    run.job = std::move(job);
+    run.watermark = std::move(watermark);
+    run.count = count;
+    return 0;
+}
+
+int RunUnattended(const BatchRequest& req, QTextStream& out, QTextStream& err) {
+    PreparedRun run;
+    if (const int status = PrepareUnattended(req, err, run))
+        return status;
+    const QString dest = run.job.destFolder;
+    const int count = run.count;
     ConsoleHost host(out, ::isatty(STDOUT_FILENO));
-    const BatchResult r = RunBatch(files, job, watermark, host);
+    const BatchResult r = RunBatch(run.files, run.job, run.watermark, host);
     if (::isatty(STDOUT_FILENO))
         out << "\r\033[K";
     out << r.written << " of " << count << " photos written to " << dest;

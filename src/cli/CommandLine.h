@@ -1,6 +1,10 @@
 // Tessarine — the command line: subcommands that run without a display.
 #pragma once
 
+#include "images/ImageFiles.h"
+#include "output/BatchEngine.h"
+#include "watermark/VectorView.h"
+
 #include <QStringList>
 #include <QTextStream>
 
@@ -29,6 +33,17 @@ struct BatchRequest {
 };
 
 int RunBatchCommand(const QStringList& args, QTextStream& out, QTextStream& err);
+
+// An unattended run made ready: the photos, the job and the watermark.
+struct PreparedRun {
+    TImageFiles files;
+    BatchJob job;
+    VectorView watermark;
+    int count = 0;
+};
+// Checks the request and prepares its run; returns 0, or the exit status of a refused
+// request (the reason is written to `err`).
+int PrepareUnattended(const BatchRequest& request, QTextStream& err, PreparedRun& run);
 int RunUnattended(const BatchRequest& request, QTextStream& out, QTextStream& err);
 // The switches of a command line (case-insensitive; a switch's argument is examined as a
 // switch too).

@@ -1,0 +1,594 @@
+// Tessarine — the main window's construction: actions, menus, toolbars, panels and pages.
+#include "MainForm.h"
+
+#include "images/MetadataCatalogue.h"
+#include "lang/LangText.h"
+#include "lang/ReadableCaption.h"
+#include "shell/ActionCatalogue.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDockWidget>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace tess {
+
+namespace {
+
+template <class W> W* Named(W* w, const char* name) {
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+QLabel* Label(const char* name, const QString& text, QWidget* parent = nullptr) {
+    return Named(new QLabel(text, parent), name);
+}
+
+QSpinBox* Spin(const char* name, int min, int max, int value) {
+    auto* s = Named(new QSpinBox, name);
+    s->setRange(min, max);
+    s->setValue(value);
+    return s;
+}
+
+QComboBox* Combo(const char* name, const QStringList& items, int index = 0, bool editable = false) {
+    auto* c = Named(new QComboBox, name);
+    c->setEditable(editable);
+    c->addItems(items);
+    c->setCurrentIndex(index);
+    return c;
+}
+
+QStringList Range(int from, int to, int step) {
+    QStringList list;
+    for (int i = from; i <= to; i += step)
+        list << QString::number(i);
+    return list;
+}
+
+// A colour swatch: its colour is kept with the window's state.
+QToolButton* Swatch(const char* name, QRgb colour) {
+    auto* b = Named(new QToolButton, name);
+    b->setProperty("swatchColor", static_cast<int>(colour & 0xFFFFFF));
+    b->setAutoRaise(true);
+    b->setText(QStringLiteral("  "));
+    b->setStyleSheet(
+        QStringLiteral("background:#%1").arg(colour & 0xFFFFFF, 6, 16, QLatin1Char('0')));
+    return b;
+}
+
+QWidget* Page(const char* name, const QString& title, QLayout* layout) {
+    auto* w = Named(new QWidget, name);
+    w->setWindowTitle(title);
+    w->setLayout(layout);
+    return w;
+}
+
+} // namespace
+
+void TFrmWatermarker::CreateActions() {
+    mainActions_ = new QObject(this);
+    mainActions_->setObjectName(QStringLiteral("MainActions"));
+    QHash<int, QActionGroup*> groups;
+    for (const ActionSpec& spec : MainActionSpecs()) {
+        auto* a = new QAction(mainActions_);
+        a->setObjectName(QString::fromLatin1(spec.name));
+        const QString caption = QString::fromUtf8(spec.caption);
+        a->setText(IsIdentifierCaption(caption) ? MakeReadableCaption(caption) : caption);
+        a->setToolTip(QString::fromUtf8(spec.hint));
+        a->setStatusTip(QString::fromUtf8(spec.hint));
+        if (*spec.shortcut)
+            a->setShortcut(QKeySequence(QString::fromLatin1(spec.shortcut)));
+        a->setCheckable(spec.autoCheck);
+        a->setChecked(spec.checked);
+        a->setProperty("tag", spec.tag);
+        a->setProperty("group", spec.group);
+        if (spec.group) {
+            QActionGroup*& g = groups[spec.group];
+            if (!g) {
+                g = new QActionGroup(mainActions_);
+                g->setObjectName(QStringLiteral("group%1").arg(spec.group));
+            }
+            g->addAction(a);
+        }
+        actions_ << a;
+        actionIndex_.insert(a->objectName(), a);
+    }
+    addActions(actions_); // shortcuts work wherever the focus is in the window
+}
+
+void TFrmWatermarker::CreateMenus() {
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu"));
+    QHash<QString, QMenu*> menus;
+    const QHash<QString, QString> headerOf = {
+        {"File", "fileFile"},      {"Watermark", "wmWatermark"}, {"Edit", "edit"},
+        {"Object", "objObject"},   {"Format", "formatFormat"},   {"Image", "imageImage"},
+        {"View", "View"},          {"Options", "Options"},       {"Help", "helpHelp"},
+        {"Collage", "colCollage"}, {"Crop", "cropCrop"},         {"Frame", "frameFrames"},
+        {"FTP", "ftpFTP"}};
+    const QStringList order = {"File", "Watermark", "Edit", "Object", "Format",  "Image", "Collage",
+                               "Crop", "Frame",     "FTP",  "View",   "Options", "Help"};
+    for (const QString& category : order) {
+        QAction* header = Action(headerOf.value(category));
+        auto* menu = new QMenu(header->text(), this);
+        menu->setObjectName(QStringLiteral("mn") + header->objectName());
+        header->setMenu(menu);
+        bar->addAction(header);
+        menus.insert(category, menu);
+    }
+    // Submenus held by header actions inside a menu.
+    auto submenu = [&](const char* actionName, const char* parentCategory) {
+        QAction* header = Action(QString::fromLatin1(actionName));
+        auto* menu = new QMenu(header->text(), this);
+        menu->setObjectName(QStringLiteral("mn") + header->objectName());
+        header->setMenu(menu);
+        menus.value(QString::fromLatin1(parentCategory))->addAction(header);
+        return menu;
+    };
+    QMenu* shapes = submenu("objShape", "Object");
+    QMenu* fonts = submenu("formatFont", "Format");
+    QMenu* toolbars = submenu("viewToolbars", "View");
+    themeMenu_ = submenu("viewTheme", "View");
+    languageMenu_ = submenu("optionsLanguage", "Options");
+    languageMenu_->setObjectName(QStringLiteral("Language"));
+    themeMenu_->setObjectName(QStringLiteral("Theme"));
+    (void)toolbars;
+    for (const ActionSpec& spec : MainActionSpecs()) {
+        if (spec.header || !*spec.category || spec.tag == kTagValueHolder)
+            continue;
+        const QString name = QString::fromLatin1(spec.name);
+        QMenu* menu = menus.value(QString::fromLatin1(spec.category));
+        if (name == u"objLine" || name == u"objBox" || name == u"objEllipse" ||
+            name == u"objPolygon")
+            menu = shapes;
+        else if (name.startsWith(u"formatFont") && name != u"formatFontColor")
+            menu = fonts;
+        if (menu)
+            menu->addAction(Action(name));
+        if (name == u"fileExit" || name == u"fileBatchPrint")
+            menus.value(QStringLiteral("File"))->addSeparator();
+    }
+    taskMenu_ = new QMenu(tr("Task"), this);
+    taskMenu_->setObjectName(QStringLiteral("mnTask"));
+    menus.value(QStringLiteral("Image"))->addMenu(taskMenu_);
+}
+
+void TFrmWatermarker::CreateToolbars() {
+    auto toolbar = [this](const char* name, const QString& title, Qt::ToolBarArea area) {
+        auto* t = Named(new QToolBar(title, this), name);
+        addToolBar(area, t);
+        return t;
+    };
+    QToolBar* veryBasic = toolbar("VeryBasicTool", tr("Batch"), Qt::TopToolBarArea);
+    for (const char* n : {"fileOpen", "fileSaveCurrentImage", "fileBatchWatermark",
+                          "fileBatchProcessImages", "fileBatchRename", "fileBatchPrint"})
+        veryBasic->addAction(Action(QString::fromLatin1(n)));
+    QToolBar* basic = toolbar("BasicTool", tr("Standard"), Qt::TopToolBarArea);
+    for (const char* n : {"editUndo", "editRedo", "editCut", "editCopy", "editPaste", "editDelete",
+                          "editGroup", "editUngroup", "editBringToTop", "editSendToBottom"})
+        basic->addAction(Action(QString::fromLatin1(n)));
+    basic->addWidget(Combo("exZoom", {}, 0, true));
+    QToolBar* objects = toolbar("ObjectTool", tr("Objects"), Qt::TopToolBarArea);
+    for (const char* n :
+         {"objSelect", "objText", "objImage", "objLine", "objBox", "objEllipse", "objPolygon",
+          "objImageFileInfo", "objAge", "objExifTable", "objDateTime", "objCameraSetting",
+          "objCameraModel", "objLastWatermarked", "objAutoNumber", "objFrame"})
+        objects->addAction(Action(QString::fromLatin1(n)));
+    addToolBarBreak(Qt::TopToolBarArea);
+
+    QToolBar* format = toolbar("FormatTool", tr("Format"), Qt::TopToolBarArea);
+    format->addWidget(Combo("exFontName", {}, 0, true));
+    format->addWidget(Combo("exFontSize", {}, 0, true));
+    for (const char* n : {"formatFontBold", "formatFontItalic", "formatFontUnderline",
+                          "formatFontStrikeout", "formatAlignLeft", "formatAlignCenter",
+                          "formatAlignRight", "formatFontColor", "formatFill", "formatStroke"})
+        format->addAction(Action(QString::fromLatin1(n)));
+    format->addWidget(Combo("exStrokeWidth", {}, 0, true));
+    format->addWidget(Combo("exFontAngle", {}, 0, true));
+    format->addWidget(Combo("exTransparency", {}, 0, true));
+    format->addWidget(Combo("exSizeInPercent", {}, 0, true));
+
+    QToolBar* image = toolbar("ImageTool", tr("Image"), Qt::TopToolBarArea);
+    image->addWidget(Combo("exImageSize", {}, 0, true));
+    image->addWidget(Combo("exResampleFilter", {}));
+    for (const char* n :
+         {"imageMaintainAspectRatio", "imageLargeOnly", "imageKeepLongSide", "imageFitWatermark"})
+        image->addAction(Action(QString::fromLatin1(n)));
+    auto* task = Named(new QToolButton, "Task");
+    task->setText(tr("Task"));
+    task->setMenu(taskMenu_);
+    task->setPopupMode(QToolButton::InstantPopup);
+    image->addWidget(task);
+    taskBook_ = Named(new QStackedWidget, "TaskBook");
+    {
+        auto* orient = new QHBoxLayout;
+        auto* group = Named(new QButtonGroup(this), "rgOrientation");
+        for (const char* n : {"rb0", "rb90", "rb180", "rb270"}) {
+            auto* rb = Named(new QRadioButton(QString::fromLatin1(n + 2) + QChar(0xB0)), n);
+            group->addButton(rb);
+            orient->addWidget(rb);
+        }
+        taskBook_->addWidget(Page("tpOrientation", tr("Orientation"), orient));
+        auto* definition = new QHBoxLayout;
+        definition->addWidget(Named(new QRadioButton(tr("Sharpen")), "rbSharpen"));
+        definition->addWidget(Named(new QRadioButton(tr("Soften")), "rbSoften"));
+        definition->addWidget(Spin("seDefinition", 0, 100, 0));
+        taskBook_->addWidget(Page("tpDefinition", tr("Definition"), definition));
+        auto* colour = new QHBoxLayout;
+        colour->addWidget(Named(new QCheckBox(tr("Gray scale")), "cbGrayScale"));
+        colour->addWidget(Named(new QCheckBox(tr("Negative")), "cbNegative"));
+        colour->addWidget(Named(new QCheckBox(tr("Sepia")), "cbSepia"));
+        colour->addWidget(Spin("seSepia", 0, 255, 30));
+        taskBook_->addWidget(Page("tpColorFunctions", tr("Color functions"), colour));
+        auto* balance = new QHBoxLayout;
+        for (const char* n : {"seRed", "seGreen", "seBlue"})
+            balance->addWidget(Spin(n, -255, 255, 0));
+        taskBook_->addWidget(Page("tpColorBalance", tr("Color balance"), balance));
+        auto* hue = new QHBoxLayout;
+        hue->addWidget(Spin("seHue", -180, 180, 0));
+        hue->addWidget(Spin("seSaturation", -100, 100, 0));
+        hue->addWidget(Spin("seLuminosity", -100, 100, 0));
+        taskBook_->addWidget(Page("tpHueSaturation", tr("Hue and saturation"), hue));
+        auto* lighting = new QHBoxLayout;
+        lighting->addWidget(Named(new QCheckBox(tr("Auto")), "cbAuto"));
+        lighting->addWidget(Spin("seBrightness", -100, 100, 0));
+        lighting->addWidget(Spin("seContrast", -100, 100, 0));
+        lighting->addWidget(Spin("seGamma", 1, 100, 10));
+        taskBook_->addWidget(Page("tpLighting", tr("Lighting"), lighting));
+    }
+    image->addWidget(taskBook_);
+
+    QToolBar* canvas = toolbar("CanvasTool", tr("Canvas"), Qt::TopToolBarArea);
+    for (const char* n : {"CanvasLeft", "CanvasTop", "CanvasRight", "CanvasBottom"})
+        canvas->addWidget(Spin(n, 0, 1000, 0));
+    canvas->addWidget(Swatch("CanvasColor", 0xFFFFFF));
+    for (const char* n : {"imageCanvasColor", "imageResetCanvas", "imageDropShadow"})
+        canvas->addAction(Action(QString::fromLatin1(n)));
+
+    addToolBarBreak(Qt::TopToolBarArea);
+    QToolBar* tips = toolbar("TipTool", tr("Tips"), Qt::TopToolBarArea);
+    tips->addAction(Action(QStringLiteral("helpNextTip")));
+    auto* scroll = Named(new QScrollArea, "ScrollBox1");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setFixedHeight(40);
+    exTip_ = Label("exTip", {});
+    exTip_->setWordWrap(true);
+    scroll->setWidget(exTip_);
+    tips->addWidget(scroll);
+    auto* home = Label("exHome", {});
+    home->setOpenExternalLinks(true);
+    tips->addWidget(home);
+
+    // Visibility toggles of the toolbars.
+    QMenu* toolbarMenu = Action(QStringLiteral("viewToolbars"))->menu();
+    for (QToolBar* t : {veryBasic, basic, objects, format, image, canvas, tips}) {
+        QAction* toggle = t->toggleViewAction();
+        toggle->setObjectName(QStringLiteral("v") + t->objectName());
+        toolbarMenu->addAction(toggle);
+    }
+    Action(QStringLiteral("viewToolbars"))->menu()->findChild<QAction*>(QStringLiteral("vTipTool"));
+    tips->toggleViewAction()->setObjectName(QStringLiteral("vTips"));
+    auto* hTips = Named(new QAction(tr("Tips"), this), "hTips");
+    hTips->setCheckable(true);
+    connect(hTips, &QAction::triggered, tips, &QWidget::setVisible);
+    connect(tips->toggleViewAction(), &QAction::toggled, hTips, &QAction::setChecked);
+    Action(QStringLiteral("helpHelp"))->menu()->addAction(hTips);
+}
+
+void TFrmWatermarker::CreatePanels() {
+    setDockNestingEnabled(true);
+    auto dock = [this](const char* name, const QString& title, Qt::DockWidgetArea area,
+                       QWidget* content) {
+        auto* d = Named(new QDockWidget(title, this), name);
+        d->setWidget(content);
+        addDockWidget(area, d);
+        return d;
+    };
+    // Folders
+    auto* folders = Named(new QTreeWidget, "vFolders");
+    folders->setHeaderHidden(true);
+    dock("pnFolders", tr("Folders"), Qt::LeftDockWidgetArea, folders);
+
+    // Files: the list toolbar and the list
+    auto* files = new QWidget;
+    auto* filesLayout = new QVBoxLayout(files);
+    filesLayout->setContentsMargins(0, 0, 0, 0);
+    auto* fileBar = Named(new QToolBar(tr("File list")), "ttFileList");
+    fileBar->addWidget(Combo("exFileFilter", {}, 0, true));
+    fileBar->addWidget(Combo("exSortBy", {}));
+    fileBar->addAction(Action(QStringLiteral("fileSortDirection")));
+    fileBar->addAction(Action(QStringLiteral("fileRecursive")));
+    fileBar->addAction(Action(QStringLiteral("fileRefresh")));
+    filesLayout->addWidget(fileBar);
+    auto* list = Named(new QListWidget, "lFiles");
+    list->setViewMode(QListView::IconMode);
+    list->setFlow(QListView::TopToBottom);
+    filesLayout->addWidget(list);
+    dock("pnFiles", tr("Files"), Qt::BottomDockWidgetArea, files);
+
+    // Side panel: wizard, watermark library, attributes, objects
+    auto* side = new QWidget;
+    auto* sideLayout = new QVBoxLayout(side);
+    sideLayout->setContentsMargins(0, 0, 0, 0);
+    auto* tabs = Named(new QToolBar(tr("Side panel")), "tbWWA");
+    auto* tabGroup = new QActionGroup(tabs);
+    for (auto [name, caption] : {std::pair{"exWizard", tr("Wizard")},
+                                 {"exWatermark", tr("Watermark")},
+                                 {"exAttributes", tr("Attributes")},
+                                 {"exObjects", tr("Objects")}}) {
+        auto* item = Named(new QAction(caption, tabs), name);
+        item->setCheckable(true);
+        tabGroup->addAction(item);
+        tabs->addAction(item);
+        const QString itemName = QString::fromLatin1(name);
+        connect(item, &QAction::triggered, this, [this, itemName] { ShowSidePage(itemName); });
+    }
+    auto* wwaItem = Named(new QToolButton, "wwaItem");
+    wwaItem->setPopupMode(QToolButton::InstantPopup);
+    wwaItem->setText(QStringLiteral("\u25BE"));
+    tabs->addWidget(wwaItem);
+    sideLayout->addWidget(tabs);
+    nbWWA_ = Named(new QStackedWidget, "nbWWA");
+    {
+        auto* wizard = new QVBoxLayout;
+        auto* title = Label("exWizardTitle", {});
+        QFont bold = title->font();
+        bold.setBold(true);
+        title->setFont(bold);
+        title->setWordWrap(true);
+        wizard->addWidget(title);
+        auto* text = Label("exlbWizard", {});
+        text->setWordWrap(true);
+        text->setProperty("Tag", 0);
+        wizard->addWidget(text, 1);
+        auto* buttons = Named(new QWidget, "Panel4");
+        auto* row = new QHBoxLayout(buttons);
+        row->addWidget(Named(new QPushButton(tr("< Previous")), "btnPrevious"));
+        row->addStretch();
+        row->addWidget(Named(new QPushButton(tr("Next >")), "btnNext"));
+        wizard->addWidget(buttons);
+        nbWWA_->addWidget(Page("Wizard", tr("Wizard"), wizard));
+
+        auto* library = new QVBoxLayout;
+        auto* splitter = Named(new QSplitter(Qt::Vertical), "Splitter1");
+        auto* wmList = Named(new QTreeWidget, "vWMList");
+        wmList->setHeaderHidden(true);
+        splitter->addWidget(wmList);
+        splitter->addWidget(Label("iv", {}));
+        library->addWidget(splitter);
+        nbWWA_->addWidget(Page("Watermark", tr("Watermark"), library));
+
+        auto* attributes = new QVBoxLayout;
+        vExif_ = Named(new QTreeWidget, "vExif");
+        vExif_->setColumnCount(2);
+        vExif_->header()->setObjectName(QStringLiteral("hcExif"));
+        attributes->addWidget(vExif_);
+        nbWWA_->addWidget(Page("Attributes", tr("Attributes"), attributes));
+
+        auto* objectsPage = new QVBoxLayout;
+        auto* lvObjects = Named(new QTreeWidget, "lvObjects");
+        lvObjects->setHeaderLabels({tr("Object"), tr("Position")});
+        objectsPage->addWidget(lvObjects);
+        nbWWA_->addWidget(Page("Objects", tr("Objects"), objectsPage));
+    }
+    sideLayout->addWidget(nbWWA_);
+    dock("pnWWA", tr("Side panel"), Qt::RightDockWidgetArea, side);
+
+    // Object editor
+    auto* editor = new QWidget;
+    auto* grid = new QGridLayout(editor);
+    grid->addWidget(Named(new QPlainTextEdit, "Memo"), 0, 0, 1, 4);
+    auto* positions = Named(new QListWidget, "AutoPositions");
+    positions->setViewMode(QListView::IconMode);
+    positions->setMaximumHeight(72);
+    grid->addWidget(positions, 1, 0, 1, 2);
+    grid->addWidget(Spin("MarginX", -10000, 10000, 10), 1, 2);
+    grid->addWidget(Spin("MarginY", -10000, 10000, 10), 1, 3);
+    auto* fill = Named(new QListWidget, "ToolFillPattern");
+    fill->setViewMode(QListView::IconMode);
+    fill->setMaximumHeight(48);
+    for (int i = 0; i < 16; ++i)
+        fill->addItem(QString::number(i));
+    grid->addWidget(fill, 2, 0, 1, 4);
+    grid->addWidget(Swatch("FillBeginColor", 0x000000), 3, 0);
+    grid->addWidget(Named(new QToolButton, "MoreFillBeginColor"), 3, 1);
+    grid->addWidget(Swatch("FillEndColor", 0xFFFFFF), 3, 2);
+    grid->addWidget(Named(new QToolButton, "MoreFillEndColor"), 3, 3);
+    grid->addWidget(Named(new QCheckBox(tr("No stroke")), "NoStrokeColor"), 4, 0, 1, 2);
+    auto* birthdayPanel = Named(new QWidget, "pnBirthday");
+    auto* birthdayRow = new QHBoxLayout(birthdayPanel);
+    birthdayRow->setContentsMargins(0, 0, 0, 0);
+    birthdayRow->addWidget(Label("lbBirthday", tr("Birthday")));
+    auto* birthday = Named(new QDateEdit, "Birthday");
+    birthday->setCalendarPopup(true);
+    birthdayRow->addWidget(birthday, 1);
+    grid->addWidget(birthdayPanel, 4, 2, 1, 2);
+    grid->setRowStretch(5, 1);
+    dock("pnObjEditor", tr("Object editor"), Qt::RightDockWidgetArea, editor);
+}
+
+void TFrmWatermarker::CreatePages() {
+    pgMain_ = Named(new QTabWidget, "pgMain");
+    auto view = [](const char* name) {
+        auto* area = Named(new QScrollArea, name);
+        area->setAlignment(Qt::AlignCenter);
+        area->setWidget(new QLabel);
+        return area;
+    };
+    auto add = [this](const char* name, const QString& caption, QWidget* content) {
+        auto* page = Named(new QWidget, name);
+        auto* layout = new QVBoxLayout(page);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(content);
+        pgMain_->addTab(page, caption);
+        return page;
+    };
+    add("tsWorking", tr("Working"), view("imv"));
+    add("tsCrop", tr("Crop"), view("ivCrop"));
+    {
+        auto* collage = new QWidget;
+        auto* layout = new QVBoxLayout(collage);
+        auto* bar = Named(new QToolBar, "ttCollage");
+        bar->addWidget(Combo("exCollageSize", {}, 0, true));
+        bar->addWidget(Combo("exCollageNo", {}, 0, true));
+        bar->addWidget(Combo("exColMargin", {}, 0, true));
+        bar->addAction(Action(QStringLiteral("colRepeat")));
+        layout->addWidget(bar);
+        layout->addWidget(view("ivCollage"), 1);
+        add("tsCollage", tr("Collage"), collage);
+    }
+    {
+        auto* ftp = new QWidget;
+        auto* grid = new QGridLayout(ftp);
+        grid->addWidget(Label("lbFTPServer", tr("Server")), 0, 0);
+        grid->addWidget(Named(new QLineEdit, "FTPServer"), 0, 1);
+        grid->addWidget(Label("lbFTPUsername", tr("User name")), 0, 2);
+        grid->addWidget(Named(new QLineEdit, "FTPUsername"), 0, 3);
+        grid->addWidget(Label("lbftpPassword", tr("Password")), 0, 4);
+        auto* password = Named(new QLineEdit, "ftpPassword");
+        password->setEchoMode(QLineEdit::Password);
+        grid->addWidget(password, 0, 5);
+        grid->addWidget(Spin("seFtpPort", 1, 65535, 21), 0, 6);
+        auto* remoteBar = Named(new QToolBar, "ttFtpRemote");
+        remoteBar->addWidget(Combo("exRemoteFolders", {}, 0, true));
+        for (const char* n :
+             {"ftpConnect", "ftpAnonymousConnect", "ftpDisconnect", "ftpParentDir", "ftpRefresh",
+              "ftpNewFolder", "ftpRename", "ftpDelete", "ftpUpload", "ftpDownload", "ftpStop"})
+            remoteBar->addAction(Action(QString::fromLatin1(n)));
+        grid->addWidget(remoteBar, 1, 0, 1, 7);
+        auto* split = Named(new QSplitter, "spFtp");
+        split->addWidget(Named(new QTreeWidget, "ftpLocal"));
+        split->addWidget(Named(new QTreeWidget, "ftpRemote"));
+        grid->addWidget(split, 2, 0, 1, 7);
+        grid->setRowStretch(2, 1);
+        add("tsFTP", tr("FTP"), ftp);
+    }
+    {
+        auto* search = new QWidget;
+        auto* layout = new QVBoxLayout(search);
+        auto* date = Named(new QWidget, "pnDate");
+        auto* grid = new QGridLayout(date);
+        const QStringList ops = {tr("Any"), tr("Between"), tr("Before"), tr("After")};
+        grid->addWidget(Label("lbDate", tr("Date taken")), 0, 0);
+        grid->addWidget(Combo("cbDateOperator", ops), 0, 1);
+        grid->addWidget(Named(new QDateEdit, "DateFrom"), 0, 2);
+        grid->addWidget(Named(new QDateEdit, "DateTo"), 0, 3);
+        grid->addWidget(Label("lbSize", tr("File size (KB)")), 1, 0);
+        grid->addWidget(Combo("cbSizeOperator", ops), 1, 1);
+        grid->addWidget(Spin("seSizeFrom", 0, 100000000, 0), 1, 2);
+        grid->addWidget(Spin("seSizeTo", 0, 100000000, 0), 1, 3);
+        grid->addWidget(Label("lbExif", tr("EXIF")), 2, 0);
+        grid->addWidget(Combo("cbExifOperator", {tr("Any"), tr("Contains"), tr("Equals")}), 2, 1);
+        grid->addWidget(Combo("exExif", {}), 2, 2);
+        grid->addWidget(Named(new QLineEdit, "edExifValue"), 2, 3);
+        grid->addWidget(Named(new QPushButton(tr("Search")), "btnSearch"), 3, 3);
+        layout->addWidget(date);
+        layout->addStretch();
+        add("tsSearch", tr("Search"), search);
+    }
+    {
+        auto* frames = Named(new QListWidget, "lvFrames");
+        frames->setViewMode(QListView::IconMode);
+        add("tsFrames", tr("Frames"), frames);
+    }
+    setCentralWidget(pgMain_);
+}
+
+void TFrmWatermarker::CreateStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("Statusbar"));
+    for (int i = 0; i < 4; ++i) {
+        statusPanels_[i] = Label(nullptr, {});
+        statusPanels_[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        bar->addWidget(statusPanels_[i], i == 0 ? 1 : 0);
+    }
+    btnCancel_ = Named(new QPushButton(tr("Cancel")), "btnCancel");
+    pBar_ = Named(new QProgressBar, "pBar");
+    pBar_->setMaximumWidth(200);
+    bar->addPermanentWidget(pBar_);
+    bar->addPermanentWidget(btnCancel_);
+    btnCancel_->hide();
+    pBar_->hide();
+    connect(btnCancel_, &QPushButton::clicked, this, &TFrmWatermarker::StopRun);
+}
+
+void TFrmWatermarker::FillFixedChoices() {
+    auto combo = [this](const char* name) {
+        return findChild<QComboBox*>(QString::fromLatin1(name));
+    };
+    auto fill = [](QComboBox* c, const QStringList& items, const QString& selected) {
+        c->clear();
+        c->addItems(items);
+        const int i = c->findText(selected);
+        c->setCurrentIndex(i);
+        if (c->isEditable())
+            c->setEditText(selected);
+    };
+    QStringList fonts;
+    for (const QString& family : QFontDatabase::families())
+        if (!family.startsWith(u'@') && !QFontDatabase::isBitmapScalable(family) &&
+            QFontDatabase::isScalable(family))
+            fonts << family;
+    // "Arial", or the face the system gives for it (Liberation Sans on most Linux systems).
+    const QString arial = fonts.contains(QStringLiteral("Arial"))
+                              ? QStringLiteral("Arial")
+                              : QFontInfo(QFont(QStringLiteral("Arial"))).family();
+    fill(combo("exFontName"), fonts, arial);
+    fill(combo("exFontSize"), Range(8, 200, 2), QStringLiteral("40"));
+    fill(combo("exStrokeWidth"), Range(1, 100, 1), QStringLiteral("1"));
+    fill(combo("exFontAngle"), Range(0, 360, 5), QStringLiteral("0"));
+    fill(combo("exTransparency"), Range(0, 100, 5), QStringLiteral("50"));
+    fill(combo("exSizeInPercent"), Range(0, 100, 5), QStringLiteral("0"));
+    fill(combo("exCollageNo"), {"2", "4", "8"}, QStringLiteral("2"));
+    fill(combo("exColMargin"), Range(0, 50, 5), QStringLiteral("10"));
+    const QStringList exif = ExifLabels();
+    fill(combo("exExif"), exif, exif.value(0));
+    fill(combo("exImageSize"),
+         {"100%", "75%", "50%", "25%", "640x480", "800x600", "1024x768", "1280x960", "1600x1200",
+          "1920x1080", "2048x1536"},
+         QStringLiteral("100%"));
+    fill(combo("exCollageSize"), {"1600x1200", "1200x1600", "1024x768", "768x1024"},
+         QStringLiteral("1600x1200"));
+    combo("exFileFilter")->addItems({"*.jpg;*.jpeg;*.tif;*.tiff;*.png;*.bmp;*.gif;*.jp2", "*.*"});
+
+    // Four groups of the metadata tree: file, image, EXIF and IPTC fields.
+    vExif_->clear();
+    const QStringList labels[4] = {FileLabels(), ImageLabels(), ExifLabels(), IptcLabels()};
+    const QString groups[4] = {LangText("strFile"), LangText("strImage"), LangText("strEXIF"),
+                               QStringLiteral("IPTC")};
+    for (int g = 0; g < 4; ++g) {
+        auto* top = new QTreeWidgetItem(vExif_, {groups[g]});
+        for (const QString& label : labels[g])
+            new QTreeWidgetItem(top, {label});
+    }
+}
+
+} // namespace tess

@@ -1,0 +1,30 @@
+// Tessarine — a window's layout and control values kept in the settings file: bounds, the
+// docking of its toolbars and panels, and the values of its named controls and auto-check
+// actions, under keys made from the window's and the components' names.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace tess {
+
+class TDataFile;
+
+// Writes the window's state into its three sections (name + ".WindowState", ".Dockables",
+// ".States").
+void SaveFormState(QWidget* form, TDataFile& file);
+// Restores what SaveFormState wrote; a missing key leaves its component as it is. A window
+// that would run past the screen is centred.
+void LoadFormState(QWidget* form, TDataFile& file);
+
+// The same, on the program's settings file (saved through a temporary file and a rename, so
+// the settings file is never left half written).
+void LoadFormStateFromSettings(QWidget* form);
+void SaveFormStateToSettings(QWidget* form);
+
+// The name of the dock a toolbar or panel sits in ("DockTop", "MDockLeft" ...), empty when
+// it floats.
+QString DockNameOf(QWidget* dockable);
+
+} // namespace tess

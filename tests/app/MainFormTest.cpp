@@ -1,0 +1,650 @@
+// Tessarine — tests of the main window (offscreen): its commands, start and close, tips, the
+// wizard, settings and layout kept between runs, and the English language file.
+#include "MainForm.h"
+#include "lang/Lang.h"
+#include "lang/LangText.h"
+#include "settings/AppPaths.h"
+#include "settings/DataFile.h"
+#include "shell/ActionCatalogue.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QEventLoop>
+#include <QFile>
+#include <QLabel>
+#include <QScreen>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace tess;
+
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(home.isValid());
+        qputenv("TESSARINE_HOME", home.path().toUtf8());
+        qputenv("TESSARINE_LANGID", "1033");
+        AppPaths::Init(QCoreApplication::applicationFilePath());
+    }
+    void TearDown() override {
+        SetLangFile(nullptr);
+        AppPaths::Init(QCoreApplication::applicationFilePath());
+    }
+    std::unique_ptr<TFrmWatermarker> Make(StartOptions o = {}) {
+        o.noFlash = true;
+        return std::make_unique<TFrmWatermarker>(o);
+    }
+    QString Settings() const { return AppPaths::Current().SettingsFile(); }
+    // Shows the window and lets its start timer run.
+    static void ShowAndStart(TFrmWatermarker& w) {
+        QEventLoop loop;
+        QObject::connect(&w, &TFrmWatermarker::Started, &loop, &QEventLoop::quit);
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        w.show();
+        loop.exec();
+    }
+
+    QTemporaryDir home;
+};
+
+// Every command of the main window by name, as the menus list them.
+const char* const kCommands[] = {"fileFile",
+                                 "fileOpen",
+                                 "fileRefresh",
+                                 "fileRecursive",
+                                 "fileFileFilter",
+                                 "fileSort",
+                                 "fileSortDirection",
+                                 "fileSortBy",
+                                 "fileSaveAttributes",
+                                 "fileSaveAsText",
+                                 "fileSaveAsCSV",
+                                 "fileAppendToCSV",
+                                 "fileBatchSaveToCSV",
+                                 "fileSaveCurrentImage",
+                                 "fileBatchWatermark",
+                                 "fileBatchProcessImages",
+                                 "fileBatchRename",
+                                 "filePrintCurrentImage",
+                                 "fileBatchPrint",
+                                 "fileExit",
+                                 "wmWatermark",
+                                 "wmNewWatermark",
+                                 "wmDeleteWatermark",
+                                 "wmSelectWatermark",
+                                 "wmRenameWatermark",
+                                 "wmImport",
+                                 "wmExport",
+                                 "exwmFolder",
+                                 "edit",
+                                 "editUndo",
+                                 "editRedo",
+                                 "editCopy",
+                                 "editCut",
+                                 "editPaste",
+                                 "editDelete",
+                                 "editGroup",
+                                 "editUngroup",
+                                 "editSelectObject",
+                                 "editSelectAll",
+                                 "editSelectNone",
+                                 "editSelectInvert",
+                                 "editOrder",
+                                 "editBringToTop",
+                                 "editSendToBottom",
+                                 "editSize",
+                                 "editShrink",
+                                 "editGrow",
+                                 "editMove",
+                                 "editMoveInBound",
+                                 "editMoveLeft",
+                                 "editMoveRight",
+                                 "editMoveUp",
+                                 "editMoveDown",
+                                 "editAlignOrDistribute",
+                                 "editAlignLeft",
+                                 "editAlignCenter",
+                                 "editAlignRight",
+                                 "editAlignTop",
+                                 "editAlignMiddle",
+                                 "editAlignBottom",
+                                 "editDistributeHorizontally",
+                                 "editDistributeVertically",
+                                 "editResetImageSize",
+                                 "editMakeImageCurrentSize",
+                                 "editCrop",
+                                 "editClearSelection",
+                                 "editTileObjects",
+                                 "editSetImageTransparent",
+                                 "editSetTransparentColor",
+                                 "editImageEffect",
+                                 "editCreateImageFromSelectedObjects",
+                                 "editAddNoise",
+                                 "editAntiAlias",
+                                 "editBlur",
+                                 "editCircle",
+                                 "editEmboss",
+                                 "editMosaic",
+                                 "editTile",
+                                 "editTrace",
+                                 "editTwist",
+                                 "editGrayScale",
+                                 "editRotate",
+                                 "editFlipHorizontally",
+                                 "editFlipVertically",
+                                 "objObject",
+                                 "objShape",
+                                 "objSelect",
+                                 "objText",
+                                 "objImage",
+                                 "objLine",
+                                 "objBox",
+                                 "objEllipse",
+                                 "objPolygon",
+                                 "objImageFileInfo",
+                                 "objAge",
+                                 "objExifTable",
+                                 "objDateTime",
+                                 "objCameraSetting",
+                                 "objCameraModel",
+                                 "objLastWatermarked",
+                                 "objAutoNumber",
+                                 "objFrame",
+                                 "objSymbol",
+                                 "objInsert",
+                                 "formatFormat",
+                                 "formatFont",
+                                 "formatFontBold",
+                                 "formatFontItalic",
+                                 "formatFontUnderline",
+                                 "formatFontStrikeout",
+                                 "formatFill",
+                                 "formatStroke",
+                                 "formatStrokeWidth",
+                                 "formatShadow",
+                                 "formatSmooth",
+                                 "formatTextAutoSize",
+                                 "formatEmboss",
+                                 "formatEngrave",
+                                 "formatEnableShadow",
+                                 "formatShadow3D",
+                                 "formatShadowRadius",
+                                 "formatShadowXOffset",
+                                 "formatShadowYOffset",
+                                 "formatFontSize",
+                                 "formatFontAngle",
+                                 "formatFontName",
+                                 "formatFontColor",
+                                 "formatTransparency",
+                                 "formatSizeInPercent",
+                                 "formatAlignLeft",
+                                 "formatAlignRight",
+                                 "formatAlignCenter",
+                                 "formatNone",
+                                 "formatMoreColor",
+                                 "imageImage",
+                                 "imageSize",
+                                 "imageResampleFilter",
+                                 "imageMaintainAspectRatio",
+                                 "imageLargeOnly",
+                                 "imageKeepLongSide",
+                                 "imageFitWatermark",
+                                 "imagePage",
+                                 "imageEnhance",
+                                 "imageCanvas",
+                                 "imageCanvasColor",
+                                 "imageResetCanvas",
+                                 "imageDropShadow",
+                                 "View",
+                                 "viewShowWizard",
+                                 "viewToolbars",
+                                 "viewRestoreAll",
+                                 "viewOldInterface",
+                                 "viewZoom",
+                                 "viewTheme",
+                                 "Options",
+                                 "optionsCheckForNewVersion",
+                                 "optionsStartAt",
+                                 "optionsMultipageSupport",
+                                 "optionsOverwriteSource",
+                                 "optionsConvertAndRenameOptions",
+                                 "optionsUseFileDate",
+                                 "optionsHideExifTitles",
+                                 "optionsHideEmptyEntries",
+                                 "optionsHideErrorObjects",
+                                 "optionsOpenDestinationFolder",
+                                 "optionsSaveCropWindows",
+                                 "optionsTurnOffErrorMessages",
+                                 "optionsUseZoomFilter",
+                                 "optionsUseRelativeMargin",
+                                 "helpHelp",
+                                 "helpNextTip",
+                                 "helpWhatNew",
+                                 "helpTutorial",
+                                 "helpContents",
+                                 "helpFAQ",
+                                 "helpSupport",
+                                 "helpCheckNewVersion",
+                                 "helpAbout",
+                                 "Watermarking",
+                                 "Converting",
+                                 "Renaming",
+                                 "Printing",
+                                 "colCollage",
+                                 "colRepeat",
+                                 "cropCrop",
+                                 "cropLoad4x3",
+                                 "cropLoad3x2",
+                                 "cropClearSelection",
+                                 "cropApplyToAll",
+                                 "frameFrames",
+                                 "frameRefresh",
+                                 "frameUse",
+                                 "frameNone",
+                                 "frameRandomFrame",
+                                 "ftpFTP",
+                                 "ftpConnect",
+                                 "ftpDisconnect",
+                                 "ftpAnonymousConnect",
+                                 "ftpUpload",
+                                 "ftpDownload",
+                                 "ftpNewFolder",
+                                 "ftpRename",
+                                 "ftpDelete",
+                                 "ftpParentDir",
+                                 "ftpRefresh",
+                                 "ftpStop",
+                                 "ftpShowAllFilesOnServer",
+                                 "ftpPassive",
+                                 "ftpASCIIMode",
+                                 "ftpUserName1",
+                                 "ftpServer1",
+                                 "ftpPassword1",
+                                 "ftpPort1"};
+
+TEST_F(MainWindowTest, hasEveryCommandWithItsShortcutCheckGroupAndDesignTick) {
+    auto w = Make();
+    for (const char* name : kCommands)
+        EXPECT_NE(w->Action(QString::fromLatin1(name)), nullptr) << name;
+
+    const std::pair<const char*, const char*> shortcuts[] = {{"fileOpen", "Ctrl+O"},
+                                                             {"fileSaveCurrentImage", "Ctrl+S"},
+                                                             {"fileRefresh", "F5"},
+                                                             {"fileBatchWatermark", "Ctrl+W"},
+                                                             {"fileBatchProcessImages", "F3"},
+                                                             {"fileBatchRename", "F2"},
+                                                             {"fileBatchPrint", "Ctrl+P"},
+                                                             {"fileExit", "Alt+X"},
+                                                             {"wmNewWatermark", "Ctrl+N"},
+                                                             {"wmDeleteWatermark", "Ctrl+Del"},
+                                                             {"wmRenameWatermark", "Ctrl+F2"},
+                                                             {"formatFontBold", "Ctrl+B"},
+                                                             {"formatFontItalic", "Ctrl+I"},
+                                                             {"formatFontUnderline", "Ctrl+U"},
+                                                             {"formatFontStrikeout", "Ctrl+K"},
+                                                             {"editUndo", "Ctrl+Z"},
+                                                             {"editRedo", "Ctrl+Y"},
+                                                             {"editCopy", "Ctrl+C"},
+                                                             {"editCut", "Ctrl+X"},
+                                                             {"editPaste", "Ctrl+V"},
+                                                             {"editDelete", "Del"},
+                                                             {"editSelectAll", "Ctrl+A"},
+                                                             {"editGroup", "Ctrl+G"},
+                                                             {"editUngroup", "Ctrl+Alt+G"},
+                                                             {"editResetImageSize", "Ctrl+R"},
+                                                             {"editBringToTop", "Ctrl+T"},
+                                                             {"editSendToBottom", "Ctrl+M"},
+                                                             {"editMoveLeft", "Left"},
+                                                             {"editMoveRight", "Right"},
+                                                             {"editMoveUp", "Up"},
+                                                             {"editMoveDown", "Down"},
+                                                             {"helpContents", "F1"}};
+    for (auto [name, key] : shortcuts)
+        EXPECT_EQ(w->Action(QString::fromLatin1(name))->shortcut(),
+                  QKeySequence(QString::fromLatin1(key)))
+            << name;
+
+    const std::pair<const char*, int> groups[] = {{"objSelect", 1},
+                                                  {"objLine", 1},
+                                                  {"objBox", 1},
+                                                  {"objEllipse", 1},
+                                                  {"objPolygon", 1},
+                                                  {"formatAlignLeft", 11},
+                                                  {"formatAlignRight", 11},
+                                                  {"formatAlignCenter", 11},
+                                                  {"formatEmboss", 887},
+                                                  {"formatEngrave", 887}};
+    for (auto [name, group] : groups) {
+        QAction* a = w->Action(QString::fromLatin1(name));
+        EXPECT_EQ(a->property("group").toInt(), group) << name;
+        ASSERT_NE(a->actionGroup(), nullptr) << name;
+        EXPECT_TRUE(a->actionGroup()->isExclusive()) << name;
+    }
+    EXPECT_EQ(w->Action(QStringLiteral("objSelect"))->actionGroup(),
+              w->Action(QStringLiteral("objPolygon"))->actionGroup());
+
+    for (const char* name :
+         {"optionsCheckForNewVersion", "optionsUseFileDate", "optionsHideErrorObjects",
+          "optionsOpenDestinationFolder", "optionsUseZoomFilter", "objSelect", "formatSmooth",
+          "formatTextAutoSize", "imageMaintainAspectRatio", "imageLargeOnly", "imageKeepLongSide",
+          "formatEnableShadow", "formatShadow3D", "ftpShowAllFilesOnServer"})
+        EXPECT_TRUE(w->Action(QString::fromLatin1(name))->isChecked()) << name;
+
+    for (const char* name :
+         {"fileOpen", "fileRefresh", "fileRecursive", "fileExit", "fileFile", "edit", "helpHelp"})
+        EXPECT_EQ(w->Action(QString::fromLatin1(name))->property("tag").toInt(), 111) << name;
+    for (const char* name : {"formatFontSize", "formatTransparency", "viewZoom"})
+        EXPECT_EQ(w->Action(QString::fromLatin1(name))->property("tag").toInt(), 100) << name;
+    EXPECT_EQ(w->Action(QStringLiteral("objAutoNumber"))->property("tag").toInt(), 8);
+    EXPECT_EQ(w->Action(QStringLiteral("objFrame"))->property("tag").toInt(), -3);
+}
+
+TEST_F(MainWindowTest, showsDesignCaptionsAsWordsAndKeepsWrittenCaptions) {
+    auto w = Make();
+    EXPECT_EQ(w->Action(QStringLiteral("optionsUseFileDate"))->text(),
+              QStringLiteral("Use file date"));
+    EXPECT_EQ(w->Action(QStringLiteral("optionsOpenDestinationFolder"))->text(),
+              QStringLiteral("Open destination folder when processing is complete"));
+    EXPECT_EQ(w->Action(QStringLiteral("fileSaveAsCSV"))->text(), QStringLiteral("Save as CSV"));
+    EXPECT_EQ(w->Action(QStringLiteral("optionsOverwriteSource"))->text(),
+              QStringLiteral("Allow me to overwrite source image files (IRREVERSIBLE! You are "
+                             "100% responsible)"));
+    EXPECT_EQ(w->Action(QStringLiteral("helpNextTip"))->text(), QStringLiteral("Did you know?"));
+    EXPECT_EQ(w->Action(QStringLiteral("edit"))->text(), QStringLiteral("Edit"));
+}
+
+TEST_F(MainWindowTest, namesEveryControlTheCommandRulesAndSettingsUse) {
+    auto w = Make();
+    for (const char* name :
+         {"MainActions", "pnFiles",       "pnFolders",   "pnWWA",          "nbWWA",
+          "pnObjEditor", "TipTool",       "ImageTool",   "TaskBook",       "CanvasTool",
+          "CanvasLeft",  "CanvasTop",     "CanvasRight", "CanvasBottom",   "pgMain",
+          "tsWorking",   "tsCrop",        "tsCollage",   "tsFTP",          "tsSearch",
+          "tsFrames",    "Statusbar",     "btnCancel",   "pBar",           "exFontName",
+          "exFontSize",  "exStrokeWidth", "exFontAngle", "exTransparency", "exSizeInPercent",
+          "exCollageNo", "exColMargin",   "exExif",      "vExif",          "hcExif",
+          "exTip",       "exWizardTitle", "exlbWizard",  "btnNext",        "btnPrevious",
+          "vWMList",     "AutoPositions", "MarginX",     "MarginY",        "ToolFillPattern",
+          "Memo",        "rb0",           "cbAuto",      "seBrightness",   "seGamma",
+          "rbSharpen"})
+        EXPECT_NE(w->findChild<QObject*>(QString::fromLatin1(name)), nullptr) << name;
+    EXPECT_EQ(w->findChild<QStackedWidget*>(QStringLiteral("TaskBook"))->count(), 6);
+    EXPECT_EQ(w->taskPageFlags.size(), 6u);
+    EXPECT_FALSE(w->findChild<QWidget*>(QStringLiteral("btnCancel"))->isVisibleTo(w.get()));
+}
+
+TEST_F(MainWindowTest, fillsTheFixedChoicesOfTheToolbars) {
+    auto w = Make();
+    struct Choice {
+        const char* combo;
+        int count;
+        const char* selected;
+    };
+    for (const Choice& c : {Choice{"exFontSize", 97, "40"}, Choice{"exStrokeWidth", 100, "1"},
+                            Choice{"exFontAngle", 73, "0"}, Choice{"exTransparency", 21, "50"},
+                            Choice{"exSizeInPercent", 21, "0"}, Choice{"exCollageNo", 3, "2"},
+                            Choice{"exColMargin", 11, "10"}, Choice{"exExif", 42, nullptr}}) {
+        auto* box = w->findChild<QComboBox*>(QString::fromLatin1(c.combo));
+        ASSERT_NE(box, nullptr) << c.combo;
+        EXPECT_EQ(box->count(), c.count) << c.combo;
+        if (c.selected)
+            EXPECT_EQ(box->currentText(), QString::fromLatin1(c.selected)) << c.combo;
+        else
+            EXPECT_EQ(box->currentIndex(), 0) << c.combo;
+    }
+    auto* exif = w->findChild<QTreeWidget*>(QStringLiteral("vExif"));
+    ASSERT_EQ(exif->topLevelItemCount(), 4);
+    const int rows[4] = {7, 7, 42, 31};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(exif->topLevelItem(i)->childCount(), rows[i]);
+}
+
+TEST_F(MainWindowTest, withoutAPhotoOnlyTheAlwaysAvailableCommandsAreEnabled) {
+    auto w = Make();
+    w->UpdateCommandStates();
+    for (const char* name : {"fileOpen", "fileExit", "optionsUseFileDate", "helpNextTip"})
+        EXPECT_TRUE(w->Action(QString::fromLatin1(name))->isEnabled()) << name;
+    for (const char* name : {"editUndo", "fileBatchWatermark", "imageSize", "objText"})
+        EXPECT_FALSE(w->Action(QString::fromLatin1(name))->isEnabled()) << name;
+    EXPECT_FALSE(w->findChild<QWidget*>(QStringLiteral("exImageSize"))->isEnabled());
+    EXPECT_FALSE(w->findChild<QWidget*>(QStringLiteral("TaskBook"))->isEnabled());
+
+    w->hasWorkingPhoto = true;
+    w->fileCount = 3;
+    w->UpdateCommandStates();
+    EXPECT_TRUE(w->findChild<QWidget*>(QStringLiteral("exImageSize"))->isEnabled());
+    EXPECT_TRUE(w->Action(QStringLiteral("fileBatchProcessImages"))->isEnabled());
+    EXPECT_FALSE(w->Action(QStringLiteral("editUndo"))->isEnabled());
+}
+
+TEST_F(MainWindowTest, tipsRunRoundTheTwelveWithTheirCounter) {
+    auto w = Make();
+    auto* tip = w->findChild<QLabel*>(QStringLiteral("exTip"));
+    EXPECT_TRUE(tip->text().startsWith(LangText("strTip0")));
+    EXPECT_TRUE(tip->text().endsWith(QStringLiteral("(1/12)"))) << tip->text().toStdString();
+    const QString first = tip->text();
+    for (int i = 2; i <= 12; ++i) {
+        w->Action(QStringLiteral("helpNextTip"))->trigger();
+        EXPECT_TRUE(tip->text().endsWith(QStringLiteral("(%1/12)").arg(i)));
+    }
+    w->Action(QStringLiteral("helpNextTip"))->trigger();
+    EXPECT_EQ(tip->text(), first);
+}
+
+TEST_F(MainWindowTest, theFirstStartShowsTheWizardAndLaterStartsTheWatermarkPage) {
+    {
+        auto w = Make();
+        ShowAndStart(*w);
+        EXPECT_EQ(w->WizardStep(), 1);
+        EXPECT_EQ(
+            w->findChild<QStackedWidget*>(QStringLiteral("nbWWA"))->currentWidget()->objectName(),
+            QStringLiteral("Wizard"));
+        w->close();
+    }
+    auto w = Make();
+    ShowAndStart(*w);
+    EXPECT_EQ(w->startCount, 2);
+    EXPECT_EQ(w->findChild<QStackedWidget*>(QStringLiteral("nbWWA"))->currentWidget()->objectName(),
+              QStringLiteral("Watermark"));
+    EXPECT_TRUE(w->findChild<QAction*>(QStringLiteral("exWatermark"))->isChecked());
+}
+
+TEST_F(MainWindowTest, theWizardStepsForwardAndBack) {
+    auto w = Make();
+    w->ShowWizard();
+    auto* title = w->findChild<QLabel*>(QStringLiteral("exWizardTitle"));
+    EXPECT_EQ(w->WizardStep(), 1);
+    EXPECT_EQ(title->text(), QStringLiteral("Step 1: Open a folder or photo files"));
+    w->WizardNext();
+    w->WizardNext();
+    w->WizardNext();
+    EXPECT_EQ(title->text(), QStringLiteral("Step 4: Batch watermark your images"));
+    w->UpdateCommandStates();
+    EXPECT_FALSE(w->findChild<QWidget*>(QStringLiteral("btnNext"))->isEnabled());
+    EXPECT_TRUE(w->findChild<QWidget*>(QStringLiteral("btnPrevious"))->isEnabled());
+    w->WizardPrevious();
+    EXPECT_EQ(w->WizardStep(), 3);
+}
+
+TEST_F(MainWindowTest, theStatusBarCountsTheSelectedPhotos) {
+    auto w = Make();
+    w->fileCount = 12;
+    EXPECT_EQ(w->StatusText(), QStringLiteral("12 files have been selected for watermarking"));
+}
+
+TEST_F(MainWindowTest, aCloseRequestDuringARunOnlyStopsIt) {
+    auto w = Make();
+    w->batchRunning = true;
+    QCloseEvent first;
+    QApplication::sendEvent(w.get(), &first);
+    EXPECT_FALSE(first.isAccepted());
+    EXPECT_FALSE(w->batchRunning);
+    EXPECT_FALSE(QFile::exists(Settings() + QStringLiteral(".saving")));
+    QCloseEvent second;
+    QApplication::sendEvent(w.get(), &second);
+    EXPECT_TRUE(second.isAccepted());
+}
+
+TEST_F(MainWindowTest, escapeStopsARunAndReturnsToTheSelectTool) {
+    auto w = Make();
+    w->batchRunning = true;
+    w->Action(QStringLiteral("objLine"))->setChecked(true);
+    w->Action(QStringLiteral("editSetTransparentColor"))->setChecked(true);
+    w->EscapePressed();
+    EXPECT_FALSE(w->batchRunning);
+    EXPECT_TRUE(w->Action(QStringLiteral("objSelect"))->isChecked());
+    EXPECT_FALSE(w->Action(QStringLiteral("editSetTransparentColor"))->isChecked());
+}
+
+TEST_F(MainWindowTest, theLayoutAndTicksComeBackAtTheNextStart) {
+    {
+        auto w = Make();
+        ShowAndStart(*w);
+        w->findChild<QDockWidget*>(QStringLiteral("pnObjEditor"))->setFloating(true);
+        w->addToolBar(Qt::LeftToolBarArea, w->findChild<QToolBar*>(QStringLiteral("CanvasTool")));
+        w->Action(QStringLiteral("optionsOpenDestinationFolder"))->setChecked(false);
+        w->Action(QStringLiteral("optionsStartAt"))->setChecked(true);
+        w->findChild<QSpinBox*>(QStringLiteral("seBrightness"))->setValue(40);
+        w->close();
+    }
+    TDataFile f(Settings());
+    // An action that does not tick itself keeps nothing; the 36-character key is whole.
+    EXPECT_FALSE(
+        f.FindRecord(QStringLiteral("FrmWatermarker.States"), QStringLiteral("fileExit.Checked")));
+    const QString longKey = QStringLiteral("optionsOpenDestinationFolder.Checked");
+    ASSERT_EQ(longKey.size(), 36);
+    TDataFile::Header header;
+    ASSERT_TRUE(f.FindRecord(QStringLiteral("FrmWatermarker.States"), longKey, &header));
+    EXPECT_EQ(header.key, longKey.toUtf8());
+    EXPECT_EQ(f.ReadInteger(QStringLiteral("FrmWatermarker.States"), QStringLiteral("Counter"), -1),
+              1);
+
+    auto w = Make();
+    EXPECT_TRUE(w->findChild<QDockWidget*>(QStringLiteral("pnObjEditor"))->isFloating());
+    EXPECT_EQ(w->toolBarArea(w->findChild<QToolBar*>(QStringLiteral("CanvasTool"))),
+              Qt::LeftToolBarArea);
+    EXPECT_FALSE(w->Action(QStringLiteral("optionsOpenDestinationFolder"))->isChecked());
+    EXPECT_TRUE(w->Action(QStringLiteral("optionsStartAt"))->isChecked());
+    // The enhancement controls start neutral whatever was saved.
+    EXPECT_EQ(w->findChild<QSpinBox*>(QStringLiteral("seBrightness"))->value(), 0);
+    EXPECT_EQ(w->startCount, 1);
+}
+
+TEST_F(MainWindowTest, windowBoundsOffTheScreenAreCentred) {
+    {
+        auto w = Make();
+        w->close();
+    }
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    {
+        TDataFile f(Settings());
+        const QString s = QStringLiteral("FrmWatermarker.WindowState");
+        f.WriteInteger(s, QStringLiteral("Width"), 600);
+        f.WriteInteger(s, QStringLiteral("Height"), 400);
+        f.WriteInteger(s, QStringLiteral("Left"), screen.width() + 50);
+        f.WriteInteger(s, QStringLiteral("Top"), 10);
+        f.WriteInteger(s, QStringLiteral("WindowState"), 0);
+    }
+    auto w = Make();
+    EXPECT_EQ(w->geometry().x(), (screen.width() - 600) / 2);
+    EXPECT_EQ(w->geometry().y(), 10);
+    EXPECT_EQ(w->geometry().width(), 600);
+}
+
+TEST_F(MainWindowTest, aNewVersionKeepsOnlyTheWatermarkAndItsFolder) {
+    QTemporaryDir library;
+    const QString wmk = library.filePath(QStringLiteral("Logo.wmk"));
+    QFile(wmk).open(QIODevice::WriteOnly);
+    {
+        TDataFile f(Settings());
+        f.WriteString(QStringLiteral("States"), QStringLiteral("Version"), QStringLiteral("0.0.1"));
+        f.WriteString(QStringLiteral("FrmWatermarker.States"), QStringLiteral("DefWatermark"), wmk);
+        f.WriteString(QStringLiteral("FrmWatermarker.States"), QStringLiteral("CurWmFolder"),
+                      library.path());
+        f.WriteInteger(QStringLiteral("States"), QStringLiteral("Tip"), 5);
+        f.WriteBool(QStringLiteral("FrmWatermarker.States"),
+                    QStringLiteral("optionsStartAt.Checked"), true);
+        f.WriteInteger(QStringLiteral("FrmWatermarker.States"), QStringLiteral("Counter"), 9);
+    }
+    auto w = Make();
+    EXPECT_TRUE(w->versionChanged);
+    EXPECT_EQ(w->watermarkFile, wmk);
+    EXPECT_EQ(w->watermarkFolder, library.path());
+    EXPECT_EQ(w->startCount, 0);
+    EXPECT_EQ(w->tipIndex, 0); // the default 11, then the next tip
+    EXPECT_FALSE(w->Action(QStringLiteral("optionsStartAt"))->isChecked());
+    TDataFile f(Settings());
+    EXPECT_EQ(f.ReadInteger(QStringLiteral("States"), QStringLiteral("Tip"), -7), -7);
+    EXPECT_EQ(
+        f.ReadString(QStringLiteral("FrmWatermarker.States"), QStringLiteral("CurWmFolder"), {}),
+        library.path());
+}
+
+TEST_F(MainWindowTest, theBatchEditionHidesTheWatermarkOnlyCommands) {
+    AppPaths::Init(QCoreApplication::applicationFilePath(), QStringLiteral("brightloom"));
+    auto w = Make();
+    EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("Kestrane Brightloom")));
+    for (const char* name :
+         {"fileSaveCurrentImage", "fileBatchWatermark", "helpTutorial", "viewShowWizard",
+          "optionsCheckForNewVersion", "helpCheckNewVersion", "optionsLanguage"})
+        EXPECT_FALSE(w->Action(QString::fromLatin1(name))->isVisible()) << name;
+    EXPECT_TRUE(w->Action(QStringLiteral("fileBatchProcessImages"))->isVisible());
+}
+
+TEST_F(MainWindowTest, theShippedEnglishFileHoldsEveryTextOfTheWindow) {
+    auto w = Make();
+    const QString text = EnglishLanguageFile({w.get()});
+    const QString path = QStringLiteral(TESSARINE_SOURCE_DIR "/data/Languages/custom.lan");
+    if (qEnvironmentVariableIsSet("TESSARINE_UPDATE_SAMPLES")) {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(text.toUtf8());
+    }
+    QFile in(path);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << "run with TESSARINE_UPDATE_SAMPLES=1";
+    EXPECT_TRUE(QString::fromUtf8(in.readAll()) == text)
+        << "data/Languages/custom.lan is out of date; run with TESSARINE_UPDATE_SAMPLES=1";
+}
+
+TEST_F(MainWindowTest, aLanguageFileTranslatesTheWindowAndTheTexts) {
+    QTemporaryDir languages;
+    const QString path = languages.filePath(QStringLiteral("German.lan"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[General]\nLangID=1031\nLanguage=German\nTranslator=Test\n"
+            "[FrmWatermarker]\nfileOpen.Caption=\xC3\x96"
+            "ffnen\nfileOpen.Hint=Ordner\\r\\noder Fotos\n"
+            "pgMain.items[1]=Zuschneiden\n"
+            "[StrLiterals]\nstrWatermarkStatus=Dateien gew\xC3\xA4hlt\nstrTip0=Erster\\R\\nTipp\n");
+    f.close();
+    auto w = Make();
+    auto file = std::make_shared<LangFile>(LangFile::FromFile(path));
+    SetLangFile(file);
+    ApplyLanguage(w.get(), file.get());
+    w->TextRefresh();
+    EXPECT_EQ(w->Action(QStringLiteral("fileOpen"))->text(), QStringLiteral("\u00D6ffnen"));
+    EXPECT_EQ(w->Action(QStringLiteral("fileOpen"))->toolTip(),
+              QStringLiteral("Ordner\noder Fotos"));
+    EXPECT_EQ(w->findChild<QTabWidget*>(QStringLiteral("pgMain"))->tabText(1),
+              QStringLiteral("Zuschneiden"));
+    EXPECT_EQ(w->findChild<QTabWidget*>(QStringLiteral("pgMain"))->tabText(0),
+              QStringLiteral("Working"));
+    EXPECT_EQ(w->StatusText(), QStringLiteral("0 Dateien gew\u00E4hlt"));
+    EXPECT_TRUE(w->findChild<QLabel*>(QStringLiteral("exTip"))
+                    ->text()
+                    .startsWith(QStringLiteral("Erster\nTipp")));
+}
+
+} // namespace
