@@ -16,6 +16,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QScreen>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -645,6 +646,37 @@ TEST_F(MainWindowTest, aLanguageFileTranslatesTheWindowAndTheTexts) {
     EXPECT_TRUE(w->findChild<QLabel*>(QStringLiteral("exTip"))
                     ->text()
                     .startsWith(QStringLiteral("Erster\nTipp")));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, theShippedGermanTranslationIsChosenAndComesBackAtTheNextStart) {
+    const LangFile german =
+        LangFile::FromFile(QStringLiteral(TESSARINE_SOURCE_DIR "/data/Languages/German.lan"));
+    const QString exitText =
+        german.Value(QStringLiteral("FrmWatermarker"), QStringLiteral("fileExit.Caption"));
+    ASSERT_FALSE(exitText.isEmpty());
+    {
+        auto w = Make();
+        EXPECT_EQ(w->Action(QStringLiteral("fileExit"))->text(), QStringLiteral("Exit"));
+        QAction* item = nullptr;
+        for (QAction* a : w->LanguageMenu()->actions())
+            if (a->text().startsWith(QStringLiteral("German")))
+                item = a;
+        ASSERT_NE(item, nullptr) << "no German item in the Language menu";
+        item->trigger();
+        EXPECT_EQ(w->Action(QStringLiteral("fileExit"))->text(), exitText);
+        EXPECT_EQ(w->StatusText(),
+                  QStringLiteral("0 ") + german.Value(QStringLiteral("StrLiterals"),
+                                                      QStringLiteral("strWatermarkStatus")));
+        w->close();
+    }
+    SetLangFile(nullptr);
+    auto w = Make();
+    EXPECT_EQ(w->Action(QStringLiteral("fileExit"))->text(), exitText);
+    EXPECT_FALSE(w->Lang()->AutoItem()->isChecked());
 }
 
 } // namespace

@@ -268,6 +268,8 @@ void ApplyLanguage(QWidget* form, const LangFile* file) {
             toggles << o;
             continue;
         }
+        if (o->property("runtimeTexts").toBool())
+            continue;
         const QString n = o->objectName();
         if (HasTranslatableItems(o)) {
             auto* combo = qobject_cast<QComboBox*>(o);
@@ -319,10 +321,10 @@ QString ComponentTexts(QWidget* form) {
     for (QObject* o : ComponentsOf(form)) {
         if (auto* a = qobject_cast<QAction*>(o); a && a->isSeparator())
             continue;
-        if (ToggledBy(o) || LinkedToAction(o))
+        if (ToggledBy(o) || LinkedToAction(o) || o->property("runtimeTexts").toBool())
             continue;
         const QString n = o->objectName();
-        if (HasCaption(o) && !CaptionOf(o).isEmpty())
+        if (HasCaption(o) && !CaptionOf(o).trimmed().isEmpty())
             lines << n + QStringLiteral(".Caption=") + Escape(CaptionOf(o));
         // A hint that repeats the caption is not written: applying the caption gives it back.
         if (HasHint(o) && !HintOf(o).isEmpty() && HintOf(o) != CaptionOf(o))
@@ -431,12 +433,15 @@ void TLang::BuildLanguageMenu() {
 
     translateItem_ = languageMenu_->addAction(QString());
     translateItem_->setObjectName(QStringLiteral("langTranslate"));
+    translateItem_->setProperty("runtimeTexts", true); // the menu's texts come from the code
     languageMenu_->addSeparator();
     autoItem_ = languageMenu_->addAction(LangText("strAutoLang"));
     autoItem_->setObjectName(QStringLiteral("langAuto"));
+    autoItem_->setProperty("runtimeTexts", true);
     autoItem_->setData(system);
     englishItem_ = languageMenu_->addAction(LangText("strEnglish"));
     englishItem_->setObjectName(QStringLiteral("langEnglish"));
+    englishItem_->setProperty("runtimeTexts", true);
     englishItem_->setToolTip(CustomLanPath());
     englishItem_->setData(1033);
     QList<QAction*> items = {autoItem_, englishItem_};

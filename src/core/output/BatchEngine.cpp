@@ -2,6 +2,8 @@
 // or renamed in place.
 #include "output/BatchEngine.h"
 
+#include "imaging/ops/OpSupport.h"
+
 #include "common/Errors.h"
 #include "images/TemplateTags.h"
 #include "lang/LangText.h"
@@ -141,8 +143,14 @@ namespace {
 class WorkerPool {
 public:
     explicit WorkerPool(int workers) : capacity_(workers * 2) {
+        // The workers share the cores: each filters its photo with its share of them.
+        const int share =
+            std::max(1, static_cast<int>(std::thread::hardware_concurrency()) / workers);
         for (int i = 0; i < workers; ++i)
-            threads_.emplace_back([this] { Loop(); });
+            threads_.emplace_back([this, share] {
+                detail::ScopedBandLimit limit(share);
+                Loop();
+            });
     }
     ~WorkerPool() { Finish(); }
 

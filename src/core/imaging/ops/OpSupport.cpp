@@ -45,11 +45,25 @@ QImage NewImage(qint64 width, qint64 height, QImage::Format format) {
     return img;
 }
 
+namespace {
+thread_local int tBandLimit = 0; // 0: one band per core
+} // namespace
+
+ScopedBandLimit::ScopedBandLimit(int maxBands) : previous_(tBandLimit) {
+    tBandLimit = std::max(1, maxBands);
+}
+
+ScopedBandLimit::~ScopedBandLimit() {
+    tBandLimit = previous_;
+}
+
 bool ForRowBands(int rows, qint64 costPerRow, const std::function<void(int, int)>& work) {
     if (rows <= 0)
         return true;
     const qint64 total = qint64(rows) * std::max<qint64>(costPerRow, 1);
     qint64 bands = std::max(1u, std::thread::hardware_concurrency());
+    if (tBandLimit > 0)
+        bands = std::min<qint64>(bands, tBandLimit);
     bands = std::min({bands, qint64(rows), std::max<qint64>(1, total / kMinCostPerBand)});
 
     std::atomic<bool> failed{false};

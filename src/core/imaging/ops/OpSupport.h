@@ -31,6 +31,19 @@ inline bool HasAlpha(const QImage& img) {
 // band failed (it ran out of memory); the output is then incomplete and must be dropped.
 bool ForRowBands(int rows, qint64 costPerRow, const std::function<void(int, int)>& work);
 
+// Caps the bands ForRowBands uses on this thread while it lives: a batch worker that shares
+// the cores with other workers filters its photo on its own thread.
+class ScopedBandLimit {
+public:
+    explicit ScopedBandLimit(int maxBands);
+    ~ScopedBandLimit();
+    ScopedBandLimit(const ScopedBandLimit&) = delete;
+    ScopedBandLimit& operator=(const ScopedBandLimit&) = delete;
+
+private:
+    int previous_;
+};
+
 inline int ClampByte(int v) {
     return v < 0 ? 0 : (v > 255 ? 255 : v);
 }
