@@ -350,7 +350,8 @@ void TFrmWatermarker::LoadSettings() {
                                 : docs) +
                 QStringLiteral("/My watermarks");
         }
-        if (!options_.watermarkFile.isEmpty() && !versionChanged)
+        // The command line's watermark wins over the stored one, also on the first start.
+        if (!options_.watermarkFile.isEmpty() && !AppPaths::Current().IsBatchEdition())
             watermarkFile = cli::FindWatermark(options_.watermarkFile, wmFolder);
         if (!QFileInfo::exists(watermarkFile))
             watermarkFile = f->ReadString(w, QStringLiteral("DefWatermark"), QString());
