@@ -5,6 +5,7 @@
 #include "lang/LangText.h"
 #include "lang/ReadableCaption.h"
 #include "lang/StringTables.h"
+#include "output/BatchEngine.h"
 #include "settings/AppPaths.h"
 #include "settings/DataFile.h"
 #include "shell/ActionCatalogue.h"
@@ -84,8 +85,11 @@ TFrmWatermarker::TFrmWatermarker(const StartOptions& options, QWidget* parent)
 }
 
 TFrmWatermarker::~TFrmWatermarker() {
+    disconnect(QAbstractEventDispatcher::instance(), nullptr, this, nullptr);
+    qApp->removeEventFilter(this);
     if (!saved_)
         SaveOnClose();
+    delete splash_;
 }
 
 QAction* TFrmWatermarker::Action(const QString& name) const {
@@ -196,8 +200,7 @@ void TFrmWatermarker::StartTimerFired() {
     }
     if (startHidden)
         hide();
-    if (!destFolder.isEmpty() && QFileInfo(destFolder).isDir() && options_.argumentCount > 1 &&
-        !AppPaths::Current().IsBatchEdition())
+    if (WillRunFromCommandLine())
         StartCommandLineRun();
     if (AppPaths::Current().IsBatchEdition() || startCount != 0)
         ShowSidePage(QStringLiteral("exWatermark"));
@@ -205,6 +208,11 @@ void TFrmWatermarker::StartTimerFired() {
         ShowWizard();
     ++startCount;
     emit Started();
+}
+
+bool TFrmWatermarker::WillRunFromCommandLine() const {
+    return !AppPaths::Current().IsBatchEdition() && options_.argumentCount > 1 &&
+           !destFolder.isEmpty() && QFileInfo(destFolder).isDir();
 }
 
 void TFrmWatermarker::StartCommandLineRun() {
@@ -221,13 +229,21 @@ void TFrmWatermarker::StartCommandLineRun() {
         btnCancel_->hide();
         pBar_->hide();
         setEnabledForRun(true);
+        const BatchResult& r = run_->Result();
+        statusPanels_[0]->setText(
+            QStringLiteral("%1 written, %2 failed").arg(r.written).arg(r.failures.size()));
+        const QString errors = run_->Errors().trimmed();
         run_->deleteLater();
         run_ = nullptr;
         // A command-line run that went to its end closes the program; a stopped one stays.
-        if (completed)
+        if (completed) {
             close();
-        else if (isHidden())
+            return;
+        }
+        if (isHidden())
             show();
+        if (!errors.isEmpty())
+            ReportError(errors);
     });
     connect(run_, &BatchRun::Progress, this, [this](int position, int count, const QString& text) {
         pBar_->setRange(0, count);
@@ -269,10 +285,18 @@ void TFrmWatermarker::SaveOnClose() {
     if (saved_)
         return;
     saved_ = true;
+    closing_ = true; // the idle hook stops here
+    startTimer_->stop();
+    if (splash_)
+        splash_->close();
     lang_->SaveChoice();
     ++changeLock;
     ShowClosingNotice();
-    SaveSettings();
+    try {
+        SaveSettings();
+    } catch (const std::exception&) {
+        // The settings of this run are lost; the file keeps those of the last good save.
+    }
     delete closingNotice_;
     closingNotice_ = nullptr;
 }
@@ -303,7 +327,19 @@ void TFrmWatermarker::ShowClosingNotice() {
 // --- Settings --------------------------------------------------------------------------------
 
 void TFrmWatermarker::LoadSettings() {
-    const QString path = AppPaths::Current().SettingsFile();
+    try {
+        LoadSettingsFrom(AppPaths::Current().SettingsFile());
+    } catch (const std::exception&) {
+        // A damaged settings file is set aside; the values read so far stay, the rest keep
+        // their defaults, and the next save writes a sound file.
+        SetDamagedSettingsAside(AppPaths::Current().SettingsFile());
+        changeLock = 0;
+        tipIndex = 11;
+        ShowNextTip();
+    }
+}
+
+void TFrmWatermarker::LoadSettingsFrom(const QString& path) {
     const QString w = WindowStates();
     QString wmFolder;
     {
@@ -351,8 +387,13 @@ void TFrmWatermarker::LoadSettings() {
                 QStringLiteral("/My watermarks");
         }
         // The command line's watermark wins over the stored one, also on the first start.
-        if (!options_.watermarkFile.isEmpty() && !AppPaths::Current().IsBatchEdition())
+        if (!options_.watermarkFile.isEmpty() && !AppPaths::Current().IsBatchEdition()) {
             watermarkFile = cli::FindWatermark(options_.watermarkFile, wmFolder);
+            // A run from the command line never stamps another watermark than the one named:
+            // kept as typed, the run refuses it when it cannot be found.
+            if (watermarkFile.isEmpty() && WillRunFromCommandLine())
+                watermarkFile = options_.watermarkFile;
+        }
         if (!QFileInfo::exists(watermarkFile))
             watermarkFile = f->ReadString(w, QStringLiteral("DefWatermark"), QString());
         watermarkFolder = wmFolder;

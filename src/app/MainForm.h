@@ -62,6 +62,7 @@ public:
     void StopRun();
 
     void LoadSettings();
+    void LoadSettingsFrom(const QString& path);
     void SaveSettings();
     // The closing steps: language choice, settings and layout saved (also run by closeEvent).
     void SaveOnClose();
@@ -136,6 +137,7 @@ private:
     void ApplyOptionEffects();
     void StartTimerFired();
     void StartCommandLineRun();
+    bool WillRunFromCommandLine() const;
     void setEnabledForRun(bool enabled);
     void ResetEnhancementControls();
     void ShowClosingNotice();
@@ -143,6 +145,8 @@ private:
     void SetHandler(const char* name, std::function<void()> handler);
     void LayoutTipTool();
     void LayoutUpkeep(QObject* watched);
+    // Whether a control uses the arrow keys itself (text boxes, spin boxes).
+    static bool TakesTextKeys(QWidget* w);
 
     StartOptions options_;
     QList<QAction*> actions_;

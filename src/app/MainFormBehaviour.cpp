@@ -373,6 +373,13 @@ void TFrmWatermarker::keyPressEvent(QKeyEvent* event) {
     QMainWindow::keyPressEvent(event);
 }
 
+bool TFrmWatermarker::TakesTextKeys(QWidget* w) {
+    auto* combo = qobject_cast<QComboBox*>(w);
+    return qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+           qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w) ||
+           (combo && combo->isEditable());
+}
+
 void TFrmWatermarker::EscapePressed() {
     StopRun();
     Action(QStringLiteral("objSelect"))->setChecked(true);
@@ -392,7 +399,7 @@ bool TFrmWatermarker::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         const QPoint step = ArrowStep(key->key(), key->modifiers());
-        if (!step.isNull() && key->modifiers() != Qt::NoModifier &&
+        if (!step.isNull() && key->modifiers() != Qt::NoModifier && !TakesTextKeys(w) &&
             Action(QStringLiteral("editMoveLeft"))->isEnabled() && selectedObjectCount > 0) {
             emit MoveObjectsRequested(step);
             return true;

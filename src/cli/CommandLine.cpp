@@ -20,6 +20,7 @@ const char* const kUsage =
     "Commands:\n"
     "  info FILE...   print the attributes (file, image, EXIF, IPTC) of each photo\n"
     "  batch ...      watermark every photo of a folder ('tessarine batch --help')\n"
+    "  csv ...        the attributes of many photos as one CSV file ('tessarine csv --help')\n"
     "  --help         show this help\n"
     "  --version      show the version\n";
 
@@ -32,8 +33,8 @@ QString CommandOf(int argc, char** argv) {
 bool IsSubcommand(int argc, char** argv) {
     const QString cmd = CommandOf(argc, argv);
     return cmd == QLatin1String("info") || cmd == QLatin1String("batch") ||
-           cmd == QLatin1String("--help") || cmd == QLatin1String("-h") ||
-           cmd == QLatin1String("--version");
+           cmd == QLatin1String("csv") || cmd == QLatin1String("--help") ||
+           cmd == QLatin1String("-h") || cmd == QLatin1String("--version");
 }
 
 int Run(int argc, char** argv) {
@@ -59,6 +60,8 @@ int Run(int argc, char** argv) {
         return RunInfo(args, out, err);
     if (cmd == QLatin1String("batch"))
         return RunBatchCommand(args, out, err);
+    if (cmd == QLatin1String("csv"))
+        return RunCsvCommand(args, out, err);
     if (cmd.startsWith(u'/')) {
         args.prepend(cmd);
         BatchRequest req = ParseSwitches(args);

@@ -33,6 +33,8 @@ struct BatchRequest {
 };
 
 int RunBatchCommand(const QStringList& args, QTextStream& out, QTextStream& err);
+// `csv [--recursive] DIR|FILE... --output OUT.csv`: the batch CSV export.
+int RunCsvCommand(const QStringList& args, QTextStream& out, QTextStream& err);
 
 // An unattended run made ready: the photos, the job and the watermark.
 struct PreparedRun {

@@ -6,12 +6,14 @@
 #include "settings/AppPaths.h"
 #include "settings/DataFile.h"
 #include "shell/ActionCatalogue.h"
+#include "support/TestSupport.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QDockWidget>
 #include <QEventLoop>
 #include <QFile>
@@ -677,6 +679,131 @@ TEST_F(MainWindowTest, theShippedGermanTranslationIsChosenAndComesBackAtTheNextS
     auto w = Make();
     EXPECT_EQ(w->Action(QStringLiteral("fileExit"))->text(), exitText);
     EXPECT_FALSE(w->Lang()->AutoItem()->isChecked());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, restoringTheLayoutBringsEveryPanelBack) {
+    auto w = Make();
+    auto* files = w->findChild<QDockWidget*>(QStringLiteral("pnFiles"));
+    auto* side = w->findChild<QDockWidget*>(QStringLiteral("pnWWA"));
+    auto* editor = w->findChild<QDockWidget*>(QStringLiteral("pnObjEditor"));
+    auto* tips = w->findChild<QToolBar*>(QStringLiteral("TipTool"));
+    files->hide();
+    side->setFloating(true);
+    tips->hide();
+    w->Action(QStringLiteral("viewRestoreAll"))->trigger();
+    EXPECT_FALSE(files->isHidden());
+    EXPECT_EQ(w->dockWidgetArea(files), Qt::BottomDockWidgetArea);
+    EXPECT_FALSE(side->isFloating());
+    EXPECT_FALSE(tips->isHidden());
+
+    w->Action(QStringLiteral("viewOldInterface"))->trigger();
+    EXPECT_TRUE(side->isHidden());
+    EXPECT_TRUE(editor->isFloating());
+    EXPECT_EQ(w->dockWidgetArea(files), Qt::LeftDockWidgetArea);
+}
+
+TEST_F(MainWindowTest, theThemeMenuOffersNexos5FirstAndTicksItByDefault) {
+    auto w = Make();
+    const QList<QAction*> themes = w->ThemeMenu()->actions();
+    ASSERT_FALSE(themes.isEmpty());
+    EXPECT_EQ(themes.first()->toolTip(), QStringLiteral("Nexos5"));
+    EXPECT_TRUE(themes.first()->isChecked());
+    EXPECT_EQ(w->Lang()->CurrentTheme(), QStringLiteral("Nexos5"));
+}
+
+TEST_F(MainWindowTest, relativeMarginsChangeTheMarginBoxes) {
+    auto w = Make();
+    auto* margin = w->findChild<QSpinBox*>(QStringLiteral("MarginX"));
+    EXPECT_EQ(margin->singleStep(), 5);
+    w->Action(QStringLiteral("optionsUseRelativeMargin"))->trigger();
+    EXPECT_EQ(margin->singleStep(), 1);
+    EXPECT_TRUE(margin->suffix().contains(u'%'));
+}
+
+// Photos for a command-line run in the window.
+QString PhotoFolder(const QTemporaryDir& dir, int count) {
+    const QString folder = dir.filePath(QStringLiteral("photos"));
+    QDir().mkpath(folder);
+    for (int i = 0; i < count; ++i)
+        test::WritePhoto(folder + QStringLiteral("/p%1.jpg").arg(i, 2, 10, QLatin1Char('0')), 1200,
+                         900);
+    return folder;
+}
+
+TEST_F(MainWindowTest, aCommandLineRunThatGoesToItsEndClosesTheWindow) {
+    QTemporaryDir work;
+    StartOptions o;
+    o.sourceFolder = PhotoFolder(work, 3);
+    o.destFolder = work.filePath(QStringLiteral("out"));
+    QDir().mkpath(o.destFolder);
+    o.watermarkFile = QStringLiteral(TESSARINE_SOURCE_DIR "/data/samples/sample.wmk");
+    o.argumentCount = 6;
+    auto w = Make(o);
+    QEventLoop loop;
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (w->isHidden() && w->startCount > 0)
+            loop.quit();
+    });
+    poll.start(20);
+    w->show();
+    loop.exec();
+    EXPECT_TRUE(w->isHidden()) << "the window did not close after the run";
+    EXPECT_EQ(QDir(o.destFolder).entryList(QDir::Files).size(), 3);
+    EXPECT_TRUE(QFile::exists(Settings()));
+}
+
+TEST_F(MainWindowTest, aStoppedCommandLineRunLeavesTheWindowOpen) {
+    QTemporaryDir work;
+    StartOptions o;
+    o.sourceFolder = PhotoFolder(work, 24);
+    o.destFolder = work.filePath(QStringLiteral("out"));
+    QDir().mkpath(o.destFolder);
+    o.watermarkFile = QStringLiteral(TESSARINE_SOURCE_DIR "/data/samples/sample.wmk");
+    o.argumentCount = 6;
+    auto w = Make(o);
+    bool pressed = false;
+    QEventLoop loop;
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (w->batchRunning && !pressed) {
+            pressed = true;
+            w->EscapePressed();
+        }
+        if (pressed && !w->findChild<QWidget*>(QStringLiteral("pBar"))->isVisibleTo(w.get()))
+            loop.quit();
+    });
+    poll.start(5);
+    w->show();
+    loop.exec();
+    ASSERT_TRUE(pressed);
+    EXPECT_FALSE(w->isHidden());
+    EXPECT_LT(QDir(o.destFolder).entryList(QDir::Files).size(), 24);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, aDamagedSettingsFileIsSetAsideAndTheWindowStartsFromDefaults) {
+    {
+        QFile f(Settings());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(200, '\x5a'));
+    }
+    auto w = Make();
+    EXPECT_TRUE(QFile::exists(Settings() + QStringLiteral(".damaged")));
+    EXPECT_EQ(w->tipIndex, 0);
+    w->close();
+    TDataFile f(Settings());
+    EXPECT_EQ(f.ReadInteger(QStringLiteral("FrmWatermarker.States"), QStringLiteral("Counter"), -1),
+              0);
 }
 
 } // namespace

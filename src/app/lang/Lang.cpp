@@ -386,12 +386,14 @@ QString TLang::CurrentTheme() const {
 void TLang::Init() {
     bool autoSelect = true;
     QString theme = QStringLiteral("Nexos5");
-    {
+    try {
         TDataFile settings(settingsFile_);
         autoSelect = settings.ReadBool(kLanguage, QStringLiteral("AutoSelect"), true);
         langFileName_ = settings.ReadString(kLanguage, QStringLiteral("LastLangFile"),
                                             QStringLiteral("Default"));
         theme = settings.ReadString(QStringLiteral("States"), QStringLiteral("Theme"), theme);
+    } catch (const std::exception&) {
+        // An unreadable settings file: the built-in choice (the window sets the file aside).
     }
     BuildLanguageMenu();
     const bool batch = AppPaths::Current().IsBatchEdition();
@@ -551,10 +553,16 @@ void TLang::SelectLanguage(QAction* item) {
     if (refresh_)
         refresh_();
     if (loaded) {
-        const QString chosenFile = item == englishItem_ ? CustomLanPath() : file;
-        BuildLanguageMenu();
-        if (QAction* a = item == englishItem_ ? englishItem_ : ItemForFile(chosenFile))
-            a->setChecked(true);
+        // The menu is rebuilt once the clicked item has finished its signal.
+        const bool english = item == englishItem_;
+        QMetaObject::invokeMethod(
+            this,
+            [this, english, file] {
+                BuildLanguageMenu();
+                if (QAction* a = english ? englishItem_ : ItemForFile(file))
+                    a->setChecked(true);
+            },
+            Qt::QueuedConnection);
         if (themeGroup_)
             for (QAction* a : themeGroup_->actions())
                 a->setText(loaded->Value(QStringLiteral("Themes"), a->toolTip(), a->text()));
@@ -603,7 +611,7 @@ void TLang::Translate() {
     BuildLanguageMenu();
 }
 
-void TLang::SaveChoice() {
+void TLang::SaveChoice() try {
     SettingsWriter w(settingsFile_);
     w.File().WriteBool(kLanguage, QStringLiteral("AutoSelect"),
                        autoItem_ && autoItem_->isChecked());
@@ -615,6 +623,8 @@ void TLang::SaveChoice() {
     w.File().WriteString(kLanguage, QStringLiteral("LastLangFile"), name);
     w.File().WriteString(QStringLiteral("States"), QStringLiteral("Theme"), CurrentTheme());
     w.Commit();
+} catch (const std::exception&) {
+    // The choice is lost, the settings file stays as it was.
 }
 
 } // namespace tess

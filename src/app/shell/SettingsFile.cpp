@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <cstdio>
 #include <unistd.h>
 
@@ -11,10 +12,22 @@ namespace tess {
 
 SettingsWriter::SettingsWriter(const QString& fileName, bool startEmpty) : fileName_(fileName) {
     QDir().mkpath(QFileInfo(fileName).absolutePath());
-    tempName_ = fileName + QStringLiteral(".saving");
-    QFile::remove(tempName_);
-    if (!startEmpty && QFileInfo::exists(fileName) && !QFile::copy(fileName, tempName_))
-        tempName_ = fileName; // cannot copy: fall back to writing in place
+    // A name of its own, so that two programs saving at once never share a copy.
+    QTemporaryFile copy(fileName + QStringLiteral(".saving-XXXXXX"));
+    copy.setAutoRemove(false);
+    bool ok = copy.open();
+    if (ok && !startEmpty && QFileInfo::exists(fileName)) {
+        QFile old(fileName);
+        ok = old.open(QIODevice::ReadOnly) && copy.write(old.readAll()) == old.size();
+    }
+    if (ok) {
+        tempName_ = copy.fileName();
+        copy.close();
+    } else {
+        if (!copy.fileName().isEmpty())
+            QFile::remove(copy.fileName());
+        tempName_ = fileName; // cannot copy: write in place
+    }
     file_ = std::make_unique<TDataFile>(tempName_);
 }
 
@@ -39,6 +52,12 @@ bool SettingsWriter::Commit() {
     if (ok)
         tempName_ = fileName_;
     return ok;
+}
+
+QString SetDamagedSettingsAside(const QString& fileName) {
+    const QString aside = fileName + QStringLiteral(".damaged");
+    QFile::remove(aside);
+    return QFile::rename(fileName, aside) ? aside : QString();
 }
 
 } // namespace tess

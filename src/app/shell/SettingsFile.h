@@ -28,4 +28,8 @@ private:
     std::unique_ptr<TDataFile> file_;
 };
 
+// Moves a settings file that cannot be read out of the way (to NAME.damaged, replacing an
+// older one), so that the program starts from its defaults. Returns the new name, or empty.
+QString SetDamagedSettingsAside(const QString& fileName);
+
 } // namespace tess

@@ -1,6 +1,10 @@
 // Tessarine — the photos of a folder, as the file list finds them.
 #include "browse/FolderScan.h"
 
+#include "browse/PhotoSearch.h"
+#include "images/ImageFiles.h"
+#include "lang/LangText.h"
+
 #include <QCollator>
 #include <QDir>
 #include <QFileInfo>
@@ -30,6 +34,88 @@ void Scan(const QString& folder, bool recursive, QStringList& out, int depth) {
             Scan(d.absoluteFilePath(), true, out, depth + 1);
 }
 } // namespace
+
+QList<FileFilterItem> FileFilterItems() {
+    const QString files = LangText("strFiles");
+    const QList<std::pair<QString, QString>> types = {
+        {QStringLiteral("JPEG"), QStringLiteral("*.jpg;*.jpeg;*.jpe")},
+        {QStringLiteral("TIFF"), QStringLiteral("*.tif;*.tiff")},
+        {LangText("strBitmap"), QStringLiteral("*.bmp;*.rle;*.dib")},
+        {QStringLiteral("GIF"), QStringLiteral("*.gif")},
+        {QStringLiteral("PNG"), QStringLiteral("*.png")},
+        {QStringLiteral("JPEG2000"), QStringLiteral("*.jp2;*.j2k;*.jpc;*.j2c")}};
+    QStringList all;
+    for (const auto& t : types)
+        all << t.second;
+    QList<FileFilterItem> items;
+    const QString allPatterns = all.join(u';');
+    items.append(
+        {LangText("strAllImage") + u' ' + files + QStringLiteral(" (") + allPatterns + u')',
+         allPatterns});
+    for (const auto& t : types)
+        items.append({t.first + u' ' + files + QStringLiteral(" (") + t.second + u')', t.second});
+    return items;
+}
+
+bool PassesFileFilter(const QString& fileName, const QString& filterText) {
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    if (dot < 0 || dot == fileName.size() - 1)
+        return false;
+    return filterText.contains(fileName.mid(dot), Qt::CaseInsensitive);
+}
+
+namespace {
+
+struct Scanner {
+    const ScanRequest& request;
+    TImageFiles& files;
+    ScanHost& host;
+
+    void Files(const QDir& dir) {
+        const QFileInfoList entries =
+            dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+        for (const QFileInfo& f : entries) {
+            if (!PassesFileFilter(f.fileName(), request.filterText))
+                continue;
+            auto record =
+                std::make_unique<TImageFile>(f.absoluteFilePath(), request.saveCropWindows);
+            if (request.search && !PassesSearch(*record, *request.search))
+                continue;
+            files.Add(std::move(record));
+        }
+    }
+
+    // Subfolders depth first; false once cancelled.
+    bool Subfolders(const QDir& dir, int depth) {
+        if (depth > 64)
+            return true;
+        const QFileInfoList dirs =
+            dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+        for (const QFileInfo& d : dirs) {
+            if (d.isSymLink())
+                continue;
+            if (host.Cancelled())
+                return false;
+            host.EnteringFolder(d.absoluteFilePath(), files.Count());
+            const QDir sub(d.absoluteFilePath());
+            Files(sub);
+            if (!Subfolders(sub, depth + 1))
+                return false;
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+bool RescanFolder(const ScanRequest& request, TImageFiles& files, ScanHost& host) {
+    const QDir dir(request.folder);
+    if (request.folder.isEmpty() || !dir.exists())
+        return true;
+    Scanner scanner{request, files, host};
+    scanner.Files(dir);
+    return !request.recursive || scanner.Subfolders(dir, 0);
+}
 
 QStringList ScanPhotos(const QString& folder, bool recursive) {
     QStringList out;

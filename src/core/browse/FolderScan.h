@@ -1,9 +1,51 @@
 // Tessarine — the photos of a folder, as the file list finds them.
 #pragma once
 
+#include <QList>
 #include <QStringList>
 
 namespace tess {
+
+class TImageFiles;
+struct SearchCriteria;
+
+// One item of the file-type filter: its text (type name, "files" and the patterns in
+// brackets) and its patterns ("*.jpg;*.jpeg;*.jpe").
+struct FileFilterItem {
+    QString text;
+    QString patterns;
+};
+
+// The seven items of the file-type filter: all photo types, then JPEG, TIFF, bitmap, GIF,
+// PNG and JPEG 2000, in the language in use.
+QList<FileFilterItem> FileFilterItems();
+
+// Whether a file passes the filter: its extension (from the last dot on) occurs in the
+// filter's text, without regard to case. A name without extension never passes.
+bool PassesFileFilter(const QString& fileName, const QString& filterText);
+
+// What a scan reports to the window and asks of it between folders.
+class ScanHost {
+public:
+    virtual ~ScanHost() = default;
+    // Before each subfolder: its path and the number of photos found so far.
+    virtual void EnteringFolder(const QString& path, int found) = 0;
+    // Asked before each subfolder; true ends the scan there.
+    virtual bool Cancelled() = 0;
+};
+
+struct ScanRequest {
+    QString folder;
+    QString filterText; // the text of the chosen file-type filter item
+    bool recursive = false;
+    bool saveCropWindows = false;
+    const SearchCriteria* search = nullptr; // search mode: every photo must pass it
+};
+
+// Appends the photos of the folder (then, with `recursive`, those of its subfolders, depth
+// first, in name order) to `files`. Hidden files and folders and links to folders are left
+// out. Returns false when the host cancelled; the photos found so far stay in the list.
+bool RescanFolder(const ScanRequest& request, TImageFiles& files, ScanHost& host);
 
 // Whether a file name has the extension of a photo format the program reads (any case).
 bool IsPhotoFileName(const QString& name);

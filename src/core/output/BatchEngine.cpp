@@ -146,11 +146,16 @@ public:
         // The workers share the cores: each filters its photo with its share of them.
         const int share =
             std::max(1, static_cast<int>(std::thread::hardware_concurrency()) / workers);
-        for (int i = 0; i < workers; ++i)
-            threads_.emplace_back([this, share] {
-                detail::ScopedBandLimit limit(share);
-                Loop();
-            });
+        try {
+            for (int i = 0; i < workers; ++i)
+                threads_.emplace_back([this, share] {
+                    detail::ScopedBandLimit limit(share);
+                    Loop();
+                });
+        } catch (...) {
+            Finish(); // the threads already started end before the pool goes away
+            throw;
+        }
     }
     ~WorkerPool() { Finish(); }
 

@@ -1,0 +1,42 @@
+// Tessarine — the file list's items, made only when the view shows them: name, the value of
+// the sort criterion, and a thumbnail made at its first showing and kept until the list is
+// built anew.
+#pragma once
+
+#include <QAbstractListModel>
+#include <QHash>
+#include <QImage>
+
+namespace tess {
+
+class TImageFiles;
+
+class FileListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    static constexpr int ValueRole = Qt::UserRole + 1; // the sort criterion's value
+
+    FileListModel(TImageFiles& files, QObject* parent = nullptr);
+
+    // The list was rebuilt or sorted: every item and thumbnail is made anew.
+    void Reset();
+    void SetCriterion(int criterion);
+    void SetThumbnails(bool on);
+    bool Thumbnails() const { return thumbnails_; }
+    int ThumbnailsMade() const { return made_; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    QImage IconFor(const QString& path) const;
+
+    TImageFiles& files_;
+    int criterion_ = 2;
+    bool thumbnails_ = true;
+    mutable QHash<const void*, QImage> thumbs_; // by record
+    mutable QHash<QString, QImage> icons_;      // by extension
+    mutable int made_ = 0;
+};
+
+} // namespace tess
