@@ -136,6 +136,7 @@ void TFrmWatermarker::FormCreate() {
         splash_->show();
     }
     ConnectCommands();
+    ConnectFileCommands();
     FillFixedChoices();
     TextRefresh();
     LoadSettings();
@@ -187,12 +188,17 @@ void TFrmWatermarker::showEvent(QShowEvent* event) {
 
 void TFrmWatermarker::StartTimerFired() {
     startTimer_->stop();
+    QString start;
     if (!sourceFolder.isEmpty() && QFileInfo(sourceFolder).isDir())
-        currentFolder = sourceFolder;
+        start = sourceFolder;
     else if (!lastFolder.isEmpty() && QFileInfo(lastFolder).isDir())
-        currentFolder = lastFolder;
+        start = lastFolder;
     else
-        currentFolder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        start = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (QFileInfo(start).isDir() && !WillRunFromCommandLine())
+        SelectFolder(start);
+    else
+        currentFolder = start;
     if (splash_) {
         splash_->close();
         splash_->deleteLater();
@@ -451,6 +457,8 @@ void TFrmWatermarker::ResetEnhancementControls() {
     Action(QStringLiteral("editSetTransparentColor"))->setChecked(false);
     Action(QStringLiteral("fileRecursive"))->setChecked(false);
     std::fill(taskPageFlags.begin(), taskPageFlags.end(), false);
+    if (auto* sort = findChild<QComboBox*>(QStringLiteral("exSortByList")))
+        sort->setCurrentIndex(2); // the list starts sorted by location
     --changeLock;
 }
 

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -25,12 +26,17 @@ class QTabWidget;
 class QTimer;
 class QToolBar;
 class QTreeWidget;
+class QListView;
+class QTreeView;
 
 namespace tess {
 
 class TLang;
 class TImageFiles;
 class BatchRun;
+class FileListModel;
+class TImageFile;
+struct SearchCriteria;
 
 // What the command line asked of the window ("/s", "/d", "/w", "/h", "/noflash", "/resume").
 struct StartOptions {
@@ -89,6 +95,22 @@ public:
     // Esc: stops a run and returns to the select tool.
     void EscapePressed();
 
+    // The photos: the folder tree's folder scanned (with subfolders, in search mode).
+    // Returns false when the scan was cancelled (the photos found so far stay).
+    bool RescanFolder(bool subfolders, const SearchCriteria* search = nullptr);
+    void SelectFolder(const QString& folder);
+    void OpenFiles(const QStringList& paths);
+    void SortFiles(int criterion);
+    int SortCriterion() const;
+    void Search();
+    void SelectPhoto(int row);
+    TImageFile* CurrentImage() const;
+    TImageFiles& ImageFiles() { return *imageFiles_; }
+    FileListModel* FileList() const { return fileModel_; }
+    enum class ExportKind { Text, Csv, AppendCsv, BatchCsv };
+    // Writes an attribute export to `path`; returns the error, empty on success.
+    QString ExportAttributes(ExportKind kind, const QString& path);
+
     // State fields of the window.
     int changeLock = 0;
     int busyCount = 0;
@@ -97,6 +119,7 @@ public:
     bool batchRunning = false;
     bool startHidden = false;
     bool resumeBatch = false;
+    bool ignoreFolderChange = false;
     QString sourceFolder, destFolder, watermarkFile, frameFile, lastAngle = QStringLiteral("90");
     QString watermarkFolder;
     QString lastFolder;          // the folder selected at the last exit
@@ -145,6 +168,15 @@ private:
     void SetHandler(const char* name, std::function<void()> handler);
     void LayoutTipTool();
     void LayoutUpkeep(QObject* watched);
+    QWidget* CreateFolderTree();
+    QWidget* CreateFileList();
+    void SetFileListStyle(bool thumbnails);
+    void RefillFileFilter();
+    void ConnectFileCommands();
+    void FolderChanged(const QString& folder);
+    void ClearFileList();
+    void ShowAttributes();
+    void ExportWithDialog(ExportKind kind);
     // Whether a control uses the arrow keys itself (text boxes, spin boxes).
     static bool TakesTextKeys(QWidget* w);
 
@@ -170,6 +202,12 @@ private:
     QTreeWidget* vExif_ = nullptr;
     QWidget* closingNotice_ = nullptr;
     std::unique_ptr<CommandInput> lastInput_;
+    std::unique_ptr<TImageFiles> imageFiles_;
+    FileListModel* fileModel_ = nullptr;
+    QListView* lFiles_ = nullptr;
+    QTreeView* vFolders_ = nullptr;
+    TImageFile* currentImage_ = nullptr;
+    std::array<bool, 60> sortDescending_{}; // per criterion, not kept between runs
     QHash<QString, QWidget*> controlIndex_;
     bool statesDirty_ = true;
     bool clipboardHasPaste_ = false;

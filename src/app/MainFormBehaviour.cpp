@@ -2,6 +2,7 @@
 // layout upkeep, options and the command-state update.
 #include "MainForm.h"
 
+#include "images/MetadataCatalogue.h"
 #include "lang/Lang.h"
 #include "lang/LangText.h"
 #include "lang/MsgDlg.h"
@@ -243,9 +244,8 @@ void TFrmWatermarker::TextRefresh() {
     RefillCombo(findChild<QComboBox*>(QStringLiteral("exResampleFilter")), t.resampleFilters);
     RefillCombo(findChild<QComboBox*>(QStringLiteral("exZoom")), t.zoomChoices);
     RefillCombo(findChild<QComboBox*>(QStringLiteral("exExif")), t.exifTitles);
-    RefillCombo(findChild<QComboBox*>(QStringLiteral("exSortBy")),
-                {t.fileTitles.value(0), t.fileTitles.value(1), t.fileTitles.value(3),
-                 t.fileTitles.value(5), t.fileTitles.value(12)});
+    RefillCombo(findChild<QComboBox*>(QStringLiteral("exSortByList")), InfoLabels());
+    RefillFileFilter();
     vExif_->setHeaderLabels({LangText("strTitle"), LangText("strValue")});
     ShowTip();
     for (const SideItem& s : kSideItems)
@@ -408,7 +408,7 @@ bool TFrmWatermarker::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::Wheel: {
         // The file list in icon view scrolls sideways under the wheel.
-        auto* list = findChild<QListWidget*>(QStringLiteral("lFiles"));
+        auto* list = findChild<QListView*>(QStringLiteral("lFiles"));
         if (list && watched == list->viewport() && list->viewMode() == QListView::IconMode &&
             list->flow() == QListView::TopToBottom) {
             QScrollBar* bar = list->horizontalScrollBar();

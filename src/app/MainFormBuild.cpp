@@ -15,6 +15,7 @@
 #include <QDockWidget>
 #include <QFontDatabase>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -313,9 +314,7 @@ void TFrmWatermarker::CreatePanels() {
         return d;
     };
     // Folders
-    auto* folders = Named(new QTreeWidget, "vFolders");
-    folders->setHeaderHidden(true);
-    dock("pnFolders", tr("Folders"), Qt::LeftDockWidgetArea, folders);
+    dock("pnFolders", tr("Folders"), Qt::LeftDockWidgetArea, CreateFolderTree());
 
     // Files: the list toolbar and the list
     auto* files = new QWidget;
@@ -323,15 +322,12 @@ void TFrmWatermarker::CreatePanels() {
     filesLayout->setContentsMargins(0, 0, 0, 0);
     auto* fileBar = Named(new QToolBar(tr("File list")), "ttFileList");
     fileBar->addWidget(Combo("exFileFilter", {}, 0, true));
-    fileBar->addWidget(Combo("exSortBy", {}));
+    fileBar->addWidget(Combo("exSortByList", {}));
     fileBar->addAction(Action(QStringLiteral("fileSortDirection")));
     fileBar->addAction(Action(QStringLiteral("fileRecursive")));
     fileBar->addAction(Action(QStringLiteral("fileRefresh")));
     filesLayout->addWidget(fileBar);
-    auto* list = Named(new QListWidget, "lFiles");
-    list->setViewMode(QListView::IconMode);
-    list->setFlow(QListView::TopToBottom);
-    filesLayout->addWidget(list);
+    filesLayout->addWidget(CreateFileList());
     dock("pnFiles", tr("Files"), Qt::BottomDockWidgetArea, files);
 
     // Side panel: wizard, watermark library, attributes, objects
@@ -494,23 +490,46 @@ void TFrmWatermarker::CreatePages() {
     {
         auto* search = new QWidget;
         auto* layout = new QVBoxLayout(search);
+        auto group = [](const char* name, const QString& title) {
+            auto* g = Named(new QGroupBox(title), name);
+            g->setLayout(new QHBoxLayout);
+            return g;
+        };
+        auto translatable = [](QComboBox* c) {
+            c->setProperty("translatable", true);
+            return c;
+        };
+        QGroupBox* exif = group("gbExif", tr("What other EXIF data does it match?"));
+        exif->layout()->addWidget(Combo("exExif", {}));
+        exif->layout()->addWidget(
+            translatable(Combo("cbExifOperator", {tr("Don't care"), tr("Contains"), tr("Equal to"),
+                                                  tr("Similar to"), tr("Contains any")})));
+        exif->layout()->addWidget(Named(new QLineEdit, "edExifValue"));
+        QGroupBox* size = group("gbSize", tr("How many mega pixels does it have?"));
+        size->layout()->addWidget(
+            translatable(Combo("cbSizeOperator", {tr("Don't care"), tr("Between"), tr("Less than"),
+                                                  tr("More than"), tr("Around")})));
+        size->layout()->addWidget(Spin("seSizeFrom", 1, 32, 1));
+        size->layout()->addWidget(Spin("seSizeTo", 1, 32, 1));
         auto* date = Named(new QWidget, "pnDate");
-        auto* grid = new QGridLayout(date);
-        const QStringList ops = {tr("Any"), tr("Between"), tr("Before"), tr("After")};
-        grid->addWidget(Label("lbDate", tr("Date taken")), 0, 0);
-        grid->addWidget(Combo("cbDateOperator", ops), 0, 1);
-        grid->addWidget(Named(new QDateEdit, "DateFrom"), 0, 2);
-        grid->addWidget(Named(new QDateEdit, "DateTo"), 0, 3);
-        grid->addWidget(Label("lbSize", tr("File size (KB)")), 1, 0);
-        grid->addWidget(Combo("cbSizeOperator", ops), 1, 1);
-        grid->addWidget(Spin("seSizeFrom", 0, 100000000, 0), 1, 2);
-        grid->addWidget(Spin("seSizeTo", 0, 100000000, 0), 1, 3);
-        grid->addWidget(Label("lbExif", tr("EXIF")), 2, 0);
-        grid->addWidget(Combo("cbExifOperator", {tr("Any"), tr("Contains"), tr("Equals")}), 2, 1);
-        grid->addWidget(Combo("exExif", {}), 2, 2);
-        grid->addWidget(Named(new QLineEdit, "edExifValue"), 2, 3);
-        grid->addWidget(Named(new QPushButton(tr("Search")), "btnSearch"), 3, 3);
-        layout->addWidget(date);
+        date->setLayout(new QHBoxLayout);
+        date->layout()->setContentsMargins(0, 0, 0, 0);
+        QGroupBox* taken = group("gbDate", tr("When was it taken?"));
+        taken->layout()->addWidget(translatable(
+            Combo("cbDateOperator", {tr("Don't care"), tr("Between"), tr("On or before"),
+                                     tr("On or after"), tr("On")})));
+        for (const char* name : {"DateFrom", "DateTo"}) {
+            auto* picker = Named(new QDateEdit(QDate::currentDate()), name);
+            picker->setCalendarPopup(true);
+            taken->layout()->addWidget(picker);
+        }
+        date->layout()->addWidget(taken);
+        for (QWidget* w : {static_cast<QWidget*>(exif), static_cast<QWidget*>(size), date})
+            layout->addWidget(w);
+        auto* row = new QHBoxLayout;
+        row->addStretch();
+        row->addWidget(Named(new QPushButton(tr("Search")), "btnSearch"));
+        layout->addLayout(row);
         layout->addStretch();
         add("tsSearch", tr("Search"), search);
     }
@@ -577,7 +596,6 @@ void TFrmWatermarker::FillFixedChoices() {
          QStringLiteral("100%"));
     fill(combo("exCollageSize"), {"1600x1200", "1200x1600", "1024x768", "768x1024"},
          QStringLiteral("1600x1200"));
-    combo("exFileFilter")->addItems({"*.jpg;*.jpeg;*.tif;*.tiff;*.png;*.bmp;*.gif;*.jp2", "*.*"});
 
     // Four groups of the metadata tree: file, image, EXIF and IPTC fields.
     vExif_->clear();

@@ -1,6 +1,8 @@
 // Tessarine — tests of the main window (offscreen): its commands, start and close, tips, the
 // wizard, settings and layout kept between runs, and the English language file.
 #include "MainForm.h"
+#include "browse/FileListModel.h"
+#include "images/ImageFiles.h"
 #include "lang/Lang.h"
 #include "lang/LangText.h"
 #include "settings/AppPaths.h"
@@ -18,6 +20,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
 #include <QSpinBox>
@@ -804,6 +807,72 @@ TEST_F(MainWindowTest, aDamagedSettingsFileIsSetAsideAndTheWindowStartsFromDefau
     TDataFile f(Settings());
     EXPECT_EQ(f.ReadInteger(QStringLiteral("FrmWatermarker.States"), QStringLiteral("Counter"), -1),
               0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, switchingFolderTurnsRecursionOffAndListsThatFolderOnly) {
+    QTemporaryDir tree;
+    for (const char* name : {"top.jpg", "sub/inner.jpg", "other/else.jpg"}) {
+        const QString path = tree.filePath(QString::fromLatin1(name));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        test::WritePhoto(path, 40, 30);
+    }
+    auto w = Make();
+    w->SelectFolder(tree.path());
+    EXPECT_EQ(w->ImageFiles().Count(), 1);
+    w->Action(QStringLiteral("fileRecursive"))->trigger(); // on: the subfolders too
+    EXPECT_EQ(w->ImageFiles().Count(), 3);
+    EXPECT_EQ(w->SortCriterion(), 2);
+    w->SelectFolder(tree.filePath(QStringLiteral("sub")));
+    EXPECT_FALSE(w->Action(QStringLiteral("fileRecursive"))->isChecked());
+    ASSERT_EQ(w->ImageFiles().Count(), 1);
+    EXPECT_TRUE(w->ImageFiles().Items(0)->FullPath().endsWith(QStringLiteral("inner.jpg")));
+    // The first photo becomes the working photo, and the attribute tree shows it.
+    ASSERT_NE(w->CurrentImage(), nullptr);
+    auto* exif = w->findChild<QTreeWidget*>(QStringLiteral("vExif"));
+    EXPECT_EQ(exif->topLevelItem(0)->child(0)->text(1), QStringLiteral("inner.jpg"));
+    EXPECT_EQ(exif->topLevelItem(1)->child(0)->text(1), QStringLiteral("40"));
+}
+
+TEST_F(MainWindowTest, makesThumbnailsOnlyForThePhotosOnScreen) {
+    QTemporaryDir folder;
+    for (int i = 0; i < 150; ++i)
+        test::WritePhoto(folder.filePath(QStringLiteral("p%1.jpg").arg(i, 3, 10, QLatin1Char('0'))),
+                         32, 24);
+    auto w = Make();
+    w->resize(1000, 700);
+    w->show();
+    w->SelectFolder(folder.path());
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(w->ImageFiles().Count(), 150);
+    EXPECT_GT(w->FileList()->ThumbnailsMade(), 0);
+    EXPECT_LT(w->FileList()->ThumbnailsMade(), 150);
+}
+
+TEST_F(MainWindowTest, searchesTheFolderWithTheTabsCriteria) {
+    QTemporaryDir folder;
+    test::WritePhoto(folder.filePath(QStringLiteral("canon.jpg")), 32, 24,
+                     {{"Exif.Image.Make", "Canon"}});
+    test::WritePhoto(folder.filePath(QStringLiteral("nikon.jpg")), 32, 24,
+                     {{"Exif.Image.Make", "Nikon"}});
+    auto w = Make();
+    w->SelectFolder(folder.path());
+    EXPECT_EQ(w->ImageFiles().Count(), 2);
+    w->findChild<QComboBox*>(QStringLiteral("exExif"))->setCurrentIndex(1);
+    w->findChild<QComboBox*>(QStringLiteral("cbExifOperator"))->setCurrentIndex(3); // similar to
+    w->findChild<QLineEdit*>(QStringLiteral("edExifValue"))->setText(QStringLiteral("Cannon"));
+    w->Search();
+    ASSERT_EQ(w->ImageFiles().Count(), 1);
+    EXPECT_TRUE(w->ImageFiles().Items(0)->FullPath().endsWith(QStringLiteral("canon.jpg")));
+    const QString csv = folder.filePath(QStringLiteral("out.csv"));
+    EXPECT_EQ(w->ExportAttributes(TFrmWatermarker::ExportKind::BatchCsv, csv), QString());
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().count("\r\n"), 2);
 }
 
 } // namespace

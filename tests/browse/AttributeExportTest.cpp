@@ -87,4 +87,49 @@ TEST_F(ExportTest, exportsPrintSizesInInches) {
     EXPECT_EQ(lines[0], QStringLiteral("Name:\tbig.jpg"));
 }
 
+TEST_F(ExportTest, theTableShowsTheExposureAsAFractionWhereExportsWriteSeconds) {
+    const QString path = dir.filePath(QStringLiteral("fast.jpg"));
+    test::WritePhoto(path, 16, 16, {{"Exif.Photo.ExposureTime", "1/250"}});
+    TImageFile f(path, false);
+    const int exposure = 14 + 10;
+    EXPECT_EQ(AttributeTableValues(f)[exposure], QStringLiteral("1/250"));
+    EXPECT_EQ(ExportValues(f)[exposure], QStringLiteral("0.004"));
+}
+
+TEST_F(ExportTest, theExportFilesEndLinesWithCrLfAndAppendAddsOnlyTheRow) {
+    const QString photo = dir.filePath(QStringLiteral("p.jpg"));
+    test::WritePhoto(photo, 16, 16);
+    TImageFile f(photo, false);
+    auto read = [](const QString& path) {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    };
+    const QString text = dir.filePath(QStringLiteral("p.txt"));
+    WriteAttributeText(f, text);
+    const QByteArray textBytes = read(text);
+    EXPECT_TRUE(textBytes.startsWith("Name:\tp.jpg\r\n"));
+    EXPECT_TRUE(textBytes.endsWith("\r\n"));
+    EXPECT_EQ(textBytes.count("\r\n"), kExportFieldCount);
+
+    const QString csv = dir.filePath(QStringLiteral("all.csv"));
+    WriteAttributeCsv({&f, &f}, csv);
+    EXPECT_EQ(read(csv).count("\r\n"), 3);
+
+    // A file without a header gets only the row.
+    const QString plain = dir.filePath(QStringLiteral("rows.csv"));
+    {
+        QFile file(plain);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("first,\"row\"\n");
+    }
+    AppendAttributeCsvRow(f, plain);
+    const QList<QByteArray> lines = read(plain).split('\n');
+    ASSERT_EQ(lines.size(), 3); // two lines and the empty rest after the last break
+    EXPECT_EQ(lines[0], QByteArray("first,\"row\"\r"));
+    EXPECT_TRUE(lines[1].startsWith("p.jpg,\""));
+    EXPECT_THROW(AppendAttributeCsvRow(f, dir.filePath(QStringLiteral("missing.csv"))),
+                 std::exception);
+}
+
 } // namespace

@@ -1,9 +1,14 @@
 // Tessarine — the export forms of a photo's attributes (text lines, CSV header and row).
 #include "browse/AttributeExport.h"
 
+#include "common/Errors.h"
 #include "common/NumberFormat.h"
+#include "imaging/AtomicFile.h"
+
 #include "images/ImageFile.h"
 #include "images/MetadataCatalogue.h"
+#include <QFile>
+#include <QRegularExpression>
 
 namespace tess {
 
@@ -63,6 +68,51 @@ QString CsvHeaderLine() {
 
 QString CsvRowLine(TImageFile& record) {
     return CsvLine(ExportValues(record));
+}
+
+QStringList AttributeTableValues(TImageFile& record) {
+    QStringList values = ExportValues(record);
+    const int exposure = kFileFieldCount + kImageValueCount + 10;
+    if (record.HasExif())
+        values[exposure] = ExposureTimeText(record.Params().exif.exposureTime);
+    return values;
+}
+
+namespace {
+
+QByteArray Lines(const QStringList& lines) {
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += line.toUtf8() + "\r\n";
+    return bytes;
+}
+
+} // namespace
+
+void WriteAttributeText(TImageFile& record, const QString& path) {
+    AtomicFile::WriteAll(path, Lines(AttributeTextLines(record)));
+}
+
+void WriteAttributeCsv(const std::vector<TImageFile*>& records, const QString& path) {
+    QStringList lines{CsvHeaderLine()};
+    for (TImageFile* r : records)
+        lines << CsvRowLine(*r);
+    AtomicFile::WriteAll(path, Lines(lines));
+}
+
+void AppendAttributeCsvRow(TImageFile& record, const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileError(QStringLiteral("Cannot open file \"%1\". %2")
+                            .arg(path, file.errorString())
+                            .toStdString());
+    QString text = QString::fromUtf8(file.readAll());
+    file.close();
+    QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    lines << CsvRowLine(record);
+    AtomicFile::WriteAll(path, Lines(lines));
 }
 
 } // namespace tess

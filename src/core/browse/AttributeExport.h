@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace tess {
 
@@ -21,6 +22,17 @@ QStringList AttributeTextLines(TImageFile& record);
 // Header line and data row of the CSV export.
 QString CsvHeaderLine();
 QString CsvRowLine(TImageFile& record);
+
+// The values the attribute tree shows: as exported, but the exposure time as "1/250".
+QStringList AttributeTableValues(TImageFile& record);
+
+// The export files. Lines end with CR LF, the last one too; files are written under a
+// temporary name and renamed into place. Throw FileError when a file cannot be written or read.
+void WriteAttributeText(TImageFile& record, const QString& path);
+// The header line, then one row per photo (in the given order).
+void WriteAttributeCsv(const std::vector<TImageFile*>& records, const QString& path);
+// Reads the file's lines, adds the photo's row as the last line and writes it back.
+void AppendAttributeCsvRow(TImageFile& record, const QString& path);
 
 // A CSV field: bare when it needs no quotes, else quoted with inner quotes doubled.
 QString CsvBareField(const QString& value);

@@ -1,0 +1,394 @@
+// Tessarine — the main window's photos: folder tree, file list, search, the working photo,
+// the attribute tree and its exports.
+#include "MainForm.h"
+
+#include "browse/AttributeExport.h"
+#include "browse/FileListModel.h"
+#include "browse/FileSort.h"
+#include "browse/FolderScan.h"
+#include "browse/PhotoSearch.h"
+#include "images/ImageFiles.h"
+#include "images/MetadataCatalogue.h"
+#include "imaging/ImageReader.h"
+#include "lang/LangText.h"
+#include "lang/StringTables.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTreeView>
+#include <QTreeWidget>
+
+namespace tess {
+
+namespace {
+
+// The window between the folders of a scan: status text, Cancel and Esc.
+class WindowScanHost : public ScanHost {
+public:
+    WindowScanHost(TFrmWatermarker& w, QLabel* status) : w_(w), status_(status) {}
+    void EnteringFolder(const QString& path, int found) override {
+        status_->setText(QStringLiteral("%1 (%2)").arg(path).arg(found));
+        QCoreApplication::processEvents();
+    }
+    bool Cancelled() override { return !w_.batchRunning; }
+
+private:
+    TFrmWatermarker& w_;
+    QLabel* status_;
+};
+
+} // namespace
+
+QWidget* TFrmWatermarker::CreateFolderTree() {
+    auto* model = new QFileSystemModel(this);
+    model->setObjectName(QStringLiteral("FolderModel"));
+    model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    model->setRootPath(QStringLiteral("/"));
+    vFolders_ = new QTreeView;
+    vFolders_->setObjectName(QStringLiteral("vFolders"));
+    vFolders_->setModel(model);
+    for (int c = 1; c < model->columnCount(); ++c)
+        vFolders_->hideColumn(c);
+    vFolders_->setHeaderHidden(true);
+    connect(vFolders_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this, model](const QModelIndex& index) {
+                if (index.isValid())
+                    FolderChanged(model->filePath(index));
+            });
+    return vFolders_;
+}
+
+QWidget* TFrmWatermarker::CreateFileList() {
+    imageFiles_ = std::make_unique<TImageFiles>();
+    fileModel_ = new FileListModel(*imageFiles_, this);
+    lFiles_ = new QListView;
+    lFiles_->setObjectName(QStringLiteral("lFiles"));
+    lFiles_->setModel(fileModel_);
+    lFiles_->setUniformItemSizes(true); // lays out without asking every item
+    lFiles_->setSelectionMode(QAbstractItemView::SingleSelection);
+    lFiles_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SetFileListStyle(true);
+    connect(lFiles_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& index) { SelectPhoto(index.isValid() ? index.row() : -1); });
+    return lFiles_;
+}
+
+void TFrmWatermarker::SetFileListStyle(bool thumbnails) {
+    fileModel_->SetThumbnails(thumbnails);
+    if (thumbnails) {
+        lFiles_->setViewMode(QListView::IconMode);
+        lFiles_->setFlow(QListView::TopToBottom);
+        lFiles_->setWrapping(true);
+        lFiles_->setIconSize(QSize(88, 88));
+        lFiles_->setGridSize(QSize(104, 116));
+        lFiles_->setResizeMode(QListView::Adjust);
+    } else {
+        lFiles_->setViewMode(QListView::ListMode);
+        lFiles_->setFlow(QListView::TopToBottom);
+        lFiles_->setWrapping(false);
+        lFiles_->setIconSize(QSize(16, 16));
+        lFiles_->setGridSize(QSize());
+    }
+}
+
+void TFrmWatermarker::RefillFileFilter() {
+    auto* filter = findChild<QComboBox*>(QStringLiteral("exFileFilter"));
+    if (!filter)
+        return;
+    const QString current = filter->currentText();
+    filter->blockSignals(true);
+    filter->clear();
+    for (const FileFilterItem& item : FileFilterItems())
+        filter->addItem(item.text, item.patterns);
+    const int again = filter->findText(current);
+    filter->setCurrentIndex(again >= 0 ? again : 0);
+    filter->blockSignals(false);
+}
+
+void TFrmWatermarker::ConnectFileCommands() {
+    auto* filter = findChild<QComboBox*>(QStringLiteral("exFileFilter"));
+    connect(filter, &QComboBox::activated, this,
+            [this] { RescanFolder(Action(QStringLiteral("fileRecursive"))->isChecked()); });
+    auto* sort = findChild<QComboBox*>(QStringLiteral("exSortByList"));
+    connect(sort, &QComboBox::activated, this, [this](int k) { SortFiles(k); });
+    SetHandler("fileRecursive", [this] {
+        sortDescending_.fill(false);
+        if (auto* s = findChild<QComboBox*>(QStringLiteral("exSortByList")))
+            s->setCurrentIndex(kSortLocation);
+        RescanFolder(Action(QStringLiteral("fileRecursive"))->isChecked());
+    });
+    SetHandler("fileRefresh",
+               [this] { RescanFolder(Action(QStringLiteral("fileRecursive"))->isChecked()); });
+    SetHandler("fileSortDirection", [this] {
+        const int k = SortCriterion();
+        sortDescending_[k] = !sortDescending_[k];
+        SortFiles(k);
+    });
+    SetHandler("fileOpen", [this] {
+        const QStringList chosen =
+            QFileDialog::getOpenFileNames(this, QString(), currentFolder, Tables().openFilter);
+        if (!chosen.isEmpty())
+            OpenFiles(chosen);
+    });
+    SetHandler("fileSaveAsText", [this] { ExportWithDialog(ExportKind::Text); });
+    SetHandler("fileSaveAsCSV", [this] { ExportWithDialog(ExportKind::Csv); });
+    SetHandler("fileAppendToCSV", [this] { ExportWithDialog(ExportKind::AppendCsv); });
+    SetHandler("fileBatchSaveToCSV", [this] { ExportWithDialog(ExportKind::BatchCsv); });
+    if (auto* search = findChild<QPushButton*>(QStringLiteral("btnSearch")))
+        connect(search, &QPushButton::clicked, this, [this] { Search(); });
+    auto* from = findChild<QDateEdit*>(QStringLiteral("DateFrom"));
+    auto* to = findChild<QDateEdit*>(QStringLiteral("DateTo"));
+    connect(from, &QDateEdit::dateChanged, to, [to](QDate d) { to->setMinimumDate(d); });
+    auto* sizeFrom = findChild<QSpinBox*>(QStringLiteral("seSizeFrom"));
+    auto* sizeTo = findChild<QSpinBox*>(QStringLiteral("seSizeTo"));
+    connect(sizeFrom, &QSpinBox::valueChanged, sizeTo, [sizeTo](int v) {
+        sizeTo->setMinimum(v);
+        if (sizeTo->value() < v)
+            sizeTo->setValue(v);
+    });
+    // Docked left or right the list shows names and values; at the top or bottom, thumbnails.
+    auto* files = findChild<QDockWidget*>(QStringLiteral("pnFiles"));
+    connect(files, &QDockWidget::dockLocationChanged, this, [this](Qt::DockWidgetArea area) {
+        SetFileListStyle(area == Qt::TopDockWidgetArea || area == Qt::BottomDockWidgetArea);
+    });
+}
+
+int TFrmWatermarker::SortCriterion() const {
+    auto* sort = findChild<QComboBox*>(QStringLiteral("exSortByList"));
+    return sort ? std::clamp(sort->currentIndex(), 0, kSortCriteria - 1) : kSortLocation;
+}
+
+void TFrmWatermarker::FolderChanged(const QString& folder) {
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return;
+    currentFolder = folder;
+    Action(QStringLiteral("fileRecursive"))->setChecked(false);
+    if (!ignoreFolderChange)
+        RescanFolder(false);
+}
+
+void TFrmWatermarker::SelectFolder(const QString& folder) {
+    auto* model = qobject_cast<QFileSystemModel*>(vFolders_->model());
+    const QModelIndex index = model->index(folder);
+    if (index.isValid()) {
+        vFolders_->setCurrentIndex(index);
+        vFolders_->scrollTo(index);
+    }
+    if (currentFolder != folder)
+        FolderChanged(folder);
+}
+
+void TFrmWatermarker::ClearFileList() {
+    SelectPhoto(-1);
+    imageFiles_->Clear();
+    fileModel_->Reset();
+    fileCount = 0;
+}
+
+bool TFrmWatermarker::RescanFolder(bool subfolders, const SearchCriteria* search) {
+    BeginBusy();
+    ClearFileList();
+    bool complete = true;
+    if (QFileInfo(currentFolder).isDir()) {
+        batchRunning = true;
+        btnCancel_->show();
+        ScanRequest request;
+        request.folder = currentFolder;
+        auto* filter = findChild<QComboBox*>(QStringLiteral("exFileFilter"));
+        request.filterText = filter && filter->currentIndex() >= 0
+                                 ? filter->currentText()
+                                 : FileFilterItems().value(0).text;
+        request.recursive = subfolders;
+        request.saveCropWindows = Action(QStringLiteral("optionsSaveCropWindows"))->isChecked();
+        request.search = search;
+        WindowScanHost host(*this, statusPanels_[0]);
+        complete = tess::RescanFolder(request, *imageFiles_, host);
+        batchRunning = false;
+        btnCancel_->hide();
+    }
+    SortFiles(SortCriterion());
+    if (imageFiles_->Count() > 0) {
+        statusPanels_[0]->setText(StatusText());
+    } else {
+        statusPanels_[0]->setText(LangText("strNoImageInFolder"));
+        statusPanels_[1]->clear();
+        statusPanels_[2]->clear();
+        statusPanels_[3]->setText(LangText("strSelFolder"));
+    }
+    EndBusy();
+    return complete;
+}
+
+void TFrmWatermarker::SortFiles(int k) {
+    BeginBusy();
+    statusPanels_[0]->setText(LangText("strSorting"));
+    SelectPhoto(-1);
+    fileModel_->SetCriterion(k);
+    SortImageFiles(*imageFiles_, k, sortDescending_[k]);
+    fileModel_->Reset();
+    fileCount = imageFiles_->Count();
+    statusPanels_[0]->setText(StatusText());
+    if (fileCount > 0)
+        lFiles_->setCurrentIndex(fileModel_->index(0));
+    EndBusy();
+}
+
+void TFrmWatermarker::OpenFiles(const QStringList& paths) {
+    ignoreFolderChange = true;
+    SelectFolder(QFileInfo(paths.first()).absolutePath());
+    ignoreFolderChange = false;
+    ClearFileList();
+    const bool save = Action(QStringLiteral("optionsSaveCropWindows"))->isChecked();
+    for (const QString& p : paths)
+        if (QFileInfo(p).isFile())
+            imageFiles_->Add(std::make_unique<TImageFile>(p, save));
+    SortFiles(SortCriterion());
+}
+
+void TFrmWatermarker::Search() {
+    SearchCriteria c;
+    auto index = [this](const char* name) {
+        return findChild<QComboBox*>(QString::fromLatin1(name))->currentIndex();
+    };
+    c.exifOperator = static_cast<ExifOperator>(std::max(0, index("cbExifOperator")));
+    c.exifField = std::max(0, index("exExif"));
+    c.exifText = findChild<QLineEdit*>(QStringLiteral("edExifValue"))->text();
+    c.terms = SplitSearchText(c.exifText);
+    c.sizeOperator = static_cast<SizeOperator>(std::max(0, index("cbSizeOperator")));
+    c.sizeFrom = findChild<QSpinBox*>(QStringLiteral("seSizeFrom"))->value();
+    c.sizeTo = findChild<QSpinBox*>(QStringLiteral("seSizeTo"))->value();
+    c.dateOperator = static_cast<DateOperator>(std::max(0, index("cbDateOperator")));
+    c.dateFrom =
+        FromQDateTime(QDateTime(findChild<QDateEdit*>(QStringLiteral("DateFrom"))->date(), {}));
+    c.dateTo =
+        FromQDateTime(QDateTime(findChild<QDateEdit*>(QStringLiteral("DateTo"))->date(), {}));
+    RescanFolder(Action(QStringLiteral("fileRecursive"))->isChecked(), &c);
+}
+
+TImageFile* TFrmWatermarker::CurrentImage() const {
+    return currentImage_;
+}
+
+void TFrmWatermarker::SelectPhoto(int row) {
+    auto* view = findChild<QScrollArea*>(QStringLiteral("imv"));
+    auto* picture = view ? qobject_cast<QLabel*>(view->widget()) : nullptr;
+    if (row < 0 || row >= imageFiles_->Count()) {
+        currentImage_ = nullptr;
+        hasWorkingPhoto = false;
+        if (picture)
+            picture->clear();
+        if (imageFiles_->Count() > 0)
+            statusPanels_[3]->setText(LangText("strSelImage"));
+        ShowAttributes();
+        return;
+    }
+    currentImage_ = imageFiles_->Items(row);
+    currentImage_->EnsureParams();
+    hasWorkingPhoto = true;
+    statusPanels_[3]->clear();
+    if (picture && !batchRunning) {
+        // The working photo, decoded at the size of the view (scaled JPEG decoding).
+        try {
+            ReadOptions options;
+            options.requestWidth = std::max(64, view->viewport()->width());
+            options.requestHeight = std::max(64, view->viewport()->height());
+            const QImage image = ReadImage(currentImage_->FullPath(), options).image;
+            const QSize fitted = image.size().scaled(view->viewport()->size(), Qt::KeepAspectRatio);
+            picture->setPixmap(QPixmap::fromImage(
+                image.width() > fitted.width()
+                    ? image.scaled(fitted, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                    : image));
+            picture->adjustSize();
+        } catch (const std::exception& e) {
+            picture->setText(QString::fromUtf8(e.what()));
+            picture->adjustSize();
+        }
+    }
+    ShowAttributes();
+}
+
+void TFrmWatermarker::ShowAttributes() {
+    TImageFile* photo = currentImage_;
+    const QStringList values = photo ? AttributeTableValues(*photo) : QStringList();
+    int at = 0;
+    for (int s = 0; s < vExif_->topLevelItemCount(); ++s) {
+        QTreeWidgetItem* section = vExif_->topLevelItem(s);
+        for (int r = 0; r < section->childCount(); ++r, ++at)
+            section->child(r)->setText(1, values.value(at));
+    }
+}
+
+QString TFrmWatermarker::ExportAttributes(ExportKind kind, const QString& path) {
+    try {
+        switch (kind) {
+        case ExportKind::Text:
+            if (currentImage_)
+                WriteAttributeText(*currentImage_, path);
+            break;
+        case ExportKind::Csv:
+            if (currentImage_)
+                WriteAttributeCsv({currentImage_}, path);
+            break;
+        case ExportKind::AppendCsv:
+            if (currentImage_)
+                AppendAttributeCsvRow(*currentImage_, path);
+            break;
+        case ExportKind::BatchCsv: {
+            std::vector<TImageFile*> all;
+            pBar_->setRange(0, imageFiles_->Count());
+            pBar_->show();
+            for (int i = 0; i < imageFiles_->Count(); ++i) {
+                pBar_->setValue(i + 1);
+                all.push_back(imageFiles_->Items(i));
+            }
+            WriteAttributeCsv(all, path);
+            pBar_->hide();
+            break;
+        }
+        }
+    } catch (const std::exception& e) {
+        pBar_->hide();
+        return QString::fromUtf8(e.what());
+    }
+    return {};
+}
+
+void TFrmWatermarker::ExportWithDialog(ExportKind kind) {
+    const bool text = kind == ExportKind::Text;
+    const QString filter = (text ? QStringLiteral("TXT ") : QStringLiteral("CSV ")) +
+                           LangText("strFiles") +
+                           (text ? QStringLiteral(" (*.txt)") : QStringLiteral(" (*.csv)"));
+    QString proposed;
+    if (currentImage_) {
+        const QFileInfo info(currentImage_->FullPath());
+        proposed = kind == ExportKind::BatchCsv
+                       ? info.absolutePath() + u'/' + info.dir().dirName()
+                       : info.absolutePath() + u'/' + info.completeBaseName();
+        proposed += text ? QStringLiteral(".txt") : QStringLiteral(".csv");
+    }
+    const QString path = kind == ExportKind::AppendCsv
+                             ? QFileDialog::getOpenFileName(this, QString(), proposed, filter)
+                             : QFileDialog::getSaveFileName(this, QString(), proposed, filter);
+    if (path.isEmpty())
+        return;
+    const QString error = ExportAttributes(kind, path);
+    if (!error.isEmpty())
+        ReportError(error);
+}
+
+} // namespace tess
