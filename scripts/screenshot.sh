@@ -12,7 +12,7 @@ for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$work/display")" TESSARINE_HOME="$work/home" XDG_RUNTIME_DIR="$work/run"
 mkdir -p "$TESSARINE_HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
-"$build/bin/tessarine" /noflash >/dev/null 2>&1 &
+"$build/bin/tessarine" /s "$PWD/data/samples" /noflash >/dev/null 2>&1 &
 sleep 3
 mkdir -p docs
 import -window root docs/main-window.png

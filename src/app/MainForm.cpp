@@ -183,6 +183,16 @@ void TFrmWatermarker::showEvent(QShowEvent* event) {
     } else {
         setWindowState(windowState() | Qt::WindowMaximized);
     }
+    if (versionChanged) {
+        // The design sizes of the panels, once the window has its size; a saved layout
+        // keeps its own.
+        QTimer::singleShot(0, this, [this] {
+            resizeDocks({findChild<QDockWidget*>(QStringLiteral("pnFolders")),
+                         findChild<QDockWidget*>(QStringLiteral("pnWWA"))},
+                        {230, 300}, Qt::Horizontal);
+            resizeDocks({findChild<QDockWidget*>(QStringLiteral("pnFiles"))}, {190}, Qt::Vertical);
+        });
+    }
     startTimer_->start();
 }
 

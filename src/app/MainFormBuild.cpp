@@ -429,6 +429,7 @@ void TFrmWatermarker::CreatePanels() {
     grid->addWidget(birthdayPanel, 4, 2, 1, 2);
     grid->setRowStretch(5, 1);
     dock("pnObjEditor", tr("Object editor"), Qt::RightDockWidgetArea, editor);
+    resize(1280, 860);
 }
 
 void TFrmWatermarker::CreatePages() {

@@ -25,17 +25,47 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QStyledItemDelegate>
 #include <QTreeView>
 #include <QTreeWidget>
 
 namespace tess {
 
 namespace {
+
+// The report style of the file list: the name, and the sort criterion's value in a second
+// column 150 pixels in.
+class ReportDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        auto* view = qobject_cast<const QListView*>(option.widget);
+        if (view && view->viewMode() == QListView::IconMode) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem first = option;
+        first.rect.setWidth(std::min(option.rect.width(), 150));
+        QStyledItemDelegate::paint(painter, first, index);
+        QRect second = option.rect.adjusted(154, 0, 0, 0);
+        if (second.width() <= 0)
+            return;
+        if (option.state & QStyle::State_Selected)
+            painter->fillRect(second, option.palette.highlight());
+        painter->setPen(option.palette.color(
+            option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->drawText(second, Qt::AlignVCenter | Qt::AlignLeft,
+                          index.data(FileListModel::ValueRole).toString());
+    }
+};
 
 // The window between the folders of a scan: status text, Cancel and Esc.
 class WindowScanHost : public ScanHost {
@@ -82,6 +112,7 @@ QWidget* TFrmWatermarker::CreateFileList() {
     lFiles_->setUniformItemSizes(true); // lays out without asking every item
     lFiles_->setSelectionMode(QAbstractItemView::SingleSelection);
     lFiles_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lFiles_->setItemDelegate(new ReportDelegate(lFiles_));
     SetFileListStyle(true);
     connect(lFiles_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& index) { SelectPhoto(index.isValid() ? index.row() : -1); });
@@ -134,6 +165,23 @@ void TFrmWatermarker::ConnectFileCommands() {
     });
     SetHandler("fileRefresh",
                [this] { RescanFolder(Action(QStringLiteral("fileRecursive"))->isChecked()); });
+    // The File menu's sort submenu lists the criteria, the current one ticked.
+    auto* sortMenu = new QMenu(this);
+    sortMenu->setObjectName(QStringLiteral("exSortList"));
+    Action(QStringLiteral("fileSort"))->setMenu(sortMenu);
+    connect(sortMenu, &QMenu::aboutToShow, this, [this, sortMenu, sort] {
+        sortMenu->clear();
+        for (int k = 0; k < sort->count(); ++k) {
+            QAction* item = sortMenu->addAction(sort->itemText(k));
+            item->setCheckable(true);
+            item->setChecked(k == sort->currentIndex());
+            item->setEnabled(Action(QStringLiteral("fileSortBy"))->isEnabled());
+            connect(item, &QAction::triggered, this, [this, sort, k] {
+                sort->setCurrentIndex(k);
+                SortFiles(k);
+            });
+        }
+    });
     SetHandler("fileSortDirection", [this] {
         const int k = SortCriterion();
         sortDescending_[k] = !sortDescending_[k];
