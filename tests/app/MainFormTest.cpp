@@ -8,6 +8,7 @@
 #include "settings/AppPaths.h"
 #include "settings/DataFile.h"
 #include "shell/ActionCatalogue.h"
+#include "shell/FormState.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
@@ -520,6 +521,7 @@ TEST_F(MainWindowTest, theLayoutAndTicksComeBackAtTheNextStart) {
         ShowAndStart(*w);
         w->findChild<QDockWidget*>(QStringLiteral("pnObjEditor"))->setFloating(true);
         w->addToolBar(Qt::LeftToolBarArea, w->findChild<QToolBar*>(QStringLiteral("CanvasTool")));
+        FloatToolBar(w->findChild<QToolBar*>(QStringLiteral("TipTool")), QRect(120, 140, 500, 40));
         w->Action(QStringLiteral("optionsOpenDestinationFolder"))->setChecked(false);
         w->Action(QStringLiteral("optionsStartAt"))->setChecked(true);
         w->findChild<QSpinBox*>(QStringLiteral("seBrightness"))->setValue(40);
@@ -541,6 +543,8 @@ TEST_F(MainWindowTest, theLayoutAndTicksComeBackAtTheNextStart) {
     EXPECT_TRUE(w->findChild<QDockWidget*>(QStringLiteral("pnObjEditor"))->isFloating());
     EXPECT_EQ(w->toolBarArea(w->findChild<QToolBar*>(QStringLiteral("CanvasTool"))),
               Qt::LeftToolBarArea);
+    EXPECT_TRUE(w->findChild<QToolBar*>(QStringLiteral("TipTool"))->isFloating());
+    EXPECT_FALSE(w->findChild<QToolBar*>(QStringLiteral("ImageTool"))->isFloating());
     EXPECT_FALSE(w->Action(QStringLiteral("optionsOpenDestinationFolder"))->isChecked());
     EXPECT_TRUE(w->Action(QStringLiteral("optionsStartAt"))->isChecked());
     // The enhancement controls start neutral whatever was saved.

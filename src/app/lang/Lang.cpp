@@ -9,6 +9,7 @@
 #include "lang/TranslationTemplate.h"
 #include "settings/AppPaths.h"
 #include "settings/DataFile.h"
+#include "shell/Components.h"
 #include "shell/SettingsFile.h"
 
 #include <QAbstractButton>
@@ -25,6 +26,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleFactory>
@@ -42,19 +44,6 @@ const QString kLanguage = QStringLiteral("Language");
 
 // --- Texts of components --------------------------------------------------------------------
 
-bool IsOwnComponent(const QObject* o) {
-    const QString n = o->objectName();
-    return !n.isEmpty() && !n.startsWith(QStringLiteral("qt_"));
-}
-
-QList<QObject*> ComponentsOf(QWidget* form) {
-    QList<QObject*> list;
-    for (QObject* o : form->findChildren<QObject*>())
-        if (IsOwnComponent(o))
-            list << o;
-    return list;
-}
-
 // A button that shows an action takes its texts from the action.
 bool LinkedToAction(const QObject* o) {
     auto* b = qobject_cast<const QToolButton*>(o);
@@ -66,8 +55,6 @@ QWidget* ToggledBy(const QObject* o) {
     auto* a = qobject_cast<const QAction*>(o);
     if (!a)
         return nullptr;
-    for (QWidget* w : a->associatedObjects().isEmpty() ? QList<QWidget*>{} : QList<QWidget*>{})
-        (void)w;
     if (auto* t = qobject_cast<QToolBar*>(a->parent()); t && t->toggleViewAction() == a)
         return t;
     if (auto* d = qobject_cast<QDockWidget*>(a->parent()); d && d->toggleViewAction() == a)
@@ -225,18 +212,45 @@ QStringList ThemeNames() {
     return names;
 }
 
+namespace {
+
+// Every theme shows hints after 100 ms.
+class HintStyle : public QProxyStyle {
+public:
+    HintStyle(QStyle* base, const QString& baseName) : QProxyStyle(base), baseName_(baseName) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override {
+        if (hint == SH_ToolTip_WakeUpDelay)
+            return 100;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+    const QString& BaseName() const { return baseName_; }
+
+private:
+    QString baseName_;
+};
+
+QString StyleName(QStyle* s) {
+    if (auto* hinted = dynamic_cast<HintStyle*>(s))
+        return hinted->BaseName();
+    return s->name();
+}
+
+} // namespace
+
 void ApplyTheme(const QString& name) {
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (!app)
         return;
     if (gDefaultStyle.isEmpty())
-        gDefaultStyle = app->style()->name();
+        gDefaultStyle = StyleName(app->style());
     const QString style = name == u"Default"   ? gDefaultStyle
                           : name == u"Windows" ? QStringLiteral("Windows")
                                                : QStringLiteral("Fusion");
-    if (app->style()->name().compare(style, Qt::CaseInsensitive) != 0)
+    if (StyleName(app->style()).compare(style, Qt::CaseInsensitive) != 0 ||
+        !dynamic_cast<HintStyle*>(app->style()))
         if (QStyle* s = QStyleFactory::create(style))
-            app->setStyle(s);
+            app->setStyle(new HintStyle(s, style));
     app->setPalette(ThemePalette(name));
 }
 

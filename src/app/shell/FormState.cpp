@@ -4,6 +4,7 @@
 #include "common/DateTime.h"
 #include "settings/AppPaths.h"
 #include "settings/DataFile.h"
+#include "shell/Components.h"
 #include "shell/SettingsFile.h"
 
 #include <QAbstractButton>
@@ -43,20 +44,6 @@ constexpr DockArea kDocks[] = {
 
 QString Components(QWidget* form) {
     return form->objectName();
-}
-
-bool IsOwnComponent(const QObject* o) {
-    const QString n = o->objectName();
-    return !n.isEmpty() && !n.startsWith(QStringLiteral("qt_"));
-}
-
-// Named components of the form in creation order: its widgets, then its actions.
-QList<QObject*> ComponentsOf(QWidget* form) {
-    QList<QObject*> list;
-    for (QObject* o : form->findChildren<QObject*>())
-        if (IsOwnComponent(o))
-            list << o;
-    return list;
 }
 
 bool IsToolbarCombo(const QObject* o) {
@@ -230,10 +217,7 @@ void LoadDockable(QWidget* form, QWidget* w, TDataFile& f) {
         if (floating)
             panel->setGeometry(x, y, width, height);
     } else if (toolbar && floating && !toolbar->isWindow()) {
-        // A toolbar floats as a tool window of its own.
-        toolbar->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint |
-                                Qt::X11BypassWindowManagerHint);
-        toolbar->setGeometry(x, y, width, height);
+        FloatToolBar(toolbar, QRect(x, y, width, height));
     }
     w->setVisible(visible);
 }
@@ -310,6 +294,12 @@ void LoadStates(QWidget* form, QObject* o, TDataFile& f) {
 }
 
 } // namespace
+
+void FloatToolBar(QToolBar* toolbar, const QRect& bounds) {
+    // The same window flags a toolbar gets when it is dragged out of its dock.
+    toolbar->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    toolbar->setGeometry(bounds);
+}
 
 QString DockNameOf(QWidget* w) {
     auto* main = qobject_cast<QMainWindow*>(w->parentWidget());

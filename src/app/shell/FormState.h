@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class QRect;
+class QToolBar;
 class QWidget;
 
 namespace tess {
@@ -22,6 +24,9 @@ void LoadFormState(QWidget* form, TDataFile& file);
 // the settings file is never left half written).
 void LoadFormStateFromSettings(QWidget* form);
 void SaveFormStateToSettings(QWidget* form);
+
+// Takes a toolbar out of its dock into a window of its own at `bounds`.
+void FloatToolBar(QToolBar* toolbar, const QRect& bounds);
 
 // The name of the dock a toolbar or panel sits in ("DockTop", "MDockLeft" ...), empty when
 // it floats.
