@@ -207,6 +207,7 @@ private:
     QListView* lFiles_ = nullptr;
     QTreeView* vFolders_ = nullptr;
     TImageFile* currentImage_ = nullptr;
+    bool scanning_ = false;
     std::array<bool, 60> sortDescending_{}; // per criterion, not kept between runs
     QHash<QString, QWidget*> controlIndex_;
     bool statesDirty_ = true;

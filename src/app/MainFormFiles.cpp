@@ -75,6 +75,10 @@ public:
         status_->setText(QStringLiteral("%1 (%2)").arg(path).arg(found));
         QCoreApplication::processEvents();
     }
+    void Working(int found) override {
+        status_->setText(QStringLiteral("%1 (%2)").arg(w_.currentFolder).arg(found));
+        QCoreApplication::processEvents();
+    }
     bool Cancelled() override { return !w_.batchRunning; }
 
 private:
@@ -222,7 +226,7 @@ int TFrmWatermarker::SortCriterion() const {
 }
 
 void TFrmWatermarker::FolderChanged(const QString& folder) {
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+    if (folder.isEmpty() || !QFileInfo(folder).isDir() || scanning_)
         return;
     currentFolder = folder;
     Action(QStringLiteral("fileRecursive"))->setChecked(false);
@@ -249,12 +253,18 @@ void TFrmWatermarker::ClearFileList() {
 }
 
 bool TFrmWatermarker::RescanFolder(bool subfolders, const SearchCriteria* search) {
+    // While a scan runs the window takes no other work on the list (it processes messages so
+    // that Cancel and Esc reach the scan).
+    if (scanning_)
+        return false;
     BeginBusy();
     ClearFileList();
     bool complete = true;
     if (QFileInfo(currentFolder).isDir()) {
+        scanning_ = true;
         batchRunning = true;
         btnCancel_->show();
+        setEnabledForRun(false);
         ScanRequest request;
         request.folder = currentFolder;
         auto* filter = findChild<QComboBox*>(QStringLiteral("exFileFilter"));
@@ -266,7 +276,9 @@ bool TFrmWatermarker::RescanFolder(bool subfolders, const SearchCriteria* search
         request.search = search;
         WindowScanHost host(*this, statusPanels_[0]);
         complete = tess::RescanFolder(request, *imageFiles_, host);
+        setEnabledForRun(true);
         batchRunning = false;
+        scanning_ = false;
         btnCancel_->hide();
     }
     SortFiles(SortCriterion());
@@ -283,6 +295,8 @@ bool TFrmWatermarker::RescanFolder(bool subfolders, const SearchCriteria* search
 }
 
 void TFrmWatermarker::SortFiles(int k) {
+    if (scanning_)
+        return;
     BeginBusy();
     statusPanels_[0]->setText(LangText("strSorting"));
     SelectPhoto(-1);
@@ -297,6 +311,8 @@ void TFrmWatermarker::SortFiles(int k) {
 }
 
 void TFrmWatermarker::OpenFiles(const QStringList& paths) {
+    if (scanning_ || paths.isEmpty())
+        return;
     ignoreFolderChange = true;
     SelectFolder(QFileInfo(paths.first()).absolutePath());
     ignoreFolderChange = false;
@@ -382,6 +398,8 @@ void TFrmWatermarker::ShowAttributes() {
 }
 
 QString TFrmWatermarker::ExportAttributes(ExportKind kind, const QString& path) {
+    if (scanning_)
+        return QStringLiteral("The photo list is being built.");
     try {
         switch (kind) {
         case ExportKind::Text:
@@ -397,14 +415,18 @@ QString TFrmWatermarker::ExportAttributes(ExportKind kind, const QString& path) 
                 AppendAttributeCsvRow(*currentImage_, path);
             break;
         case ExportKind::BatchCsv: {
-            std::vector<TImageFile*> all;
+            QStringList rows;
             pBar_->setRange(0, imageFiles_->Count());
             pBar_->show();
+            const bool save = Action(QStringLiteral("optionsSaveCropWindows"))->isChecked();
             for (int i = 0; i < imageFiles_->Count(); ++i) {
                 pBar_->setValue(i + 1);
-                all.push_back(imageFiles_->Items(i));
+                TImageFile* record = imageFiles_->Items(i);
+                record->EnsureParams();
+                record->SaveCropWindow = save;
+                rows << CsvRowLine(*record);
             }
-            WriteAttributeCsv(all, path);
+            WriteCsvLines(rows, path);
             pBar_->hide();
             break;
         }

@@ -126,7 +126,7 @@ TEST_F(ExportTest, theExportFilesEndLinesWithCrLfAndAppendAddsOnlyTheRow) {
     AppendAttributeCsvRow(f, plain);
     const QList<QByteArray> lines = read(plain).split('\n');
     ASSERT_EQ(lines.size(), 3); // two lines and the empty rest after the last break
-    EXPECT_EQ(lines[0], QByteArray("first,\"row\"\r"));
+    EXPECT_EQ(lines[0], QByteArray("first,\"row\"")); // the old bytes stay as they were
     EXPECT_TRUE(lines[1].startsWith("p.jpg,\""));
     EXPECT_THROW(AppendAttributeCsvRow(f, dir.filePath(QStringLiteral("missing.csv"))),
                  std::exception);

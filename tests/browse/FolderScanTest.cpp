@@ -148,3 +148,30 @@ TEST_F(FolderScanTest, inSearchModeOnlyMatchingPhotosAreListed) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(FolderScanLoops, aFolderReachedTwiceIsVisitedOnce) {
+    QTemporaryDir root;
+    QDir().mkpath(root.filePath(QStringLiteral("a/b")));
+    test::WritePhoto(root.filePath(QStringLiteral("a/b/p.jpg")), 16, 16);
+    // A bind-mount-like second way into the same folder cannot be made without privileges; a
+    // link back to the top is the loop a scan meets most often.
+    ASSERT_TRUE(QFile::link(root.path(), root.filePath(QStringLiteral("a/b/back"))));
+    struct Host : ScanHost {
+        void EnteringFolder(const QString&, int) override { ++folders; }
+        bool Cancelled() override { return false; }
+        int folders = 0;
+    } host;
+    ScanRequest r;
+    r.folder = root.path();
+    r.filterText = FileFilterItems().at(0).text;
+    r.recursive = true;
+    TImageFiles files;
+    EXPECT_TRUE(RescanFolder(r, files, host));
+    EXPECT_EQ(files.Count(), 1);
+    EXPECT_EQ(host.folders, 2);
+    EXPECT_EQ(ScanPhotos(root.path(), true).size(), 1);
+}
+
+} // namespace

@@ -1,5 +1,7 @@
 // Tessarine — `tessarine csv` checked with an independent CSV reader (Python's csv module).
 #include "browse/AttributeExport.h"
+#include "images/ImageFile.h"
+#include "settings/DataFile.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -86,6 +88,27 @@ TEST(TheCsvCommand, refusesAMissingOutputAndNamesMissingPaths) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("nothing"));
     EXPECT_EQ(ReadCsv(csv).size(), 1); // the header alone
+}
+
+TEST(TheCsvCommand, leavesTheFoldersCropWindowsAsTheyAre) {
+    QTemporaryDir dir;
+    test::WritePhoto(dir.filePath(QStringLiteral("p.jpg")), 40, 30);
+    {
+        TDataFile store(dir.filePath(QString::fromLatin1(TImageFile::kCropStoreName)));
+        for (const char* key : {"l", "t", "r", "b"})
+            store.WriteInteger(QStringLiteral("p.jpg"), QString::fromLatin1(key), 5);
+    }
+    const QByteArray before = test::TreeDigest(dir.path());
+    QTemporaryDir out;
+    const auto r =
+        RunProcess(Tessarine(), {QStringLiteral("csv"), dir.path(), QStringLiteral("--output"),
+                                 out.filePath(QStringLiteral("x.csv"))});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_EQ(
+        RunProcess(Tessarine(), {QStringLiteral("info"), dir.filePath(QStringLiteral("p.jpg"))})
+            .exitCode,
+        0);
+    EXPECT_EQ(test::TreeDigest(dir.path()), before);
 }
 
 } // namespace

@@ -62,13 +62,12 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
     case Qt::DecorationRole: {
         if (!thumbnails_)
             return IconFor(record->FullPath());
-        auto it = thumbs_.constFind(record);
-        if (it != thumbs_.cend())
-            return *it;
+        if (const QImage* kept = thumbs_.object(record))
+            return *kept;
         // Made at its first showing; its caption keeps the sort value of that moment.
         const QImage thumb =
             MakeThumbnail(*record, record->InfoField(criterion_), IconFor(record->FullPath()));
-        thumbs_.insert(record, thumb);
+        thumbs_.insert(record, new QImage(thumb), int(thumb.sizeInBytes() / 1024) + 1);
         ++made_;
         return thumb;
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QCache>
 #include <QHash>
 #include <QImage>
 
@@ -34,8 +35,9 @@ private:
     TImageFiles& files_;
     int criterion_ = 2;
     bool thumbnails_ = true;
-    mutable QHash<const void*, QImage> thumbs_; // by record
-    mutable QHash<QString, QImage> icons_;      // by extension
+    // By record; at most about 64 MB of thumbnails are kept, the least recently shown go.
+    mutable QCache<const void*, QImage> thumbs_{64 * 1024};
+    mutable QHash<QString, QImage> icons_; // by extension
     mutable int made_ = 0;
 };
 

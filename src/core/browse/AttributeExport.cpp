@@ -8,7 +8,6 @@
 #include "images/ImageFile.h"
 #include "images/MetadataCatalogue.h"
 #include <QFile>
-#include <QRegularExpression>
 
 namespace tess {
 
@@ -100,19 +99,25 @@ void WriteAttributeCsv(const std::vector<TImageFile*>& records, const QString& p
     AtomicFile::WriteAll(path, Lines(lines));
 }
 
+void WriteCsvLines(const QStringList& rows, const QString& path) {
+    QStringList lines{CsvHeaderLine()};
+    lines += rows;
+    AtomicFile::WriteAll(path, Lines(lines));
+}
+
 void AppendAttributeCsvRow(TImageFile& record, const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw FileError(QStringLiteral("Cannot open file \"%1\". %2")
                             .arg(path, file.errorString())
                             .toStdString());
-    QString text = QString::fromUtf8(file.readAll());
+    // The file's bytes stay exactly as they are; the row is added after its last line.
+    QByteArray bytes = file.readAll();
     file.close();
-    QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    lines << CsvRowLine(record);
-    AtomicFile::WriteAll(path, Lines(lines));
+    if (!bytes.isEmpty() && !bytes.endsWith('\n'))
+        bytes += "\r\n";
+    bytes += CsvRowLine(record).toUtf8() + "\r\n";
+    AtomicFile::WriteAll(path, bytes);
 }
 
 } // namespace tess

@@ -31,7 +31,9 @@ QStringList AttributeTableValues(TImageFile& record);
 void WriteAttributeText(TImageFile& record, const QString& path);
 // The header line, then one row per photo (in the given order).
 void WriteAttributeCsv(const std::vector<TImageFile*>& records, const QString& path);
-// Reads the file's lines, adds the photo's row as the last line and writes it back.
+// The header line, then the given CSV rows.
+void WriteCsvLines(const QStringList& rows, const QString& path);
+// Adds the photo's row after the file's last line; every byte already there stays.
 void AppendAttributeCsvRow(TImageFile& record, const QString& path);
 
 // A CSV field: bare when it needs no quotes, else quoted with inner quotes doubled.

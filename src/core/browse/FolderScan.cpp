@@ -8,6 +8,7 @@
 #include <QCollator>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 namespace tess {
 
@@ -19,7 +20,8 @@ bool IsPhotoFileName(const QString& name) {
 }
 
 namespace {
-void Scan(const QString& folder, bool recursive, QStringList& out, int depth) {
+void Scan(const QString& folder, bool recursive, QStringList& out, int depth,
+          QSet<QString>& visited) {
     QDir dir(folder);
     const QFileInfoList files =
         dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
@@ -29,9 +31,14 @@ void Scan(const QString& folder, bool recursive, QStringList& out, int depth) {
     if (!recursive || depth > 64)
         return;
     const QFileInfoList dirs = dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QFileInfo& d : dirs)
-        if (!d.isSymLink())
-            Scan(d.absoluteFilePath(), true, out, depth + 1);
+    for (const QFileInfo& d : dirs) {
+        const QString canonical = d.canonicalFilePath();
+        // Links are not followed and no folder is visited twice (loops through mounts).
+        if (d.isSymLink() || d.isJunction() || canonical.isEmpty() || visited.contains(canonical))
+            continue;
+        visited.insert(canonical);
+        Scan(d.absoluteFilePath(), true, out, depth + 1, visited);
+    }
 }
 } // namespace
 
@@ -70,11 +77,19 @@ struct Scanner {
     const ScanRequest& request;
     TImageFiles& files;
     ScanHost& host;
+    QSet<QString> visited; // canonical paths of the folders seen
 
-    void Files(const QDir& dir) {
+    // The folder's own files; false once cancelled.
+    bool Files(const QDir& dir) {
         const QFileInfoList entries =
             dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+        int seen = 0;
         for (const QFileInfo& f : entries) {
+            if (++seen % 200 == 0) {
+                host.Working(files.Count());
+                if (host.Cancelled())
+                    return false;
+            }
             if (!PassesFileFilter(f.fileName(), request.filterText))
                 continue;
             auto record =
@@ -83,6 +98,7 @@ struct Scanner {
                 continue;
             files.Add(std::move(record));
         }
+        return true;
     }
 
     // Subfolders depth first; false once cancelled.
@@ -92,14 +108,17 @@ struct Scanner {
         const QFileInfoList dirs =
             dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
         for (const QFileInfo& d : dirs) {
-            if (d.isSymLink())
+            if (d.isSymLink() || d.isJunction())
                 continue;
+            const QString canonical = d.canonicalFilePath();
+            if (canonical.isEmpty() || visited.contains(canonical))
+                continue;
+            visited.insert(canonical);
             if (host.Cancelled())
                 return false;
             host.EnteringFolder(d.absoluteFilePath(), files.Count());
             const QDir sub(d.absoluteFilePath());
-            Files(sub);
-            if (!Subfolders(sub, depth + 1))
+            if (!Files(sub) || !Subfolders(sub, depth + 1))
                 return false;
         }
         return true;
@@ -112,14 +131,17 @@ bool RescanFolder(const ScanRequest& request, TImageFiles& files, ScanHost& host
     const QDir dir(request.folder);
     if (request.folder.isEmpty() || !dir.exists())
         return true;
-    Scanner scanner{request, files, host};
-    scanner.Files(dir);
+    Scanner scanner{request, files, host, {}};
+    scanner.visited.insert(QFileInfo(request.folder).canonicalFilePath());
+    if (!scanner.Files(dir))
+        return false;
     return !request.recursive || scanner.Subfolders(dir, 0);
 }
 
 QStringList ScanPhotos(const QString& folder, bool recursive) {
     QStringList out;
-    Scan(folder, recursive, out, 0);
+    QSet<QString> visited{QFileInfo(folder).canonicalFilePath()};
+    Scan(folder, recursive, out, 0, visited);
     return out;
 }
 

@@ -30,8 +30,10 @@ public:
     virtual ~ScanHost() = default;
     // Before each subfolder: its path and the number of photos found so far.
     virtual void EnteringFolder(const QString& path, int found) = 0;
-    // Asked before each subfolder; true ends the scan there.
+    // Asked before each subfolder and every few hundred files; true ends the scan there.
     virtual bool Cancelled() = 0;
+    // Every few hundred files of a folder: the number of photos found so far.
+    virtual void Working(int found) { (void)found; }
 };
 
 struct ScanRequest {
@@ -44,7 +46,8 @@ struct ScanRequest {
 
 // Appends the photos of the folder (then, with `recursive`, those of its subfolders, depth
 // first, in name order) to `files`. Hidden files and folders and links to folders are left
-// out. Returns false when the host cancelled; the photos found so far stay in the list.
+// out, and no folder is visited twice (loops through links or mounts). Returns false when the
+// host cancelled; the photos found so far stay in the list.
 bool RescanFolder(const ScanRequest& request, TImageFiles& files, ScanHost& host);
 
 // Whether a file name has the extension of a photo format the program reads (any case).

@@ -31,6 +31,8 @@ TImageFile::TImageFile(FileItem item, bool saveCropWindow)
 }
 
 TImageFile::~TImageFile() {
+    if (LeaveCropStoreAlone)
+        return;
     try {
         SaveOrDeleteCropWindow();
     } catch (...) {

@@ -56,6 +56,9 @@ public:
     int Index = 0;
     Rect CropWindow;
     bool SaveCropWindow = false;
+    // A record made only to read a photo's attributes leaves the folder's crop-window store
+    // as it is when it goes away.
+    bool LeaveCropStoreAlone = false;
     // Copy of the option optionsAutoOrient: sizes are those of the photo turned upright by its
     // EXIF orientation.
     bool AutoOrient = true;
