@@ -97,24 +97,24 @@ void TFrmWatermarker::CreateActions() {
     mainActions_ = new QObject(this);
     mainActions_->setObjectName(QStringLiteral("MainActions"));
     QHash<int, QActionGroup*> groups;
-    for (const ActionSpec& spec : MainActionSpecs()) {
+    for (const ActionDefinition& def : MainActionDefinitions()) {
         auto* a = new QAction(mainActions_);
-        a->setObjectName(QString::fromLatin1(spec.name));
-        const QString caption = QString::fromUtf8(spec.caption);
+        a->setObjectName(QString::fromLatin1(def.name));
+        const QString caption = QString::fromUtf8(def.caption);
         a->setText(IsIdentifierCaption(caption) ? MakeReadableCaption(caption) : caption);
-        a->setToolTip(QString::fromUtf8(spec.hint));
-        a->setStatusTip(QString::fromUtf8(spec.hint));
-        if (*spec.shortcut)
-            a->setShortcut(QKeySequence(QString::fromLatin1(spec.shortcut)));
-        a->setCheckable(spec.autoCheck);
-        a->setChecked(spec.checked);
-        a->setProperty("tag", spec.tag);
-        a->setProperty("group", spec.group);
-        if (spec.group) {
-            QActionGroup*& g = groups[spec.group];
+        a->setToolTip(QString::fromUtf8(def.hint));
+        a->setStatusTip(QString::fromUtf8(def.hint));
+        if (*def.shortcut)
+            a->setShortcut(QKeySequence(QString::fromLatin1(def.shortcut)));
+        a->setCheckable(def.autoCheck);
+        a->setChecked(def.checked);
+        a->setProperty("tag", def.tag);
+        a->setProperty("group", def.group);
+        if (def.group) {
+            QActionGroup*& g = groups[def.group];
             if (!g) {
                 g = new QActionGroup(mainActions_);
-                g->setObjectName(QStringLiteral("group%1").arg(spec.group));
+                g->setObjectName(QStringLiteral("group%1").arg(def.group));
             }
             g->addAction(a);
         }
@@ -161,11 +161,11 @@ void TFrmWatermarker::CreateMenus() {
     languageMenu_->setObjectName(QStringLiteral("Language"));
     themeMenu_->setObjectName(QStringLiteral("Theme"));
     (void)toolbars;
-    for (const ActionSpec& spec : MainActionSpecs()) {
-        if (spec.header || !*spec.category || spec.tag == kTagValueHolder)
+    for (const ActionDefinition& def : MainActionDefinitions()) {
+        if (def.header || !*def.category || def.tag == kTagValueHolder)
             continue;
-        const QString name = QString::fromLatin1(spec.name);
-        QMenu* menu = menus.value(QString::fromLatin1(spec.category));
+        const QString name = QString::fromLatin1(def.name);
+        QMenu* menu = menus.value(QString::fromLatin1(def.category));
         if (name == u"objLine" || name == u"objBox" || name == u"objEllipse" ||
             name == u"objPolygon")
             menu = shapes;

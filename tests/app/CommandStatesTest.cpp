@@ -15,8 +15,8 @@ namespace {
 const std::vector<ActionTag>& Actions() {
     static const std::vector<ActionTag> actions = [] {
         std::vector<ActionTag> list;
-        for (const ActionSpec& spec : MainActionSpecs())
-            list.push_back({QString::fromLatin1(spec.name), spec.tag});
+        for (const ActionDefinition& def : MainActionDefinitions())
+            list.push_back({QString::fromLatin1(def.name), def.tag});
         return list;
     }();
     return actions;

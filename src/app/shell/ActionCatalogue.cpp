@@ -14,32 +14,33 @@ constexpr int kKindFrame = -3, kKindPicture = -1, kKindText = 0, kKindFileInfo =
 
 class Builder {
 public:
-    std::vector<ActionSpec> list;
+    std::vector<ActionDefinition> list;
 
     void Header(const char* name, const char* category, const char* caption = nullptr) {
-        ActionSpec a{name, category, caption ? caption : name, "", ""};
+        ActionDefinition a{name, category, caption ? caption : name, "", ""};
         a.tag = kTagAlwaysAvailable;
         a.header = true;
         list.push_back(a);
     }
-    ActionSpec& Plain(const char* name, const char* category, const char* shortcut = "") {
-        list.push_back(ActionSpec{name, category, name, "", shortcut});
+    ActionDefinition& Plain(const char* name, const char* category, const char* shortcut = "") {
+        list.push_back(ActionDefinition{name, category, name, "", shortcut});
         return list.back();
     }
-    ActionSpec& Check(const char* name, const char* category, bool checked = false, int group = 0) {
-        ActionSpec& a = Plain(name, category);
+    ActionDefinition& Check(const char* name, const char* category, bool checked = false,
+                            int group = 0) {
+        ActionDefinition& a = Plain(name, category);
         a.autoCheck = true;
         a.checked = checked;
         a.group = group;
         return a;
     }
-    ActionSpec& Value(const char* name, const char* category) {
-        ActionSpec& a = Plain(name, category);
+    ActionDefinition& Value(const char* name, const char* category) {
+        ActionDefinition& a = Plain(name, category);
         a.tag = kTagValueHolder;
         return a;
     }
-    ActionSpec& Object(const char* name, int kind, int group = 0, bool checked = false) {
-        ActionSpec& a = Plain(name, "Object");
+    ActionDefinition& Object(const char* name, int kind, int group = 0, bool checked = false) {
+        ActionDefinition& a = Plain(name, "Object");
         a.tag = kind;
         if (group) {
             a.autoCheck = true;
@@ -50,7 +51,7 @@ public:
     }
 };
 
-std::vector<ActionSpec> Build() {
+std::vector<ActionDefinition> Build() {
     Builder b;
     // File
     b.Header("fileFile", "File");
@@ -230,19 +231,19 @@ std::vector<ActionSpec> Build() {
              {"optionsTurnOffErrorMessages", "optionsTurnOffErrorMessages", "", false},
              {"optionsUseZoomFilter", "optionsUseZoomFilter", "", true},
              {"optionsUseRelativeMargin", "Use relative margin", "", false}}) {
-        ActionSpec& a = b.Check(o.name, "Options", o.checked);
+        ActionDefinition& a = b.Check(o.name, "Options", o.checked);
         a.caption = o.caption;
         a.hint = o.hint;
     }
-    ActionSpec& convert = b.Plain("optionsConvertAndRenameOptions", "Options");
+    ActionDefinition& convert = b.Plain("optionsConvertAndRenameOptions", "Options");
     convert.hint = "Setup convert and rename options.";
     // Help
     b.Header("helpHelp", "Help");
-    ActionSpec& tip = b.Plain("helpNextTip", "Help");
+    ActionDefinition& tip = b.Plain("helpNextTip", "Help");
     tip.caption = "Did you know?";
     tip.hint = "Next tip";
     b.Plain("helpWhatNew", "Help").caption = "What is new";
-    ActionSpec& tutorial = b.Plain("helpTutorial", "Help");
+    ActionDefinition& tutorial = b.Plain("helpTutorial", "Help");
     tutorial.caption = "helpTutorial";
     tutorial.hint = "A basic step by step tutorial on how to watermark your images.";
     b.Plain("helpContents", "Help", "F1");
@@ -281,15 +282,15 @@ std::vector<ActionSpec> Build() {
 
 } // namespace
 
-const std::vector<ActionSpec>& MainActionSpecs() {
-    static const std::vector<ActionSpec> specs = Build();
-    return specs;
+const std::vector<ActionDefinition>& MainActionDefinitions() {
+    static const std::vector<ActionDefinition> definitions = Build();
+    return definitions;
 }
 
-const ActionSpec* FindActionSpec(const QString& name) {
-    static const QHash<QString, const ActionSpec*> index = [] {
-        QHash<QString, const ActionSpec*> h;
-        for (const ActionSpec& a : MainActionSpecs())
+const ActionDefinition* FindActionDefinition(const QString& name) {
+    static const QHash<QString, const ActionDefinition*> index = [] {
+        QHash<QString, const ActionDefinition*> h;
+        for (const ActionDefinition& a : MainActionDefinitions())
             h.insert(QString::fromLatin1(a.name), &a);
         return h;
     }();

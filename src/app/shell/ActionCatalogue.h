@@ -10,7 +10,7 @@ namespace tess {
 constexpr int kTagAlwaysAvailable = 111; // stays enabled while the window is locked
 constexpr int kTagValueHolder = 100;     // only holds a value for a toolbar item
 
-struct ActionSpec {
+struct ActionDefinition {
     const char* name;     // objectName of the action
     const char* category; // menu it belongs to: "File", "Watermark", ..., empty for none
     const char* caption;  // design-time caption; an identifier is made readable at start
@@ -24,9 +24,9 @@ struct ActionSpec {
 };
 
 // Every command of the main window, by menu, in menu order.
-const std::vector<ActionSpec>& MainActionSpecs();
+const std::vector<ActionDefinition>& MainActionDefinitions();
 
-// The spec of an action by name, or nullptr.
-const ActionSpec* FindActionSpec(const QString& name);
+// The definition of an action by name, or nullptr.
+const ActionDefinition* FindActionDefinition(const QString& name);
 
 } // namespace tess

@@ -59,11 +59,11 @@ QString AutoNumberText(const QString& tmpl, int index) {
             }
             f = f.left(d + 1) + f.mid(d + 1 + tail.size());
             // Fill the number field: "%0.Nd" pads to N digits, "%d" writes the number as is.
-            const QString spec = f.mid(pct, d - pct + 1);
+            const QString field = f.mid(pct, d - pct + 1);
             int digits = 0;
-            const int dot = spec.indexOf(u'.');
+            const int dot = field.indexOf(u'.');
             if (dot >= 0)
-                digits = spec.mid(dot + 1, spec.size() - dot - 2).toInt();
+                digits = field.mid(dot + 1, field.size() - dot - 2).toInt();
             const qint64 n = static_cast<qint64>(index) + start;
             QString number = QString::number(std::llabs(n)).rightJustified(digits, u'0');
             if (n < 0)
