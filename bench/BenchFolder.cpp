@@ -13,6 +13,17 @@
 
 namespace tess::bench {
 
+void WriteCameraExif(const QString& path, const char* model, const QString& taken) {
+    auto image = Exiv2::ImageFactory::open(path.toStdString());
+    image->readMetadata();
+    Exiv2::ExifData& ex = image->exifData();
+    ex["Exif.Image.Make"] = "Canon";
+    ex["Exif.Image.Model"] = model;
+    ex["Exif.Photo.DateTimeOriginal"] = taken.toStdString();
+    ex["Exif.Photo.ExposureTime"] = "1/250";
+    image->writeMetadata();
+}
+
 void WriteBenchPhotos(const QString& dir, int count) {
     QDir().mkpath(dir);
     for (int i = 0; i < count; ++i) {
@@ -23,16 +34,9 @@ void WriteBenchPhotos(const QString& dir, int count) {
         s.jpeg.quality = 92;
         WriteImageFile(path, PhotoLikePicture(6000, 4000, static_cast<unsigned>(i) + 1),
                        ImageParams(), s);
-        auto image = Exiv2::ImageFactory::open(path.toStdString());
-        image->readMetadata();
-        Exiv2::ExifData& ex = image->exifData();
-        ex["Exif.Image.Make"] = "Canon";
-        ex["Exif.Image.Model"] = "Canon EOS 5D Mark IV";
-        ex["Exif.Photo.DateTimeOriginal"] = QStringLiteral("2026:06:%1 10:00:00")
-                                                .arg(i % 28 + 1, 2, 10, QLatin1Char('0'))
-                                                .toStdString();
-        ex["Exif.Photo.ExposureTime"] = "1/250";
-        image->writeMetadata();
+        WriteCameraExif(
+            path, "Canon EOS 5D Mark IV",
+            QStringLiteral("2026:06:%1 10:00:00").arg(i % 28 + 1, 2, 10, QLatin1Char('0')));
     }
 }
 

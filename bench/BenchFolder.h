@@ -10,6 +10,9 @@
 
 namespace tess::bench {
 
+// Adds camera EXIF to a JPEG: a Canon make, the model, the date taken, 1/250 s.
+void WriteCameraExif(const QString& path, const char* model, const QString& taken);
+
 // Writes photo0.jpg .. photo<count-1>.jpg (6000x4000, q92, camera EXIF) into dir, skipping
 // those that exist already.
 void WriteBenchPhotos(const QString& dir, int count);

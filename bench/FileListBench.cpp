@@ -1,5 +1,6 @@
 // Tessarine — the file list on a large folder: 5000 small camera JPEGs scanned, then sorted
 // by location (no header read) and by the date taken (every header read once).
+#include "BenchFolder.h"
 #include "BenchSupport.h"
 
 #include "browse/FileSort.h"
@@ -11,8 +12,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <benchmark/benchmark.h>
-
-#include <exiv2/exiv2.hpp>
 
 using namespace tess;
 
@@ -31,17 +30,11 @@ QString Folder() {
         picture.fill(QColor::fromHsv(i % 360, 120, 200));
         const QString path = dir + QStringLiteral("/p%1.jpg").arg(i, 5, 10, QLatin1Char('0'));
         WriteImageFile(path, picture, ImageParams(), WriteSettings());
-        auto image = Exiv2::ImageFactory::open(path.toStdString());
-        image->readMetadata();
-        Exiv2::ExifData& ex = image->exifData();
-        ex["Exif.Image.Make"] = "Canon";
-        ex["Exif.Image.Model"] = "Canon EOS R5";
-        ex["Exif.Photo.DateTimeOriginal"] = QStringLiteral("2026:%1:%2 10:%3:00")
-                                                .arg(i % 12 + 1, 2, 10, QLatin1Char('0'))
-                                                .arg(i % 28 + 1, 2, 10, QLatin1Char('0'))
-                                                .arg(i % 60, 2, 10, QLatin1Char('0'))
-                                                .toStdString();
-        image->writeMetadata();
+        bench::WriteCameraExif(path, "Canon EOS R5",
+                               QStringLiteral("2026:%1:%2 10:%3:00")
+                                   .arg(i % 12 + 1, 2, 10, QLatin1Char('0'))
+                                   .arg(i % 28 + 1, 2, 10, QLatin1Char('0'))
+                                   .arg(i % 60, 2, 10, QLatin1Char('0')));
     }
     return dir;
 }

@@ -87,6 +87,14 @@ public:
     void TextRefresh();
     // Recomputes which commands are available; cheap when nothing changed.
     void UpdateCommandStates();
+    // A named control of the window, looked up once: the idle hook reads the same controls
+    // after every burst of messages.
+    template <class T> T* Control(const QString& name) const {
+        QPointer<QObject>& o = namedCache_[name];
+        if (!o)
+            o = findChild<QObject*>(name);
+        return qobject_cast<T*>(o.data());
+    }
     // What the command-state rules read, gathered from the window.
     CommandInput GatherCommandInput() const;
     QString StatusText() const;
@@ -210,6 +218,7 @@ private:
     bool scanning_ = false;
     std::array<bool, 60> sortDescending_{}; // per criterion, not kept between runs
     QHash<QString, QWidget*> controlIndex_;
+    mutable QHash<QString, QPointer<QObject>> namedCache_;
     bool statesDirty_ = true;
     bool clipboardHasPaste_ = false;
     bool closing_ = false;

@@ -176,7 +176,7 @@ void TFrmWatermarker::ShowWizardStep(int step) {
 }
 
 int TFrmWatermarker::WizardStep() const {
-    return findChild<QLabel*>(QStringLiteral("exlbWizard"))->property("Tag").toInt();
+    return Control<QLabel>(QStringLiteral("exlbWizard"))->property("Tag").toInt();
 }
 
 void TFrmWatermarker::ShowWizard() {
@@ -272,44 +272,43 @@ CommandInput TFrmWatermarker::GatherCommandInput() const {
     static const MainPage pages[] = {MainPage::Working, MainPage::Crop,   MainPage::Collage,
                                      MainPage::Ftp,     MainPage::Search, MainPage::Frames};
     in.page = pages[std::clamp(pgMain_->currentIndex(), 0, 5)];
-    if (auto* list = findChild<QTreeWidget*>(QStringLiteral("vWMList"))) {
+    if (auto* list = Control<QTreeWidget>(QStringLiteral("vWMList"))) {
         in.wmListCount = list->topLevelItemCount();
         in.wmListSelected = static_cast<int>(list->selectedItems().size());
     }
-    if (auto* side = findChild<QDockWidget*>(QStringLiteral("pnWWA")))
+    if (auto* side = Control<QDockWidget>(QStringLiteral("pnWWA")))
         in.wwaPanelVisible = side->isVisible();
     in.clipboardHasPaste = clipboardHasPaste_;
     in.embossTicked = Action(QStringLiteral("formatEmboss"))->isChecked();
     in.engraveTicked = Action(QStringLiteral("formatEngrave"))->isChecked();
     in.enableShadowTicked = Action(QStringLiteral("formatEnableShadow"))->isChecked();
     in.useFileDateTicked = Action(QStringLiteral("optionsUseFileDate"))->isChecked();
-    if (auto* noStroke = findChild<QAbstractButton*>(QStringLiteral("NoStrokeColor")))
+    if (auto* noStroke = Control<QAbstractButton>(QStringLiteral("NoStrokeColor")))
         in.noStrokeColorTicked = noStroke->isChecked();
-    if (auto* fill = findChild<QListWidget*>(QStringLiteral("ToolFillPattern")))
+    if (auto* fill = Control<QListWidget>(QStringLiteral("ToolFillPattern")))
         in.fillStyle = std::max(0, fill->currentRow());
-    if (auto* size = findChild<QComboBox*>(QStringLiteral("exImageSize")))
+    if (auto* size = Control<QComboBox>(QStringLiteral("exImageSize")))
         in.imageSizeText = size->currentText();
     auto text = [this](const char* name) {
-        auto* e = findChild<QLineEdit*>(QString::fromLatin1(name));
+        auto* e = Control<QLineEdit>(QString::fromLatin1(name));
         return e ? e->text() : QString();
     };
     in.ftp.hasServer = !text("FTPServer").isEmpty();
     in.ftp.hasUserName = !text("FTPUsername").isEmpty();
     in.ftp.hasPassword = !text("ftpPassword").isEmpty();
     auto index = [this](const char* name) {
-        auto* c = findChild<QComboBox*>(QString::fromLatin1(name));
+        auto* c = Control<QComboBox>(QString::fromLatin1(name));
         return c ? c->currentIndex() : 0;
     };
     in.search = {index("cbDateOperator"), index("cbSizeOperator"), index("cbExifOperator")};
-    if (auto* frames = findChild<QListWidget*>(QStringLiteral("lvFrames")))
+    if (auto* frames = Control<QListWidget>(QStringLiteral("lvFrames")))
         in.frames.frameSelected = !frames->selectedItems().isEmpty();
     in.frames.frameInUse = !frameFile.isEmpty();
     in.side.wizardPageShown =
         nbWWA_->currentWidget() && nbWWA_->currentWidget()->objectName() == u"Wizard";
     in.side.wizardStep = WizardStep();
     for (const SideItem& s : kSideItems)
-        if (auto* item = findChild<QAction*>(QString::fromLatin1(s.item));
-            item && item->isChecked())
+        if (auto* item = Control<QAction>(QString::fromLatin1(s.item)); item && item->isChecked())
             in.side.tickedTab = s.tab;
     return in;
 }

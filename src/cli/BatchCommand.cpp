@@ -217,16 +217,8 @@ int RunBatchCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         {"keep-exif", "Keep the EXIF data: yes or no.", "yes|no"},
         {"jobs", "Photos processed at once (default: one per core).", "N"},
     });
-    QStringList full = args;
-    full.prepend(QStringLiteral("tessarine batch"));
-    if (!p.parse(full)) {
-        err << p.errorText() << '\n' << p.helpText();
-        return 2;
-    }
-    if (p.isSet(QStringLiteral("help"))) {
-        out << p.helpText();
-        return 0;
-    }
+    if (const int status = ParseSubcommand(p, QStringLiteral("batch"), args, out, err); status >= 0)
+        return status;
     if (!p.positionalArguments().isEmpty()) {
         err << "tessarine batch: unexpected arguments: " << p.positionalArguments().join(u' ')
             << '\n';

@@ -30,6 +30,21 @@ QString CommandOf(int argc, char** argv) {
 
 } // namespace
 
+int ParseSubcommand(QCommandLineParser& parser, const QString& command, const QStringList& args,
+                    QTextStream& out, QTextStream& err) {
+    QStringList full = args;
+    full.prepend(QStringLiteral("tessarine ") + command);
+    if (!parser.parse(full)) {
+        err << parser.errorText() << '\n' << parser.helpText();
+        return 2;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        out << parser.helpText();
+        return 0;
+    }
+    return -1;
+}
+
 bool IsSubcommand(int argc, char** argv) {
     const QString cmd = CommandOf(argc, argv);
     return cmd == QLatin1String("info") || cmd == QLatin1String("batch") ||

@@ -5,6 +5,7 @@
 #include "output/BatchEngine.h"
 #include "watermark/VectorView.h"
 
+#include <QCommandLineParser>
 #include <QStringList>
 #include <QTextStream>
 
@@ -33,6 +34,10 @@ struct BatchRequest {
 };
 
 int RunBatchCommand(const QStringList& args, QTextStream& out, QTextStream& err);
+// Parses a subcommand's arguments (the program name and the command are added in front).
+// Returns −1 to go on, or the exit status when the parse failed (2) or help was shown (0).
+int ParseSubcommand(QCommandLineParser& parser, const QString& command, const QStringList& args,
+                    QTextStream& out, QTextStream& err);
 // `csv [--recursive] DIR|FILE... --output OUT.csv`: the batch CSV export.
 int RunCsvCommand(const QStringList& args, QTextStream& out, QTextStream& err);
 

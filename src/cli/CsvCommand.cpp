@@ -22,16 +22,8 @@ int RunCsvCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
     });
     p.addPositionalArgument(QStringLiteral("paths"), QStringLiteral("Folders or photo files."),
                             QStringLiteral("DIR|FILE..."));
-    QStringList full = args;
-    full.prepend(QStringLiteral("tessarine csv"));
-    if (!p.parse(full)) {
-        err << p.errorText() << '\n' << p.helpText();
-        return 2;
-    }
-    if (p.isSet(QStringLiteral("help"))) {
-        out << p.helpText();
-        return 0;
-    }
+    if (const int status = ParseSubcommand(p, QStringLiteral("csv"), args, out, err); status >= 0)
+        return status;
     const QString output = p.value(QStringLiteral("output"));
     if (output.isEmpty() || p.positionalArguments().isEmpty()) {
         err << "tessarine csv: give the folders or photos and --output FILE\n";

@@ -732,23 +732,24 @@ TEST_F(MainWindowTest, relativeMarginsChangeTheMarginBoxes) {
 }
 
 // Photos for a command-line run in the window.
-QString PhotoFolder(const QTemporaryDir& dir, int count) {
-    const QString folder = dir.filePath(QStringLiteral("photos"));
-    QDir().mkpath(folder);
+// "/s photos /d out /w sample.wmk" over `count` photos written into `dir`.
+StartOptions CommandLineRun(const QTemporaryDir& dir, int count) {
+    StartOptions o;
+    o.sourceFolder = dir.filePath(QStringLiteral("photos"));
+    QDir().mkpath(o.sourceFolder);
     for (int i = 0; i < count; ++i)
-        test::WritePhoto(folder + QStringLiteral("/p%1.jpg").arg(i, 2, 10, QLatin1Char('0')), 1200,
-                         900);
-    return folder;
+        test::WritePhoto(
+            o.sourceFolder + QStringLiteral("/p%1.jpg").arg(i, 2, 10, QLatin1Char('0')), 1200, 900);
+    o.destFolder = dir.filePath(QStringLiteral("out"));
+    QDir().mkpath(o.destFolder);
+    o.watermarkFile = QStringLiteral(TESSARINE_SOURCE_DIR "/data/samples/sample.wmk");
+    o.argumentCount = 6;
+    return o;
 }
 
 TEST_F(MainWindowTest, aCommandLineRunThatGoesToItsEndClosesTheWindow) {
     QTemporaryDir work;
-    StartOptions o;
-    o.sourceFolder = PhotoFolder(work, 3);
-    o.destFolder = work.filePath(QStringLiteral("out"));
-    QDir().mkpath(o.destFolder);
-    o.watermarkFile = QStringLiteral(TESSARINE_SOURCE_DIR "/data/samples/sample.wmk");
-    o.argumentCount = 6;
+    const StartOptions o = CommandLineRun(work, 3);
     auto w = Make(o);
     QEventLoop loop;
     QTimer::singleShot(30000, &loop, &QEventLoop::quit);
@@ -767,12 +768,7 @@ TEST_F(MainWindowTest, aCommandLineRunThatGoesToItsEndClosesTheWindow) {
 
 TEST_F(MainWindowTest, aStoppedCommandLineRunLeavesTheWindowOpen) {
     QTemporaryDir work;
-    StartOptions o;
-    o.sourceFolder = PhotoFolder(work, 24);
-    o.destFolder = work.filePath(QStringLiteral("out"));
-    QDir().mkpath(o.destFolder);
-    o.watermarkFile = QStringLiteral(TESSARINE_SOURCE_DIR "/data/samples/sample.wmk");
-    o.argumentCount = 6;
+    const StartOptions o = CommandLineRun(work, 24);
     auto w = Make(o);
     bool pressed = false;
     QEventLoop loop;
