@@ -1,6 +1,7 @@
 // Tessarine — the main window: start-up, closing, settings and the command-line run.
 #include "MainForm.h"
 
+#include "editor/VectorViewWidget.h"
 #include "lang/Lang.h"
 #include "lang/LangText.h"
 #include "lang/ReadableCaption.h"
@@ -12,6 +13,8 @@
 #include "shell/BatchRun.h"
 #include "shell/FormState.h"
 #include "shell/SettingsFile.h"
+#include "watermark/WatermarkEditor.h"
+#include "watermark/WatermarkLibrary.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -89,6 +92,10 @@ TFrmWatermarker::~TFrmWatermarker() {
     qApp->removeEventFilter(this);
     if (!saved_)
         SaveOnClose();
+    if (imv_)
+        imv_->SetModel(nullptr);
+    if (auto* iv = findChild<VectorViewWidget*>(QStringLiteral("iv")))
+        iv->SetModel(nullptr);
     delete splash_;
 }
 
@@ -108,6 +115,7 @@ void TFrmWatermarker::EndBusy() {
 
 void TFrmWatermarker::FormCreate() {
     setWindowTitle(QString());
+    CreateEditorModel();
     CreateActions();
     CreateMenus();
     CreateToolbars();
@@ -137,6 +145,7 @@ void TFrmWatermarker::FormCreate() {
     }
     ConnectCommands();
     ConnectFileCommands();
+    ConnectEditorCommands();
     FillFixedChoices();
     TextRefresh();
     LoadSettings();
@@ -306,6 +315,11 @@ void TFrmWatermarker::SaveOnClose() {
     if (splash_)
         splash_->close();
     lang_->SaveChoice();
+    // The last edits of the watermark reach its file (only while the file exists).
+    if (saveUndoTimer_->isActive())
+        TakeSnapshot();
+    if (!watermarkFile.isEmpty() && watermarkFile == library_->CurrentPath())
+        library_->SaveCurrent(editor_->View());
     ++changeLock;
     ShowClosingNotice();
     try {
@@ -353,6 +367,12 @@ void TFrmWatermarker::LoadSettings() {
         tipIndex = 11;
         ShowNextTip();
     }
+    // The library opens on the current watermark; a run from the command line keeps the
+    // watermark it named, found or not.
+    const QString named = watermarkFile;
+    StartLibrary(watermarkFolder, watermarkFile);
+    if (WillRunFromCommandLine())
+        watermarkFile = named;
 }
 
 void TFrmWatermarker::LoadSettingsFrom(const QString& path) {

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "shell/CommandStates.h"
+#include "watermark/SmartText.h"
+#include "watermark/VectorView.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -28,6 +30,7 @@ class QToolBar;
 class QTreeWidget;
 class QListView;
 class QTreeView;
+class QImage;
 
 namespace tess {
 
@@ -37,6 +40,10 @@ class BatchRun;
 class FileListModel;
 class TImageFile;
 struct SearchCriteria;
+class WatermarkEditor;
+class WatermarkLibrary;
+class VectorViewWidget;
+struct ObjectEditorState;
 
 // What the command line asked of the window ("/s", "/d", "/w", "/h", "/noflash", "/resume").
 struct StartOptions {
@@ -119,6 +126,37 @@ public:
     // Writes an attribute export to `path`; returns the error, empty on success.
     QString ExportAttributes(ExportKind kind, const QString& path);
 
+    // The watermark being edited, its library and the working view.
+    WatermarkEditor& Editor() { return *editor_; }
+    WatermarkLibrary& Library() { return *library_; }
+    VectorViewWidget* WorkingView() const { return imv_; }
+    const VectorView& Preview() const { return preview_; }
+    // Inserts an object of a kind id (−1 asks for a picture file).
+    void InsertObject(int id);
+    void InsertPictureFile(const QString& path);
+    // Applies a change of the formatting controls to the selected objects.
+    void ApplyFormat(quint32 mask, const QString& value = {});
+    // A formatting box was typed into or chosen from: checks the text, then applies it.
+    void FormatComboChanged(const QString& name);
+    // The selection changed: the controls and the editor panel show the current object.
+    void ShowCurrentObject();
+    // The objects changed: the views and the object list follow.
+    void ObjectsChanged();
+    void TakeSnapshot();
+    void UndoRedo(bool undo);
+    void CopyToClipboard();
+    void PasteFromClipboard();
+    bool ApplyZoomText(const QString& typed);
+    void SetMouseMode(const QString& action);
+    // The watermark library.
+    void SelectWatermark(const QString& path);
+    void NewWatermark();
+    void RenameWatermark(const QString& newName);
+    void ImportWatermark(const QString& path);
+    void RefreshPreview(const QString& path);
+    void RefreshWatermarkList();
+    void SwitchLibraryFolder(const QString& folder);
+
     // State fields of the window.
     int changeLock = 0;
     int busyCount = 0;
@@ -185,6 +223,37 @@ private:
     void ClearFileList();
     void ShowAttributes();
     void ExportWithDialog(ExportKind kind);
+    QWidget* CreateObjectEditor();
+    void CreateFormatControls(QToolBar* format);
+    void CreateEditorModel();
+    void ConnectEditorCommands();
+    void ConnectEditCommands();
+    void ConnectPictureCommands();
+    void ConnectPlacementCommands();
+    void GatherObjectInput(CommandInput& in) const;
+    void ConnectLibraryCommands();
+    SmartTextContext EditorContext() const;
+    void ControlsToEditor();
+    void EditorToControls();
+    void RepaintFillPalette();
+    void FillExifList(const ObjectEditorState& s);
+    void PlaceEditorPanel(int index);
+    void RefreshObjectList();
+    void RefillInsertLists();
+    void ObjectDrawn(int index);
+    void TemplateEdited();
+    void ExifFieldsChosen();
+    void InsertTag(const QString& tag);
+    int CurrentKindId() const;
+    void ShowPictureEditor(int index);
+    void PictureChanged(bool changed);
+    int PictureIndex() const;
+    void FillCellChosen(int style);
+    void SetFillPicture(const QImage& picture);
+    void ShowWorkingPhoto(const QImage& photo);
+    QImage RenderWorkingPhoto(TImageFile& record);
+    void AfterLibraryLoad();
+    void StartLibrary(const QString& folder, const QString& current);
     // Whether a control uses the arrow keys itself (text boxes, spin boxes).
     static bool TakesTextKeys(QWidget* w);
 
@@ -223,6 +292,13 @@ private:
     bool clipboardHasPaste_ = false;
     bool closing_ = false;
     bool saved_ = false;
+    std::unique_ptr<WatermarkEditor> editor_;
+    std::unique_ptr<WatermarkLibrary> library_;
+    VectorViewWidget* imv_ = nullptr;
+    VectorView preview_;
+    QTimer* saveUndoTimer_ = nullptr;
+    bool fillingExifList_ = false;
+    bool startingLibrary_ = false;
 };
 
 } // namespace tess

@@ -279,6 +279,7 @@ CommandInput TFrmWatermarker::GatherCommandInput() const {
     if (auto* side = Control<QDockWidget>(QStringLiteral("pnWWA")))
         in.wwaPanelVisible = side->isVisible();
     in.clipboardHasPaste = clipboardHasPaste_;
+    GatherObjectInput(in);
     in.embossTicked = Action(QStringLiteral("formatEmboss"))->isChecked();
     in.engraveTicked = Action(QStringLiteral("formatEngrave"))->isChecked();
     in.enableShadowTicked = Action(QStringLiteral("formatEnableShadow"))->isChecked();
@@ -422,6 +423,12 @@ bool TFrmWatermarker::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::Resize:
         LayoutUpkeep(watched);
+        break;
+    case QEvent::Leave:
+        // Off the watermark list the preview shows the working objects again.
+        if (auto* list = Control<QTreeWidget>(QStringLiteral("vWMList"));
+            list && watched == list->viewport())
+            RefreshPreview(QString());
         break;
     default:
         break;

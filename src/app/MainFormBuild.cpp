@@ -1,6 +1,8 @@
 // Tessarine — the main window's construction: actions, menus, toolbars, panels and pages.
 #include "MainForm.h"
 
+#include "editor/VectorViewWidget.h"
+
 #include "images/MetadataCatalogue.h"
 #include "lang/LangText.h"
 #include "lang/ReadableCaption.h"
@@ -215,6 +217,7 @@ void TFrmWatermarker::CreateToolbars() {
     format->addWidget(Combo("exFontAngle", {}, 0, true));
     format->addWidget(Combo("exTransparency", {}, 0, true));
     format->addWidget(Combo("exSizeInPercent", {}, 0, true));
+    CreateFormatControls(format);
 
     QToolBar* image = toolbar("ImageTool", tr("Image"), Qt::TopToolBarArea);
     image->addWidget(Combo("exImageSize", {}, 0, true));
@@ -378,7 +381,7 @@ void TFrmWatermarker::CreatePanels() {
         auto* wmList = Named(new QTreeWidget, "vWMList");
         wmList->setHeaderHidden(true);
         splitter->addWidget(wmList);
-        splitter->addWidget(Label("iv", {}));
+        splitter->addWidget(Named(new VectorViewWidget, "iv"));
         library->addWidget(splitter);
         nbWWA_->addWidget(Page("Watermark", tr("Watermark"), library));
 
@@ -399,35 +402,7 @@ void TFrmWatermarker::CreatePanels() {
     dock("pnWWA", tr("Side panel"), Qt::RightDockWidgetArea, side);
 
     // Object editor
-    auto* editor = new QWidget;
-    auto* grid = new QGridLayout(editor);
-    grid->addWidget(Named(new QPlainTextEdit, "Memo"), 0, 0, 1, 4);
-    auto* positions = Named(new QListWidget, "AutoPositions");
-    positions->setViewMode(QListView::IconMode);
-    positions->setMaximumHeight(72);
-    grid->addWidget(positions, 1, 0, 1, 2);
-    grid->addWidget(Spin("MarginX", -10000, 10000, 10), 1, 2);
-    grid->addWidget(Spin("MarginY", -10000, 10000, 10), 1, 3);
-    auto* fill = Named(new QListWidget, "ToolFillPattern");
-    fill->setViewMode(QListView::IconMode);
-    fill->setMaximumHeight(48);
-    for (int i = 0; i < 16; ++i)
-        fill->addItem(QString::number(i));
-    grid->addWidget(fill, 2, 0, 1, 4);
-    grid->addWidget(Swatch("FillBeginColor", 0x000000), 3, 0);
-    grid->addWidget(Named(new QToolButton, "MoreFillBeginColor"), 3, 1);
-    grid->addWidget(Swatch("FillEndColor", 0xFFFFFF), 3, 2);
-    grid->addWidget(Named(new QToolButton, "MoreFillEndColor"), 3, 3);
-    grid->addWidget(Named(new QCheckBox(tr("No stroke")), "NoStrokeColor"), 4, 0, 1, 2);
-    auto* birthdayPanel = Named(new QWidget, "pnBirthday");
-    auto* birthdayRow = new QHBoxLayout(birthdayPanel);
-    birthdayRow->setContentsMargins(0, 0, 0, 0);
-    birthdayRow->addWidget(Label("lbBirthday", tr("Birthday")));
-    auto* birthday = Named(new QDateEdit, "Birthday");
-    birthday->setCalendarPopup(true);
-    birthdayRow->addWidget(birthday, 1);
-    grid->addWidget(birthdayPanel, 4, 2, 1, 2);
-    grid->setRowStretch(5, 1);
+    QWidget* editor = CreateObjectEditor();
     dock("pnObjEditor", tr("Object editor"), Qt::RightDockWidgetArea, editor);
     resize(1280, 860);
 }
@@ -448,7 +423,8 @@ void TFrmWatermarker::CreatePages() {
         pgMain_->addTab(page, caption);
         return page;
     };
-    add("tsWorking", tr("Working"), view("imv"));
+    imv_ = Named(new VectorViewWidget, "imv");
+    add("tsWorking", tr("Working"), imv_);
     add("tsCrop", tr("Crop"), view("ivCrop"));
     {
         auto* collage = new QWidget;

@@ -349,13 +349,10 @@ TImageFile* TFrmWatermarker::CurrentImage() const {
 }
 
 void TFrmWatermarker::SelectPhoto(int row) {
-    auto* view = findChild<QScrollArea*>(QStringLiteral("imv"));
-    auto* picture = view ? qobject_cast<QLabel*>(view->widget()) : nullptr;
     if (row < 0 || row >= imageFiles_->Count()) {
         currentImage_ = nullptr;
         hasWorkingPhoto = false;
-        if (picture)
-            picture->clear();
+        ShowWorkingPhoto(QImage());
         if (imageFiles_->Count() > 0)
             statusPanels_[3]->setText(LangText("strSelImage"));
         ShowAttributes();
@@ -365,23 +362,18 @@ void TFrmWatermarker::SelectPhoto(int row) {
     currentImage_->EnsureParams();
     hasWorkingPhoto = true;
     statusPanels_[3]->clear();
-    if (picture && !batchRunning) {
-        // The working photo, decoded at the size of the view (scaled JPEG decoding).
+    if (!batchRunning) {
+        // The working photo goes through the render pipeline: the objects are refreshed and
+        // placed for it as a run would do.
         try {
-            ReadOptions options;
-            options.requestWidth = std::max(64, view->viewport()->width());
-            options.requestHeight = std::max(64, view->viewport()->height());
-            const QImage image = ReadImage(currentImage_->FullPath(), options).image;
-            const QSize fitted = image.size().scaled(view->viewport()->size(), Qt::KeepAspectRatio);
-            picture->setPixmap(QPixmap::fromImage(
-                image.width() > fitted.width()
-                    ? image.scaled(fitted, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-                    : image));
-            picture->adjustSize();
+            ShowWorkingPhoto(RenderWorkingPhoto(*currentImage_));
+            statusPanels_[3]->setText(currentImage_->FullPath());
         } catch (const std::exception& e) {
-            picture->setText(QString::fromUtf8(e.what()));
-            picture->adjustSize();
+            ShowWorkingPhoto(QImage());
+            statusPanels_[3]->setText(QString::fromUtf8(e.what()));
         }
+        ObjectsChanged();
+        ShowCurrentObject();
     }
     ShowAttributes();
 }

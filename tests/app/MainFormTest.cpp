@@ -10,6 +10,7 @@
 #include "shell/ActionCatalogue.h"
 #include "shell/FormState.h"
 #include "support/TestSupport.h"
+#include "watermark/WmkFormat.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -42,6 +43,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(home.isValid());
         qputenv("TESSARINE_HOME", home.path().toUtf8());
+        qputenv("HOME", home.path().toUtf8()); // the watermark library lives in the documents
         qputenv("TESSARINE_LANGID", "1033");
         AppPaths::Init(QCoreApplication::applicationFilePath());
     }
@@ -576,7 +578,11 @@ TEST_F(MainWindowTest, windowBoundsOffTheScreenAreCentred) {
 TEST_F(MainWindowTest, aNewVersionKeepsOnlyTheWatermarkAndItsFolder) {
     QTemporaryDir library;
     const QString wmk = library.filePath(QStringLiteral("Logo.wmk"));
-    QFile(wmk).open(QIODevice::WriteOnly);
+    {
+        QFile file(wmk);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(WriteWmk({}));
+    }
     {
         TDataFile f(Settings());
         f.WriteString(QStringLiteral("States"), QStringLiteral("Version"), QStringLiteral("0.0.1"));

@@ -115,9 +115,10 @@ std::vector<ActionDefinition> Build() {
                              "editDistributeHorizontally", "editDistributeVertically"})
         b.Plain(name, "Edit");
     b.Plain("editResetImageSize", "Edit", "Ctrl+R");
-    for (const char* name : {"editMakeImageCurrentSize", "editCrop", "editClearSelection",
-                             "editTileObjects", "editSetImageTransparent"})
+    for (const char* name :
+         {"editMakeImageCurrentSize", "editCrop", "editClearSelection", "editTileObjects"})
         b.Plain(name, "Edit");
+    b.Check("editSetImageTransparent", "Edit");
     b.Check("editSetTransparentColor", "Edit");
     for (const char* name :
          {"editImageEffect", "editCreateImageFromSelectedObjects", "editAddNoise", "editAntiAlias",

@@ -39,6 +39,18 @@ Digits ToDigits(double value) {
 
 } // namespace
 
+double StrToFloat(const QString& text, bool* ok) {
+    bool good = false;
+    const QString t = text.trimmed();
+    double v = t.toDouble(&good);
+    if (!good) {
+        const QString dec = FormatSettings::Current().decimalSeparator;
+        v = QString(t).replace(dec, QStringLiteral(".")).toDouble(&good);
+    }
+    *ok = good && std::isfinite(v);
+    return *ok ? v : 0;
+}
+
 QString FloatToStr(double value, const FormatSettings& fs) {
     if (std::isnan(value))
         return QStringLiteral("NAN");

@@ -11,6 +11,9 @@ namespace tess {
 // values below 0.00001 or with more than 15 integer digits use exponent form ("1E-6").
 QString FloatToStr(double value, const FormatSettings& fs = FormatSettings::Current());
 
+// A number written by FloatToStr in the system's decimal notation, or with a plain ".".
+double StrToFloat(const QString& text, bool* ok);
+
 // Fixed form with thousands separators and `decimals` decimals ("%.3n": 6,291.457).
 QString FormatNumber(double value, int decimals,
                      const FormatSettings& fs = FormatSettings::Current());

@@ -192,7 +192,13 @@ void DrawObject(QImage& photo, const VectorObject& o) {
         return;
     const int s = DrawingScale(o);
     const int emboss = GetObjEmboss(o);
-    const int w = o.Width(), h = o.Height();
+    // A line keeps the direction it was drawn in: its rectangle may run right to left or
+    // bottom to top.
+    const bool line = o.kind == ObjectKind::Line;
+    const int left = line ? std::min(o.rect.left, o.rect.right) : o.rect.left;
+    const int top = line ? std::min(o.rect.top, o.rect.bottom) : o.rect.top;
+    const int w = line ? std::abs(o.rect.right - o.rect.left) + 1 : o.Width();
+    const int h = line ? std::abs(o.rect.bottom - o.rect.top) + 1 : o.Height();
     if (w <= 0 || h <= 0 || static_cast<qint64>(w) * h > 400'000'000)
         return;
 
@@ -204,9 +210,8 @@ void DrawObject(QImage& photo, const VectorObject& o) {
     if (o.kind == ObjectKind::Text)
         margin += std::max(w, h) / 2;
     // Only the part that can touch the photo is drawn.
-    const QRect area =
-        QRect(o.rect.left - margin, o.rect.top - margin, w + 2 * margin, h + 2 * margin)
-            .intersected(photo.rect());
+    const QRect area = QRect(left - margin, top - margin, w + 2 * margin, h + 2 * margin)
+                           .intersected(photo.rect());
     if (area.isEmpty())
         return;
     const QPoint origin(o.rect.left, o.rect.top); // of the object's local coordinates

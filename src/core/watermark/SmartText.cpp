@@ -18,19 +18,6 @@ DateTime Now(const SmartTextContext& ctx) {
     return ctx.now != kNoDate ? ctx.now : FromQDateTime(QDateTime::currentDateTime());
 }
 
-double ParseNumber(const QString& text, bool* ok) {
-    // The default decimal notation of the system, or a plain "." as written by others.
-    bool good = false;
-    QString t = text.trimmed();
-    double v = t.toDouble(&good);
-    if (!good) {
-        const QString dec = FormatSettings::Current().decimalSeparator;
-        v = QString(t).replace(dec, QStringLiteral(".")).toDouble(&good);
-    }
-    *ok = good;
-    return v;
-}
-
 } // namespace
 
 QString AutoNumberText(const QString& tmpl, int index) {
@@ -85,7 +72,7 @@ QString SmartTextFor(const VectorObject& o, const SmartTextContext& ctx) {
     case idAge: {
         const int bar = t.indexOf(u'|');
         bool ok = false;
-        DateTime birthday = ParseNumber(bar >= 0 ? t.left(bar) : t, &ok);
+        DateTime birthday = StrToFloat(bar >= 0 ? t.left(bar) : t, &ok);
         if (!ok)
             birthday = ctx.birthday;
         const QString format = bar >= 0 ? t.mid(bar + 1) : t;

@@ -192,9 +192,10 @@ QByteArray EncodePng(const Picture& pic) {
     QByteArray out;
     QBuffer buf(&out);
     buf.open(QIODevice::WriteOnly);
-    const QImage img = pic.alphaUsed || pic.image.hasAlphaChannel()
-                           ? pic.image.convertToFormat(QImage::Format_ARGB32)
-                           : pic.image.convertToFormat(QImage::Format_RGB32);
+    // A picture whose alpha is switched off is stored without it: readers take PNG alpha as
+    // "in use".
+    const QImage img = pic.alphaUsed ? pic.image.convertToFormat(QImage::Format_ARGB32)
+                                     : pic.image.convertToFormat(QImage::Format_RGB32);
     img.save(&buf, "PNG");
     return out;
 }

@@ -1,0 +1,114 @@
+// Tessarine — a colour palette button.
+#include "editor/ColorSwatch.h"
+
+#include <QColorDialog>
+#include <QDynamicPropertyChangeEvent>
+#include <QGridLayout>
+#include <QMenu>
+#include <QPainter>
+#include <QWidgetAction>
+
+namespace tess {
+
+namespace {
+
+// Six hues in four lightnesses, and a row of greys.
+QList<QColor> PaletteColors() {
+    QList<QColor> colors;
+    for (int g = 0; g < 8; ++g)
+        colors << QColor::fromHsv(0, 0, 255 * g / 7);
+    for (int v : {255, 192, 128, 64})
+        for (int h = 0; h < 360; h += 45)
+            colors << QColor::fromHsv(h, 255, v);
+    return colors;
+}
+
+QIcon SwatchIcon(WinColor color) {
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    if (color == kNoColor) {
+        p.fillRect(pm.rect(), QBrush(Qt::gray, Qt::BDiagPattern));
+    } else {
+        p.fillRect(pm.rect(), ToQColor(color));
+    }
+    p.setPen(Qt::darkGray);
+    p.drawRect(pm.rect().adjusted(0, 0, -1, -1));
+    return QIcon(pm);
+}
+
+} // namespace
+
+ColorSwatch::ColorSwatch(WinColor color, bool noneAllowed, QWidget* parent)
+    : QToolButton(parent), color_(color), noneAllowed_(noneAllowed) {
+    setAutoRaise(true);
+    setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(this);
+    auto* grid = new QWidget(menu);
+    auto* layout = new QGridLayout(grid);
+    layout->setSpacing(2);
+    layout->setContentsMargins(4, 4, 4, 4);
+    const QList<QColor> colors = PaletteColors();
+    for (int i = 0; i < colors.size(); ++i) {
+        auto* cell = new QToolButton(grid);
+        const WinColor c = FromQColor(colors[i]);
+        cell->setIcon(SwatchIcon(c));
+        cell->setAutoRaise(true);
+        connect(cell, &QToolButton::clicked, this, [this, c, menu] {
+            menu->close();
+            Choose(c);
+        });
+        layout->addWidget(cell, i / 8, i % 8);
+    }
+    auto* cells = new QWidgetAction(menu);
+    cells->setDefaultWidget(grid);
+    menu->addAction(cells);
+    if (noneAllowed_) {
+        QAction* none = menu->addAction(tr("None"));
+        none->setObjectName(objectName() + QStringLiteral("None"));
+        connect(none, &QAction::triggered, this, [this] { Choose(kNoColor); });
+    }
+    QAction* more = menu->addAction(tr("More colors..."));
+    connect(more, &QAction::triggered, this, &ColorSwatch::MoreColors);
+    setMenu(menu);
+    Repaint();
+}
+
+void ColorSwatch::SetColor(WinColor color) {
+    color_ = color;
+    Repaint();
+}
+
+void ColorSwatch::Choose(WinColor color) {
+    if (color == kNoColor && !noneAllowed_)
+        return;
+    SetColor(color);
+    emit ColorChosen(color);
+}
+
+void ColorSwatch::MoreColors() {
+    const QColor start = color_ == kNoColor ? QColor(Qt::white) : ToQColor(color_);
+    const QColor chosen = QColorDialog::getColor(start, this);
+    if (chosen.isValid())
+        Choose(FromQColor(chosen));
+}
+
+void ColorSwatch::Repaint() {
+    setIcon(SwatchIcon(color_));
+    // The window keeps the colour with its state (0xRRGGBB).
+    const QColor c = ToQColor(color_ == kNoColor ? 0xFFFFFF : color_);
+    repainting_ = true;
+    setProperty("swatchColor", static_cast<int>(c.rgb() & 0xFFFFFF));
+    repainting_ = false;
+}
+
+bool ColorSwatch::event(QEvent* e) {
+    if (e->type() == QEvent::DynamicPropertyChange && !repainting_ &&
+        static_cast<QDynamicPropertyChangeEvent*>(e)->propertyName() == "swatchColor") {
+        color_ = FromQColor(QColor::fromRgb(static_cast<QRgb>(property("swatchColor").toInt())));
+        setIcon(SwatchIcon(color_));
+    }
+    return QToolButton::event(e);
+}
+
+} // namespace tess
