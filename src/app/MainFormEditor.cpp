@@ -119,6 +119,7 @@ QWidget* TFrmWatermarker::CreateObjectEditor() {
     auto* grid = new QGridLayout(editor);
     auto* info = Named(new QLabel, "exInfoText");
     info->setWordWrap(true);
+    info->setProperty("runtimeTexts", true); // the hint of the current object's kind
     grid->addWidget(info, 0, 0, 1, 4);
     grid->addWidget(Named(new QPlainTextEdit, "Memo"), 1, 0, 1, 4);
 
@@ -167,6 +168,7 @@ QWidget* TFrmWatermarker::CreateObjectEditor() {
     fill->setMinimumWidth(6 * 28 + 6);
     for (int i = 0; i < kFillStyleCount; ++i)
         fill->addItem(new QListWidgetItem(QIcon(), QString()));
+    fill->setCurrentRow(1); // solid
     grid->addWidget(fill, 6, 0, 1, 4);
     auto* begin = Named(new ColorSwatch(0xFFFFFF, true), "FillBeginColor");
     auto* end = Named(new ColorSwatch(0x000000, true), "FillEndColor");
@@ -1219,6 +1221,7 @@ void TFrmWatermarker::ConnectEditorCommands() {
         });
     }
     RefillInsertLists();
+    RepaintFillPalette();
     ConnectEditCommands();
     ConnectPictureCommands();
     ConnectLibraryCommands();

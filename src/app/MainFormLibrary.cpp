@@ -208,6 +208,7 @@ void TFrmWatermarker::ConnectLibraryCommands() {
         RefreshWatermarkList();
         RefreshPreview(QString());
     });
+    Action(QStringLiteral("exwmFolder"))->setProperty("runtimeTexts", true); // the folder's path
     QAction* select = Action(QStringLiteral("wmSelectWatermark"));
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("WMList"));

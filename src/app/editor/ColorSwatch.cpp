@@ -63,13 +63,19 @@ ColorSwatch::ColorSwatch(WinColor color, bool noneAllowed, QWidget* parent)
     auto* cells = new QWidgetAction(menu);
     cells->setDefaultWidget(grid);
     menu->addAction(cells);
+    QAction* none = nullptr;
     if (noneAllowed_) {
-        QAction* none = menu->addAction(tr("None"));
-        none->setObjectName(objectName() + QStringLiteral("None"));
+        none = menu->addAction(tr("None"));
         connect(none, &QAction::triggered, this, [this] { Choose(kNoColor); });
     }
     QAction* more = menu->addAction(tr("More colors..."));
     connect(more, &QAction::triggered, this, &ColorSwatch::MoreColors);
+    // The items are named after the palette (for the language files).
+    connect(this, &QObject::objectNameChanged, this, [none, more](const QString& name) {
+        if (none)
+            none->setObjectName(name + QStringLiteral("None"));
+        more->setObjectName(name + QStringLiteral("More"));
+    });
     setMenu(menu);
     Repaint();
 }
