@@ -25,6 +25,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -558,8 +559,24 @@ void TFrmWatermarker::FillFixedChoices() {
                               ? QStringLiteral("Arial")
                               : QFontInfo(QFont(QStringLiteral("Arial"))).family();
     fill(combo("exFontName"), fonts, arial);
+    // Each face shows in itself; the first stroke widths show as lines of that width.
+    QComboBox* faces = combo("exFontName");
+    for (int i = 0; i < faces->count(); ++i) {
+        QFont face(faces->itemText(i));
+        face.setPointSize(12);
+        faces->setItemData(i, face, Qt::FontRole);
+    }
     fill(combo("exFontSize"), Range(8, 200, 2), QStringLiteral("40"));
     fill(combo("exStrokeWidth"), Range(1, 100, 1), QStringLiteral("1"));
+    QComboBox* widths = combo("exStrokeWidth");
+    widths->setIconSize(QSize(60, 12));
+    for (int i = 0; i < 10 && i < widths->count(); ++i) {
+        QPixmap line(60, 12);
+        line.fill(Qt::transparent);
+        QPainter p(&line);
+        p.fillRect(QRect(0, (12 - (i + 1)) / 2, 60, i + 1), Qt::black);
+        widths->setItemIcon(i, QIcon(line));
+    }
     fill(combo("exFontAngle"), Range(0, 360, 5), QStringLiteral("0"));
     fill(combo("exTransparency"), Range(0, 100, 5), QStringLiteral("50"));
     fill(combo("exSizeInPercent"), Range(0, 100, 5), QStringLiteral("0"));
