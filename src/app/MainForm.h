@@ -252,7 +252,7 @@ private:
     void SetFillPicture(const QImage& picture);
     void ShowWorkingPhoto(const QImage& photo);
     QImage RenderWorkingPhoto(TImageFile& record);
-    void AfterLibraryLoad();
+    void AfterLibraryLoad(bool imported = false);
     void StartLibrary(const QString& folder, const QString& current);
     // Whether a control uses the arrow keys itself (text boxes, spin boxes).
     static bool TakesTextKeys(QWidget* w);
@@ -299,6 +299,7 @@ private:
     QTimer* saveUndoTimer_ = nullptr;
     bool fillingExifList_ = false;
     bool startingLibrary_ = false;
+    bool inListSignal_ = false; // inside a signal of the watermark list
 };
 
 } // namespace tess

@@ -11,6 +11,7 @@
 #include "shell/ActionCatalogue.h"
 #include "shell/ArrowKeys.h"
 #include "shell/BatchRun.h"
+#include "watermark/WatermarkEditor.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -131,6 +132,7 @@ void TFrmWatermarker::ApplyOptionEffects() {
     errorsSilenced = Action(QStringLiteral("optionsTurnOffErrorMessages"))->isChecked();
     zoomFilter = Action(QStringLiteral("optionsUseZoomFilter"))->isChecked() ? 5 : 0;
     const bool relative = Action(QStringLiteral("optionsUseRelativeMargin"))->isChecked();
+    Editor().placement.relativeMargins = relative;
     for (const char* name : {"MarginX", "MarginY"})
         if (auto* s = findChild<QSpinBox*>(QString::fromLatin1(name))) {
             s->setSuffix(relative ? QStringLiteral(" %") : QStringLiteral(" px"));

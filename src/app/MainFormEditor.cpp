@@ -564,7 +564,11 @@ void TFrmWatermarker::RefreshObjectList() {
         return;
     const VectorView& view = editor_->View();
     BeginChange();
-    list->clear();
+    // Rows are kept and refilled (this also runs inside the list's own selection signal).
+    while (list->topLevelItemCount() > view.Count())
+        delete list->takeTopLevelItem(list->topLevelItemCount() - 1);
+    while (list->topLevelItemCount() < view.Count())
+        new QTreeWidgetItem(list);
     for (int i = 0; i < view.Count(); ++i) {
         const VectorObject& o = view.At(i);
         const int id = GetObjId(o);
@@ -598,11 +602,19 @@ void TFrmWatermarker::RefreshObjectList() {
         value.remove(u'&');
         const QString position =
             LangText(QStringLiteral("strPos%1").arg(GetObjAutoPosition(o)).toLatin1().constData());
-        auto* item =
-            new QTreeWidgetItem(list, {name, value.left(200), position,
-                                       QString::number(o.rect.left), QString::number(o.rect.top),
-                                       QString::number(o.Width()), QString::number(o.Height())});
-        item->setSelected(view.IsSelected(i));
+        const QStringList cells = {name,
+                                   value.left(200),
+                                   position,
+                                   QString::number(o.rect.left),
+                                   QString::number(o.rect.top),
+                                   QString::number(o.Width()),
+                                   QString::number(o.Height())};
+        QTreeWidgetItem* item = list->topLevelItem(i);
+        for (int c = 0; c < cells.size(); ++c)
+            if (item->text(c) != cells[c])
+                item->setText(c, cells[c]);
+        if (item->isSelected() != view.IsSelected(i))
+            item->setSelected(view.IsSelected(i));
     }
     EndChange();
 }
@@ -736,9 +748,13 @@ void TFrmWatermarker::PictureChanged(bool changed) {
 }
 
 int TFrmWatermarker::PictureIndex() const {
-    auto* ieview = Control<PictureEditorView>(QStringLiteral("ieview"));
-    const int index = ieview ? ieview->ObjectIndex() : -1;
-    return index < editor_->View().Count() ? index : -1;
+    // The picture commands act on the one selected image object (the index of the object the
+    // editor shows goes stale when the order changes).
+    const VectorView& view = editor_->View();
+    if (view.Selection().size() != 1)
+        return -1;
+    const int index = view.Current();
+    return view.At(index).kind == ObjectKind::Bitmap ? index : -1;
 }
 
 void TFrmWatermarker::ConnectPictureCommands() {
@@ -857,6 +873,9 @@ void TFrmWatermarker::TakeSnapshot() {
 }
 
 void TFrmWatermarker::UndoRedo(bool undo) {
+    // A pending edit becomes its own step first, so an undo takes back exactly that edit.
+    if (saveUndoTimer_->isActive())
+        TakeSnapshot();
     BeginBusy();
     BeginChange();
     const bool done = undo ? editor_->Undo() : editor_->Redo();
@@ -1244,11 +1263,15 @@ void TFrmWatermarker::FillCellChosen(int style) {
     if (style == kFillStyleCount - 1) {
         const QString path =
             QFileDialog::getOpenFileName(this, tr("Fill picture"), QString(), ImageFilter());
-        if (path.isEmpty())
-            return;
-        QImage picture(path);
+        QImage picture = path.isEmpty() ? QImage() : QImage(path);
         if (picture.isNull()) {
-            ReportError(tr("Cannot read \"%1\"").arg(path));
+            // Nothing applied: the palette shows the fill it had.
+            BeginChange();
+            Control<QListWidget>(QStringLiteral("ToolFillPattern"))
+                ->setCurrentRow(editor_->Controls().fillStyle);
+            EndChange();
+            if (!path.isEmpty())
+                ReportError(tr("Cannot read \"%1\"").arg(path));
             return;
         }
         SetFillPicture(picture);

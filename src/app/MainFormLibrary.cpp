@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTreeWidget>
 
 namespace tess {
@@ -36,8 +37,14 @@ void TFrmWatermarker::RefreshWatermarkList() {
     QStringList shown;
     for (int i = 0; i < list->topLevelItemCount(); ++i)
         shown << list->topLevelItem(i)->data(0, Qt::UserRole).toString();
-    // The same files: only the check marks change (this also runs inside the list's own
-    // selection signal, where its items must stay).
+    // The same files: only the check marks change. Inside the list's own signals its items
+    // must stay: the new list is built once the signal has returned.
+    if (shown != entries && inListSignal_) {
+        EndChange();
+        QMetaObject::invokeMethod(this, &TFrmWatermarker::RefreshWatermarkList,
+                                  Qt::QueuedConnection);
+        return;
+    }
     if (shown != entries) {
         list->clear();
         for (const QString& path : entries) {
@@ -62,12 +69,17 @@ void TFrmWatermarker::RefreshWatermarkList() {
     statesDirty_ = true;
 }
 
-void TFrmWatermarker::AfterLibraryLoad() {
+void TFrmWatermarker::AfterLibraryLoad(bool imported) {
     BeginChange();
     editor_->RebuildAfterLoad();
     EndChange();
     editor_->View().DeselectAll();
-    editor_->ScheduleSnapshot();
+    // Another file starts its own history (an undo never brings the objects of the last
+    // file into this one); imported objects are an edit of this file.
+    if (imported)
+        editor_->ScheduleSnapshot();
+    else
+        editor_->ResetHistory();
     if (imv_)
         imv_->SetMouseMode(VectorViewWidget::MouseMode::Select);
     ObjectsChanged();
@@ -128,15 +140,26 @@ void TFrmWatermarker::ConnectLibraryCommands() {
     connect(list, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (changeLock > 0)
             return;
+        inListSignal_ = true;
         SelectWatermark(item ? item->data(0, Qt::UserRole).toString() : QString());
+        inListSignal_ = false;
     });
     connect(list, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) {
         if (changeLock > 0)
             return;
+        inListSignal_ = true;
+        const auto done = qScopeGuard([this] { inListSignal_ = false; });
         const QString path = item->data(0, Qt::UserRole).toString();
-        if (path != library_->CurrentPath() ||
-            item->text(0) == QFileInfo(path).completeBaseName()) {
-            RefreshWatermarkList(); // a click on the check mark: the current entry stays checked
+        if (path != library_->CurrentPath()) {
+            // Only the current watermark is renamed; a click on a check mark changes nothing.
+            BeginChange();
+            item->setText(0, QFileInfo(path).completeBaseName());
+            EndChange();
+            RefreshWatermarkList();
+            return;
+        }
+        if (item->text(0) == QFileInfo(path).completeBaseName()) {
+            RefreshWatermarkList();
             return;
         }
         // Renamed in place: the entry takes the new file's name and path.
@@ -152,6 +175,7 @@ void TFrmWatermarker::ConnectLibraryCommands() {
         item->setData(0, Qt::UserRole, renamed);
         EndChange();
         watermarkFile = renamed;
+        RefreshWatermarkList(); // the order may change: rebuilt after the signal
     });
     connect(list, &QTreeWidget::itemEntered, this, [this, list](QTreeWidgetItem* item) {
         const QPoint at = list->viewport()->mapFromGlobal(QCursor::pos());
@@ -196,6 +220,7 @@ void TFrmWatermarker::ConnectLibraryCommands() {
             path += QStringLiteral(".wmk");
         if (!library_->Export(editor_->View(), path))
             ReportError(library_->ErrorString());
+        RefreshWatermarkList(); // the file may have gone into the library
     });
     SetHandler("exwmFolder", [this] {
         const QString folder = QFileDialog::getExistingDirectory(this, LangText("strSelNewFolder"),
@@ -237,7 +262,7 @@ void TFrmWatermarker::ImportWatermark(const QString& path) {
         ReportError(library_->ErrorString());
         return;
     }
-    AfterLibraryLoad();
+    AfterLibraryLoad(true);
     RefreshPreview(QString());
 }
 

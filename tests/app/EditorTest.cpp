@@ -211,6 +211,17 @@ TEST_F(EditorWindowTest, quickChangesMakeOneUndoStep) {
     EXPECT_EQ(View().At(0).font.height, 60);
 }
 
+TEST_F(EditorWindowTest, anUndoRightAfterAnEditTakesBackExactlyThatEdit) {
+    const int i = InsertText();
+    Type("exFontSize", QStringLiteral("30"));
+    Settle();
+    Type("exFontSize", QStringLiteral("70"));
+    Trigger("editUndo"); // within the half second
+    EXPECT_EQ(View().At(i).font.height, 30);
+    Trigger("editRedo");
+    EXPECT_EQ(View().At(i).font.height, 70);
+}
+
 TEST_F(EditorWindowTest, undoBringsBackTwoDeletedObjectsAndRedoRemovesThem) {
     for (int i = 0; i < 3; ++i)
         View().AddObject(VectorObject{});
@@ -250,13 +261,17 @@ TEST_F(EditorWindowTest, groupsFormAndSelectTogether) {
 
 class PictureEditorTest : public EditorWindowTest {
 protected:
-    // A picture object of 400 x 300: red on white with a white bottom-left corner.
+    // A picture object of 400 x 300: a red and a green square on white, white at the
+    // bottom left.
     int InsertPicture() {
         QImage picture(400, 300, QImage::Format_RGB32);
         picture.fill(Qt::white);
         for (int y = 100; y < 200; ++y)
             for (int x = 150; x < 250; ++x)
                 picture.setPixel(x, y, qRgb(255, 0, 0));
+        for (int y = 20; y < 60; ++y)
+            for (int x = 300; x < 340; ++x)
+                picture.setPixel(x, y, qRgb(0, 160, 0));
         const QString path = home.filePath(QStringLiteral("logo.png"));
         picture.save(path);
         w->InsertPictureFile(path);
@@ -278,6 +293,20 @@ TEST_F(PictureEditorTest, cropsToTheSelectionAroundTheOldCentre) {
     EXPECT_EQ(o.picture->image.pixel(50, 50), qRgb(255, 0, 0));
     EXPECT_NEAR((o.rect.left + o.rect.right) / 2, centre.x(), 1);
     EXPECT_NEAR((o.rect.top + o.rect.bottom) / 2, centre.y(), 1);
+}
+
+TEST_F(PictureEditorTest, aClickKeepsTheCropSelectionForTheDoubleClick) {
+    InsertPicture();
+    Ieview()->resize(400, 300);
+    Ieview()->SetSelection(QRect(150, 100, 100, 100));
+    const QPoint at = Ieview()->FromPicture(QPoint(200, 150));
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, at, Ieview()->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(Ieview(), &e);
+    }
+    EXPECT_EQ(Ieview()->Selection(), QRect(150, 100, 100, 100));
 }
 
 TEST_F(PictureEditorTest, bottomLeftTransparencyTogglesWithoutLosingThePicture) {
@@ -305,7 +334,7 @@ TEST_F(PictureEditorTest, aClickMakesThatColourFaint) {
     const Picture& p = *View().At(i).picture;
     EXPECT_TRUE(p.alphaUsed);
     EXPECT_EQ(qAlpha(p.image.pixel(200, 150)), 10);
-    EXPECT_EQ(qAlpha(p.image.pixel(10, 10)), 255);
+    EXPECT_EQ(qAlpha(p.image.pixel(320, 40)), 255);
     EXPECT_FALSE(Action("editSetTransparentColor")->isChecked());
     EXPECT_TRUE(Action("editSetImageTransparent")->isChecked());
 }
@@ -421,6 +450,21 @@ TEST_F(LibraryTest, selectingAnotherEntryFirstSavesTheCurrentOne) {
     QFile f(a);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(ReadWmk(f.readAll()).objects.at(0).rect.left, 70);
+}
+
+TEST_F(LibraryTest, anotherWatermarkStartsItsOwnUndoHistory) {
+    const QString a = Write(QStringLiteral("A.wmk"), 1);
+    const QString b = Write(QStringLiteral("B.wmk"), 2);
+    w->RefreshWatermarkList();
+    w->SelectWatermark(a);
+    Type("exFontSize", QStringLiteral("30"));
+    InsertText();
+    Settle();
+    ASSERT_TRUE(Editor().CanUndo());
+    w->SelectWatermark(b);
+    EXPECT_FALSE(Editor().CanUndo());
+    Trigger("editUndo");
+    EXPECT_EQ(View().Count(), 2);
 }
 
 TEST_F(LibraryTest, deletingTheLastWatermarkEmptiesTheView) {

@@ -4,6 +4,7 @@
 #include "images/ImageFile.h"
 #include "support/TestSupport.h"
 #include "watermark/Attributes.h"
+#include "watermark/ClipboardRecord.h"
 #include "watermark/Groups.h"
 
 #include <gtest/gtest.h>
@@ -201,6 +202,12 @@ TEST_F(EditorTest, copiedObjectsPasteOnTopSelectedWithTheirPictures) {
     ASSERT_TRUE(pasted.picture);
     EXPECT_EQ(pasted.picture->image.pixel(3, 3), QColor(Qt::blue).rgb());
     EXPECT_FALSE(editor.PasteObjects(QByteArray("\x05\x00\x00\x00garbage", 11)));
+    EXPECT_EQ(editor.View().Count(), 3);
+    // Objects with far-off numbers from another program are left out.
+    VectorView far;
+    far.AddObject(test::Box(-2'000'000'000, 0, 10, 10));
+    far.Select(0);
+    EXPECT_FALSE(editor.PasteObjects(CopySelectedObjects(far)));
     EXPECT_EQ(editor.View().Count(), 3);
 }
 

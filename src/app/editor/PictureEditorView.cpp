@@ -96,9 +96,10 @@ void PictureEditorView::mousePressEvent(QMouseEvent* event) {
             emit PixelPicked(pixel);
         return;
     }
+    // A drag draws a new selection; a click keeps the one there is (a double click crops).
     selecting_ = true;
     anchor_ = pixel;
-    SetSelection({});
+    pressPos_ = event->position().toPoint();
 }
 
 void PictureEditorView::mouseMoveEvent(QMouseEvent* event) {
@@ -108,14 +109,15 @@ void PictureEditorView::mouseMoveEvent(QMouseEvent* event) {
             emit PixelHovered(pixel);
         return;
     }
-    if (selecting_)
+    if (selecting_ && (event->position().toPoint() - pressPos_).manhattanLength() >= 3)
         SetSelection(QRect(anchor_, pixel));
 }
 
 void PictureEditorView::mouseReleaseEvent(QMouseEvent* event) {
     if (selecting_ && event->button() == Qt::LeftButton) {
         selecting_ = false;
-        SetSelection(QRect(anchor_, ToPicture(event->position().toPoint())));
+        if ((event->position().toPoint() - pressPos_).manhattanLength() >= 3)
+            SetSelection(QRect(anchor_, ToPicture(event->position().toPoint())));
     }
 }
 

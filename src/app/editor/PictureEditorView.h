@@ -56,6 +56,7 @@ private:
     bool picking_ = false;
     bool selecting_ = false;
     QPoint anchor_;
+    QPoint pressPos_;
 };
 
 } // namespace tess

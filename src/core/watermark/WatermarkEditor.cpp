@@ -86,6 +86,19 @@ int WatermarkEditor::InsertObject(int id) {
     return index;
 }
 
+bool WatermarkEditor::PictureFits(QSize size) const {
+    qint64 total = qint64(size.width()) * size.height();
+    std::vector<const Picture*> counted;
+    for (const VectorObject& o : view_.Objects())
+        if (o.picture &&
+            std::find(counted.begin(), counted.end(), o.picture.get()) == counted.end()) {
+            counted.push_back(o.picture.get());
+            total += qint64(o.picture->image.width()) * o.picture->image.height();
+        }
+    return qint64(size.width()) * size.height() <= kWmkMaxOnePicture &&
+           total <= kWmkMaxPicturePixels;
+}
+
 QString WatermarkEditor::InsertImageObject(const QString& path) {
     VectorObject o;
     try {
@@ -93,9 +106,16 @@ QString WatermarkEditor::InsertImageObject(const QString& path) {
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     }
+    // What a watermark file could not hold is not taken in.
+    if (!PictureFits(o.picture->image.size()))
+        return QStringLiteral("\"%1\" is too large for a watermark (%2 megapixels at the most)")
+            .arg(path)
+            .arg(kWmkMaxOnePicture / 1'000'000);
     if (ensureWatermark)
         ensureWatermark();
     controls_.imageTransparent = o.picture->alphaUsed;
+    // A new object takes the toolbar's formatting (transparency, shadow, emboss).
+    ApplyFormatting(o, controls_, fmAll, {}, view_.Background(), placement);
     const int index = view_.AddObject(std::move(o));
     view_.DeselectAll();
     view_.Select(index);
@@ -143,11 +163,19 @@ bool WatermarkEditor::PasteObjects(const QByteArray& record) {
     }
     if (objects.empty())
         return false;
+    // Objects from another program's clipboard may carry any numbers: far-off ones are left out.
+    constexpr int kFar = 1'000'000;
+    auto far = [](int v) { return v < -kFar || v > kFar; };
     view_.DeselectAll();
     for (VectorObject& o : objects) {
+        if (far(o.rect.left) || far(o.rect.top) || far(o.rect.right) || far(o.rect.bottom) ||
+            std::abs(o.font.height) > 100000 || o.penWidth < 0 || o.penWidth > 10000)
+            continue;
         o.handle = 0;
         view_.Select(view_.AddObject(std::move(o)));
     }
+    if (view_.Selection().empty())
+        return false;
     groupNames_ = tess::RebuildAfterLoad(view_, context(), placement);
     ScheduleSnapshot();
     return true;
@@ -174,7 +202,7 @@ int WatermarkEditor::AddImageObject(const QImage& picture, const QByteArray& met
 }
 
 bool WatermarkEditor::PasteImage(const QImage& image) {
-    if (image.isNull() || image.width() < 1 || image.height() < 1)
+    if (image.isNull() || image.width() < 1 || image.height() < 1 || !PictureFits(image.size()))
         return false;
     AddImageObject(image.convertToFormat(QImage::Format_RGB32), {});
     return true;
@@ -188,6 +216,8 @@ bool WatermarkEditor::PasteVector(const QByteArray& svg) {
         return false;
     const int w = std::min(natural.width(), view_.Background().width());
     const int h = static_cast<int>(static_cast<qint64>(w) * natural.height() / natural.width());
+    if (!PictureFits(QSize(w, std::max(h, 1))))
+        return false;
     QImage picture = RenderSvg(svg, QSize(w, std::max(h, 1)));
     if (picture.isNull())
         return false;
@@ -382,9 +412,9 @@ void WatermarkEditor::TakeSnapshot() {
 
 void WatermarkEditor::Restore(const QByteArray& snapshot) {
     try {
-        LoadSnapshot(view_, snapshot);
+        LoadSnapshot(view_, snapshot); // reads completely before it replaces anything
     } catch (const WmkError&) {
-        view_.Clear(); // our own snapshots are always readable
+        // A snapshot beyond the file limits: the objects stay as they are.
     }
     RebuildAfterLoad();
 }
@@ -415,6 +445,12 @@ bool WatermarkEditor::Redo() {
     undoBuffer_ = std::move(top);
     --changeLock;
     return true;
+}
+
+void WatermarkEditor::ResetHistory() {
+    undoStack_.clear();
+    redoStack_.clear();
+    undoBuffer_ = tess::TakeSnapshot(view_);
 }
 
 void WatermarkEditor::RebuildAfterLoad() {

@@ -104,6 +104,8 @@ public:
     bool Redo();
     bool CanUndo() const { return !undoStack_.empty(); }
     bool CanRedo() const { return !redoStack_.empty(); }
+    // Another watermark became current: its loaded state starts a new history.
+    void ResetHistory();
     // After a load (file, undo, import, delete): kinds of older files, groups, smart texts.
     void RebuildAfterLoad();
     // Smart texts for the current photo.
@@ -111,6 +113,8 @@ public:
 
 private:
     void CentreOnPhoto(VectorObject& o) const;
+    // Whether a picture of that size still fits into a watermark file with the others.
+    bool PictureFits(QSize size) const;
     int AddImageObject(const QImage& picture, const QByteArray& meta);
     void Restore(const QByteArray& snapshot);
 

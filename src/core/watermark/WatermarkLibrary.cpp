@@ -146,10 +146,12 @@ bool WatermarkLibrary::ChangeFolder(VectorView& view, const QString& folder) {
     const QString path = MakeFolder(folder, error);
     if (path.isEmpty())
         return Fail(error);
-    const bool saved = view.Count() == 0 || WriteCurrentIfExists(view);
+    // Objects that could not be written stay where they are: nothing is switched.
+    if (view.Count() > 0 && !WriteCurrentIfExists(view))
+        return false;
     current_.clear();
     folder_ = path;
-    return Select(view, Entries().value(0)) && saved;
+    return Select(view, Entries().value(0));
 }
 
 QString WatermarkLibrary::NewWatermark(VectorView& view) {
@@ -215,10 +217,11 @@ bool WatermarkLibrary::DeleteCurrent(VectorView& view) {
         return Fail(QStringLiteral("There is no current watermark file to delete"));
     const QStringList entries = Entries();
     const qsizetype at = entries.indexOf(current_);
-    QString next;
+    // Only an entry of the list is deleted (a file named on the command line stays).
     if (at < 0)
-        next = entries.value(0);
-    else if (at + 1 < entries.size())
+        return Fail(QStringLiteral("\"%1\" is not in the watermark folder").arg(current_));
+    QString next;
+    if (at + 1 < entries.size())
         next = entries[at + 1];
     else
         next = entries.value(at - 1);
@@ -316,15 +319,18 @@ bool WatermarkLibrary::WriteCurrentIfExists(const VectorView& view) {
 
 bool WatermarkLibrary::Select(VectorView& view, const QString& path) {
     const QString selected = Normalized(path);
+    // Objects that could not be written to the current file stay in the view and the file
+    // stays current: switching would lose them.
     if (selected.isEmpty()) {
-        const bool saved = WriteCurrentIfExists(view);
+        if (!WriteCurrentIfExists(view))
+            return false;
         view.Clear();
         current_.clear();
-        return saved;
+        return true;
     }
-    bool saved = true;
     if (selected != current_) {
-        saved = WriteCurrentIfExists(view);
+        if (!WriteCurrentIfExists(view))
+            return false;
         view.Clear();
         current_ = selected;
     }
@@ -332,7 +338,7 @@ bool WatermarkLibrary::Select(VectorView& view, const QString& path) {
         current_.clear(); // an unreadable file is left as it is, never overwritten
         return false;
     }
-    return saved;
+    return true;
 }
 
 QString WatermarkLibrary::ReserveNewName() {
@@ -361,8 +367,12 @@ QString WatermarkLibrary::ReserveNewName() {
 }
 
 bool WatermarkLibrary::RemoveFile(const QString& path) {
-    if (trash_ && QFile::moveToTrash(path))
-        return true;
+    if (trash_) {
+        // Never deleted for good behind the user's back: without a trash the file stays.
+        if (QFile::moveToTrash(path))
+            return true;
+        return Fail(QStringLiteral("Cannot move \"%1\" to the trash").arg(path));
+    }
     QFile file(path);
     if (file.remove())
         return true;

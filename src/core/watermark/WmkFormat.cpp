@@ -180,7 +180,7 @@ QImage DecodePicture(const QByteArray& bytes) {
     QImageReader reader(&buf);
     reader.setAllocationLimit(512);
     const QSize size = reader.size();
-    if (size.isValid() && (qint64(size.width()) * size.height() > 100'000'000))
+    if (size.isValid() && (qint64(size.width()) * size.height() > kWmkMaxOnePicture))
         throw WmkError("Damaged watermark file: a picture is too large");
     QImage img = reader.read();
     if (img.isNull())

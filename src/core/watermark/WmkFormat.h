@@ -35,6 +35,7 @@ QByteArray WriteObjectRecords(const std::vector<VectorObject>& objects,
 constexpr qint64 kWmkMaxInflated = 256LL * 1024 * 1024;
 constexpr int kWmkMaxObjects = 100000;
 constexpr int kWmkMaxPoints = 1000000;
-constexpr qint64 kWmkMaxPicturePixels = 200LL * 1000 * 1000;
+constexpr qint64 kWmkMaxPicturePixels = 200LL * 1000 * 1000; // all pictures of a file
+constexpr qint64 kWmkMaxOnePicture = 100LL * 1000 * 1000;    // one picture
 
 } // namespace tess
