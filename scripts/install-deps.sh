@@ -18,7 +18,7 @@ PACKAGES=(
   # fonts with Arial-compatible metrics, for stable text tests
   fonts-liberation2 fontconfig shared-mime-info
   # independent readers used by the tests to check our output
-  libimage-exiftool-perl imagemagick libtiff-tools libjpeg-turbo-progs
+  libimage-exiftool-perl imagemagick libtiff-tools libjpeg-turbo-progs poppler-utils
   # the other tools the batch benchmark measures against
   graphicsmagick libvips-tools
   # a real X server for the window tests and the screenshot

@@ -2,6 +2,7 @@
 #include "MainForm.h"
 
 #include "editor/VectorViewWidget.h"
+#include "output/Collage.h"
 
 #include "images/MetadataCatalogue.h"
 #include "lang/LangText.h"
@@ -581,15 +582,14 @@ void TFrmWatermarker::FillFixedChoices() {
     fill(combo("exTransparency"), Range(0, 100, 5), QStringLiteral("50"));
     fill(combo("exSizeInPercent"), Range(0, 100, 5), QStringLiteral("0"));
     fill(combo("exCollageNo"), {"2", "4", "8"}, QStringLiteral("2"));
-    fill(combo("exColMargin"), Range(0, 50, 5), QStringLiteral("10"));
+    fill(combo("exColMargin"), CollageMarginItems(), QStringLiteral("10"));
     const QStringList exif = ExifLabels();
     fill(combo("exExif"), exif, exif.value(0));
     fill(combo("exImageSize"),
          {"100%", "75%", "50%", "25%", "640x480", "800x600", "1024x768", "1280x960", "1600x1200",
           "1920x1080", "2048x1536"},
          QStringLiteral("100%"));
-    fill(combo("exCollageSize"), {"1600x1200", "1200x1600", "1024x768", "768x1024"},
-         QStringLiteral("1600x1200"));
+    fill(combo("exCollageSize"), CollageSizeItems(), QStringLiteral("1600x1200"));
 
     // Four groups of the metadata tree: file, image, EXIF and IPTC fields.
     vExif_->clear();
