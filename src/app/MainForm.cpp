@@ -146,6 +146,7 @@ void TFrmWatermarker::FormCreate() {
     ConnectCommands();
     ConnectFileCommands();
     ConnectEditorCommands();
+    ConnectCollageCommands();
     FillFixedChoices();
     TextRefresh();
     LoadSettings();

@@ -1,6 +1,7 @@
 // Tessarine — the main window: every command, panel and page of the program.
 #pragma once
 
+#include "output/RenderSettings.h"
 #include "shell/CommandStates.h"
 #include "watermark/SmartText.h"
 #include "watermark/VectorView.h"
@@ -148,6 +149,11 @@ public:
     void PasteFromClipboard();
     bool ApplyZoomText(const QString& typed);
     void SetMouseMode(const QString& action);
+    // The collage page of the Collage tab from the photos of the list (empty texts: the
+    // controls' texts). False when nothing was built (another tab, an empty list, a refused
+    // size text).
+    bool BuildCollage(const QString& sizeText = {}, const QString& marginText = {});
+    const QImage& CollagePage() const { return collagePage_; }
     // The watermark library.
     void SelectWatermark(const QString& path);
     void NewWatermark();
@@ -163,6 +169,7 @@ public:
     int startCount = 0;
     int tipIndex = 11;
     bool batchRunning = false;
+    bool buildingCollage = false;
     bool startHidden = false;
     bool resumeBatch = false;
     bool ignoreFolderChange = false;
@@ -253,6 +260,11 @@ private:
     void ShowWorkingPhoto(const QImage& photo);
     QImage RenderWorkingPhoto(TImageFile& record);
     void AfterLibraryLoad(bool imported = false);
+    RenderSettings GatherRenderSettings() const;
+    bool CollageTabActive() const;
+    QImage RenderForCollage(int row);
+    void ShowCollagePage();
+    void ConnectCollageCommands();
     void StartLibrary(const QString& folder, const QString& current);
     // Whether a control uses the arrow keys itself (text boxes, spin boxes).
     static bool TakesTextKeys(QWidget* w);
@@ -300,6 +312,7 @@ private:
     bool fillingExifList_ = false;
     bool startingLibrary_ = false;
     bool inListSignal_ = false; // inside a signal of the watermark list
+    QImage collagePage_;
 };
 
 } // namespace tess

@@ -1290,7 +1290,7 @@ void TFrmWatermarker::SetFillPicture(const QImage& picture) {
     SetObjFillPicture(view.At(view.Current()), png);
 }
 
-QImage TFrmWatermarker::RenderWorkingPhoto(TImageFile& record) {
+RenderSettings TFrmWatermarker::GatherRenderSettings() const {
     RenderSettings settings;
     if (auto* size = Control<QComboBox>(QStringLiteral("exImageSize")))
         settings.imageSize = size->currentText();
@@ -1300,6 +1300,11 @@ QImage TFrmWatermarker::RenderWorkingPhoto(TImageFile& record) {
     settings.largeOnly = Action(QStringLiteral("imageLargeOnly"))->isChecked();
     settings.keepLongSide = Action(QStringLiteral("imageKeepLongSide"))->isChecked();
     settings.fitWatermark = Action(QStringLiteral("imageFitWatermark"))->isChecked();
+    return settings;
+}
+
+QImage TFrmWatermarker::RenderWorkingPhoto(TImageFile& record) {
+    const RenderSettings settings = GatherRenderSettings();
     editor_->placement.relativeMargins =
         Action(QStringLiteral("optionsUseRelativeMargin"))->isChecked();
     BeginChange();

@@ -374,6 +374,8 @@ void TFrmWatermarker::SelectPhoto(int row) {
         }
         ObjectsChanged();
         ShowCurrentObject();
+        if (CollageTabActive())
+            BuildCollage(); // every render ends with the collage while its tab is shown
     }
     ShowAttributes();
 }

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -479,6 +480,32 @@ TEST_F(LibraryTest, deletingTheLastWatermarkEmptiesTheView) {
     EXPECT_EQ(View().Count(), 0);
     EXPECT_EQ(List()->topLevelItemCount(), 0);
     EXPECT_TRUE(w->Library().CurrentPath().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditorWindowTest, theCollageTabLaysThePhotosOutAndRefusesABadSize) {
+    auto* pages = Find<QTabWidget>("pgMain");
+    auto* size = Find<QComboBox>("exCollageSize");
+    pages->setCurrentWidget(Find<QWidget>("tsCollage"));
+    // Two per page on 1600 x 1200: the page turns, the only photo fills the upper cell.
+    ASSERT_EQ(w->CollagePage().size(), QSize(1200, 1600));
+    const QImage built = w->CollagePage();
+    EXPECT_NE(built.pixel(600, 400), qRgb(255, 255, 255));
+    EXPECT_EQ(built.pixel(600, 1200), qRgb(255, 255, 255));
+    // A size whose parts are not numbers builds nothing and blocks no later build.
+    size->setEditText(QStringLiteral("axb"));
+    emit size->lineEdit()->returnPressed();
+    EXPECT_FALSE(w->buildingCollage);
+    EXPECT_EQ(w->CollagePage().size(), QSize(1200, 1600));
+    size->setEditText(QStringLiteral("800x600"));
+    emit size->lineEdit()->returnPressed();
+    EXPECT_EQ(w->CollagePage().size(), QSize(600, 800));
+    // Repeat: every cell shows the photo.
+    Trigger("colRepeat");
+    EXPECT_NE(w->CollagePage().pixel(300, 600), qRgb(255, 255, 255));
 }
 
 } // namespace

@@ -258,7 +258,7 @@ std::vector<ActionDefinition> Build() {
         b.Plain(name, "");
     // Collage, crop, frames
     b.Header("colCollage", "Collage");
-    b.Plain("colRepeat", "Collage");
+    b.Check("colRepeat", "Collage");
     b.Header("cropCrop", "Crop");
     for (const char* name : {"cropLoad4x3", "cropLoad3x2", "cropClearSelection", "cropApplyToAll"})
         b.Plain(name, "Crop");
