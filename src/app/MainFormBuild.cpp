@@ -1,6 +1,7 @@
 // Tessarine — the main window's construction: actions, menus, toolbars, panels and pages.
 #include "MainForm.h"
 
+#include "editor/ColorSwatch.h"
 #include "editor/VectorViewWidget.h"
 #include "output/Collage.h"
 
@@ -77,15 +78,9 @@ QStringList Range(int from, int to, int step) {
     return list;
 }
 
-// A colour swatch: its colour is kept with the window's state.
+// A colour swatch (0xRRGGBB): its colour is kept with the window's state.
 QToolButton* Swatch(const char* name, QRgb colour) {
-    auto* b = Named(new QToolButton, name);
-    b->setProperty("swatchColor", static_cast<int>(colour & 0xFFFFFF));
-    b->setAutoRaise(true);
-    b->setText(QStringLiteral("  "));
-    b->setStyleSheet(
-        QStringLiteral("background:#%1").arg(colour & 0xFFFFFF, 6, 16, QLatin1Char('0')));
-    return b;
+    return Named(new ColorSwatch(FromQColor(QColor::fromRgb(colour)), false), name);
 }
 
 QWidget* Page(const char* name, const QString& title, QLayout* layout) {

@@ -1305,8 +1305,6 @@ RenderSettings TFrmWatermarker::GatherRenderSettings() const {
 
 QImage TFrmWatermarker::RenderWorkingPhoto(TImageFile& record) {
     const RenderSettings settings = GatherRenderSettings();
-    editor_->placement.relativeMargins =
-        Action(QStringLiteral("optionsUseRelativeMargin"))->isChecked();
     BeginChange();
     ++editor_->changeLock;
     RenderOutput out =

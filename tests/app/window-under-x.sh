@@ -26,9 +26,14 @@ run_once() {
   app_pid=$!
   id=$(wait_window "$2")
   sleep 1.5 # the start timer
-  xdotool windowfocus --sync "$id" 2>/dev/null || true
-  xdotool key --clearmodifiers alt+x
-  for _ in $(seq 200); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+  # On a busy machine the first key press can come before the window has the focus: the
+  # window gets the focus and the key again when it is still open after a while.
+  for _attempt in 1 2 3; do
+    xdotool windowfocus --sync "$id" 2>/dev/null || true
+    xdotool key --clearmodifiers alt+x
+    for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$app_pid" 2>/dev/null || break
+  done
   if kill -0 "$app_pid" 2>/dev/null; then
     echo "Alt+X did not close the window" >&2
     cat "$work/out.log" >&2

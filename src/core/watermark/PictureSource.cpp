@@ -4,6 +4,7 @@
 #include "common/Errors.h"
 #include "imaging/ImageReader.h"
 #include "watermark/Attributes.h"
+#include "watermark/Placement.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -62,11 +63,8 @@ VectorObject NewImageObject(const QString& path, QSize photo) {
     }
     if (pic->image.isNull())
         throw ImageError("Cannot read \"" + path.toStdString() + "\"");
-    const int w = pic->image.width(), h = pic->image.height();
-    o.rect.left = (photo.width() - w) / 2;
-    o.rect.top = (photo.height() - h) / 2;
-    o.rect.right = o.rect.left + w - 1;
-    o.rect.bottom = o.rect.top + h - 1;
+    o.rect = {0, 0, pic->image.width() - 1, pic->image.height() - 1};
+    CentreOnPhoto(o, photo);
     o.picture = pic;
     SetObjId(o, idImage);
     if (!svg.isEmpty())

@@ -54,6 +54,10 @@ std::vector<int> MovableSelection(VectorView& view) {
 
 } // namespace
 
+void CentreOnPhoto(VectorObject& o, QSize photo) {
+    MoveTo(o, (photo.width() - o.Width()) / 2, (photo.height() - o.Height()) / 2);
+}
+
 QRect MeasureObjectText(const VectorObject& o, int fontHeight) {
     return MeasureTaggedText(o.font.FaceName(), fontHeight, StyleOf(o.font), o.Text(),
                              o.font.AngleDegrees());
@@ -301,7 +305,7 @@ void MoveInBound(VectorView& view) {
         const Rect& r = o.rect;
         if (r.left >= 0 && r.top >= 0 && r.right < W && r.bottom < H)
             continue;
-        MoveTo(o, (W - o.Width()) / 2, (H - o.Height()) / 2);
+        CentreOnPhoto(o, {W, H});
         SetObjMarginX(o, 10);
         SetObjMarginY(o, 10);
     }

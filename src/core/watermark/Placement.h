@@ -43,6 +43,8 @@ QSize FitCanvasSize(const VectorView& view, QSize photo);
 enum class AlignMode { Left, Center, Right, Top, Middle, Bottom };
 void AlignObjects(VectorView& view, AlignMode mode);
 void DistributeObjects(VectorView& view, bool horizontally, const PlacementOptions& options);
+// Moves an object, keeping its size, to the middle of a photo of `photo` size.
+void CentreOnPhoto(VectorObject& o, QSize photo);
 // Moves every selected object without auto position by (dx, dy).
 void MoveSelected(VectorView& view, int dx, int dy);
 // The arrow-key step: 1, 10 with Shift alone, 20 with Ctrl alone.

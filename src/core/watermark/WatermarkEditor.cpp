@@ -35,15 +35,6 @@ WatermarkEditor::WatermarkEditor() : undoBuffer_(tess::TakeSnapshot(view_)) {}
 
 // --- objects ---------------------------------------------------------------------------------
 
-void WatermarkEditor::CentreOnPhoto(VectorObject& o) const {
-    const QSize photo = view_.Background();
-    const int w = o.Width(), h = o.Height();
-    o.rect.left = (photo.width() - w) / 2;
-    o.rect.top = (photo.height() - h) / 2;
-    o.rect.right = o.rect.left + w - 1;
-    o.rect.bottom = o.rect.top + h - 1;
-}
-
 int WatermarkEditor::InsertObject(int id) {
     if (ensureWatermark)
         ensureWatermark();
@@ -76,7 +67,7 @@ int WatermarkEditor::InsertObject(int id) {
     --changeLock;
     ApplyFormatting(o, controls_, fmAll, {}, view_.Background(), placement);
     if (id != idFrame)
-        CentreOnPhoto(o);
+        CentreOnPhoto(o, view_.Background());
     const int index = view_.AddObject(std::move(o));
     if (id == idFrame)
         PlaceObject(view_.At(index), view_.Background(), placement);
@@ -193,7 +184,7 @@ int WatermarkEditor::AddImageObject(const QImage& picture, const QByteArray& met
     SetObjId(o, idImage);
     if (!meta.isEmpty())
         SetObjMeta(o, meta);
-    CentreOnPhoto(o);
+    CentreOnPhoto(o, view_.Background());
     const int index = view_.AddObject(std::move(o));
     view_.DeselectAll();
     view_.Select(index);

@@ -112,7 +112,6 @@ public:
     void RefreshSmartTexts();
 
 private:
-    void CentreOnPhoto(VectorObject& o) const;
     // Whether a picture of that size still fits into a watermark file with the others.
     bool PictureFits(QSize size) const;
     int AddImageObject(const QImage& picture, const QByteArray& meta);
