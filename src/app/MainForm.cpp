@@ -1,11 +1,15 @@
 // Tessarine — the main window: start-up, closing, settings and the command-line run.
 #include "MainForm.h"
 
+#include "dialogs/BrowseForFolderDialog.h"
+#include "dialogs/OutputOptionsDialog.h"
+#include "dialogs/PrintDialog.h"
 #include "editor/VectorViewWidget.h"
 #include "lang/Lang.h"
 #include "lang/LangText.h"
 #include "lang/ReadableCaption.h"
 #include "lang/StringTables.h"
+#include "output/AviWriter.h"
 #include "output/BatchEngine.h"
 #include "settings/AppPaths.h"
 #include "settings/DataFile.h"
@@ -147,6 +151,8 @@ void TFrmWatermarker::FormCreate() {
     ConnectFileCommands();
     ConnectEditorCommands();
     ConnectCollageCommands();
+    ConnectFrameCommands();
+    ConnectRunCommands();
     FillFixedChoices();
     TextRefresh();
     LoadSettings();

@@ -1,6 +1,7 @@
 // Tessarine — the main window: every command, panel and page of the program.
 #pragma once
 
+#include "output/BatchEngine.h"
 #include "output/RenderSettings.h"
 #include "shell/CommandStates.h"
 #include "watermark/SmartText.h"
@@ -9,6 +10,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSizeF>
 #include <QStringList>
 #include <array>
 #include <functional>
@@ -44,6 +46,13 @@ struct SearchCriteria;
 class WatermarkEditor;
 class WatermarkLibrary;
 class VectorViewWidget;
+class TfrmOutput;
+class TFrmPrint;
+class TFrmBrowseForFolder;
+class AviWriter;
+namespace cli {
+struct PreparedRun;
+}
 struct ObjectEditorState;
 
 // What the command line asked of the window ("/s", "/d", "/w", "/h", "/noflash", "/resume").
@@ -163,12 +172,43 @@ public:
     void RefreshWatermarkList();
     void SwitchLibraryFolder(const QString& folder);
 
+    // Runs: the shared start handler of the batch, rename and print commands (the action's
+    // name), saving the current photo, and the dialogs they show (made on first use).
+    void StartRun(const QString& action);
+    void SaveCurrentImage();
+    // Writes what the active tab shows to `target` (the working photo with its watermark, the
+    // collage page, or the crop); false, with the error reported, when it failed.
+    bool SaveCurrentImageTo(const QString& target);
+    bool RunActive() const;
+    const BatchResult& LastRunResult() const { return lastRun_; }
+    TfrmOutput* OutputDialog();
+    TFrmPrint* PrintDialog();
+    TFrmBrowseForFolder* FolderDialog();
+    // The dialogs with texts of their own, made when needed (the language file lists them).
+    QList<QWidget*> Dialogs();
+    void ApplyDialogTexts();
+    // Opens the destination folder after a run (the desktop's file manager by default).
+    std::function<void(const QString&)> openFolder;
+    // Chooses the video encoder of an AVI run (the encoder dialog by default).
+    std::function<bool(QString&)> chooseCodec;
+    // The Frames and Crop tabs.
+    void LoadFrameList();
+    QStringList FrameFolders() const;
+    void ShowCropPhoto();
+    void ApplyCropToAll();
+    void LoadCropAspect(double ratio);
+    int CurrentRow() const;
+
     // State fields of the window.
     int changeLock = 0;
     int busyCount = 0;
     int startCount = 0;
     int tipIndex = 11;
     bool batchRunning = false;
+    bool renderingOutput = false;
+    bool processOnly = false;
+    bool workDone = false;
+    QStringList frameFiles;
     bool buildingCollage = false;
     bool startHidden = false;
     bool resumeBatch = false;
@@ -187,6 +227,8 @@ public:
     int zoomFilter = 5; // resampling filter of the views' zoom (0: none)
 
 signals:
+    // A run from the window has ended (after EndRun).
+    void RunFinished();
     // Emitted when the start timer has done its work.
     void Started();
     // The arrow keys with a modifier ask to move the selected objects by this step.
@@ -266,6 +308,24 @@ private:
     void ShowCollagePage();
     void ConnectCollageCommands();
     void StartLibrary(const QString& folder, const QString& current);
+    void ConnectRunCommands();
+    std::shared_ptr<cli::PreparedRun> PrepareWindowRun();
+    void BeginRun(const QString& runAction, int count);
+    void EndRun();
+    void LaunchRun(std::shared_ptr<cli::PreparedRun> run, bool rename);
+    void RunEnded();
+    int AskReplace(const QString& fileName);
+    void StartBatch(const QString& action, int startAnswer);
+    void StartRename();
+    void StartAviRun(const QString& action);
+    void StartPrint(const QString& action);
+    QImage RenderMerged(TImageFile& record, int page, double* dpiX, double* dpiY);
+    QString ProposedSaveName(const QString& folder, const QString& extension) const;
+    QImage CroppedPhoto();
+    QString ActiveTabName() const;
+    void ActivateWorkingTab();
+    void UseSelectedFrame();
+    void ConnectFrameCommands();
     // Whether a control uses the arrow keys itself (text boxes, spin boxes).
     static bool TakesTextKeys(QWidget* w);
 
@@ -313,6 +373,17 @@ private:
     bool startingLibrary_ = false;
     bool inListSignal_ = false; // inside a signal of the watermark list
     QImage collagePage_;
+    std::unique_ptr<TfrmOutput> frmOutput_;
+    std::unique_ptr<TFrmPrint> frmPrint_;
+    std::unique_ptr<TFrmBrowseForFolder> frmBrowse_;
+    std::unique_ptr<AviWriter> avi_;
+    QString aviFile_;
+    bool aviLargeOnly_ = true, aviKeepLongSide_ = true;
+    QString runAction_;
+    BatchResult lastRun_;
+    QString lastSaveFolder_;
+    QSizeF cropScale_; // crop view pixels per photo pixel
+    bool cropChanged_ = false;
 };
 
 } // namespace tess

@@ -255,6 +255,7 @@ void TFrmWatermarker::TextRefresh() {
             if (auto* page = nbWWA_->findChild<QWidget*>(QString::fromLatin1(s.page)))
                 item->setText(page->windowTitle());
     ShowWizardStep(WizardStep());
+    ApplyDialogTexts();
 }
 
 QString TFrmWatermarker::StatusText() const {
@@ -307,6 +308,8 @@ CommandInput TFrmWatermarker::GatherCommandInput() const {
     if (auto* frames = Control<QListWidget>(QStringLiteral("lvFrames")))
         in.frames.frameSelected = !frames->selectedItems().isEmpty();
     in.frames.frameInUse = !frameFile.isEmpty();
+    in.frames.frameFileCount = static_cast<int>(frameFiles.size());
+    in.photoHasCropWindow = currentImage_ && currentImage_->HasCropWindow();
     in.side.wizardPageShown =
         nbWWA_->currentWidget() && nbWWA_->currentWidget()->objectName() == u"Wizard";
     in.side.wizardStep = WizardStep();

@@ -2,6 +2,7 @@
 #include "MainForm.h"
 
 #include "editor/ColorSwatch.h"
+#include "editor/CropView.h"
 #include "editor/VectorViewWidget.h"
 #include "output/Collage.h"
 
@@ -422,7 +423,16 @@ void TFrmWatermarker::CreatePages() {
     };
     imv_ = Named(new VectorViewWidget, "imv");
     add("tsWorking", tr("Working"), imv_);
-    add("tsCrop", tr("Crop"), view("ivCrop"));
+    {
+        auto* crop = new QWidget;
+        auto* layout = new QVBoxLayout(crop);
+        auto* bar = Named(new QToolBar, "ttCrop");
+        for (const char* n : {"cropLoad4x3", "cropLoad3x2", "cropClearSelection", "cropApplyToAll"})
+            bar->addAction(Action(QString::fromLatin1(n)));
+        layout->addWidget(bar);
+        layout->addWidget(Named(new CropView, "ivCrop"), 1);
+        add("tsCrop", tr("Crop"), crop);
+    }
     {
         auto* collage = new QWidget;
         auto* layout = new QVBoxLayout(collage);
@@ -508,9 +518,19 @@ void TFrmWatermarker::CreatePages() {
         add("tsSearch", tr("Search"), search);
     }
     {
+        auto* page = new QWidget;
+        auto* layout = new QVBoxLayout(page);
+        auto* bar = Named(new QToolBar, "ttFrames");
+        for (const char* n : {"frameUse", "frameNone", "frameRandomFrame", "frameRefresh"})
+            bar->addAction(Action(QString::fromLatin1(n)));
+        layout->addWidget(bar);
         auto* frames = Named(new QListWidget, "lvFrames");
         frames->setViewMode(QListView::IconMode);
-        add("tsFrames", tr("Frames"), frames);
+        frames->setResizeMode(QListView::Adjust);
+        frames->setIconSize(QSize(128, 128));
+        frames->setProperty("runtimeTexts", true);
+        layout->addWidget(frames, 1);
+        add("tsFrames", tr("Frames"), page);
     }
     setCentralWidget(pgMain_);
 }
@@ -523,11 +543,21 @@ void TFrmWatermarker::CreateStatusBar() {
         statusPanels_[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         bar->addWidget(statusPanels_[i], i == 0 ? 1 : 0);
     }
-    btnCancel_ = Named(new QPushButton(tr("Cancel")), "btnCancel");
+    btnCancel_ = Named(new QPushButton(tr("Cancel (ESC)")), "btnCancel");
+    {
+        QFont bold = btnCancel_->font();
+        bold.setBold(true);
+        btnCancel_->setFont(bold);
+        QPalette red = btnCancel_->palette();
+        red.setColor(QPalette::ButtonText, Qt::red);
+        btnCancel_->setPalette(red);
+        btnCancel_->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    }
     pBar_ = Named(new QProgressBar, "pBar");
-    pBar_->setMaximumWidth(200);
-    bar->addPermanentWidget(pBar_);
-    bar->addPermanentWidget(btnCancel_);
+    // During a run the cancel button takes the place of the size panels and the progress bar
+    // that of the path panel.
+    bar->insertWidget(1, btnCancel_);
+    bar->addWidget(pBar_, 1);
     btnCancel_->hide();
     pBar_->hide();
     connect(btnCancel_, &QPushButton::clicked, this, &TFrmWatermarker::StopRun);

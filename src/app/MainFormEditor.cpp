@@ -17,6 +17,7 @@
 #include "watermark/WatermarkEditor.h"
 #include "watermark/WatermarkLibrary.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -1300,6 +1301,52 @@ RenderSettings TFrmWatermarker::GatherRenderSettings() const {
     settings.largeOnly = Action(QStringLiteral("imageLargeOnly"))->isChecked();
     settings.keepLongSide = Action(QStringLiteral("imageKeepLongSide"))->isChecked();
     settings.fitWatermark = Action(QStringLiteral("imageFitWatermark"))->isChecked();
+    settings.dropShadow = Action(QStringLiteral("imageDropShadow"))->isChecked();
+    settings.multipageSupport = Action(QStringLiteral("optionsMultipageSupport"))->isChecked();
+    // Photos are turned upright by their EXIF orientation unless an option says otherwise.
+    if (QAction* orient = Action(QStringLiteral("optionsAutoOrient")))
+        settings.autoOrient = orient->isChecked();
+    auto spin = [this](const char* name, int fallback) {
+        auto* s = Control<QSpinBox>(QString::fromLatin1(name));
+        return s ? s->value() : fallback;
+    };
+    auto checked = [this](const char* name) {
+        auto* b = Control<QAbstractButton>(QString::fromLatin1(name));
+        return b && b->isChecked();
+    };
+    settings.canvasLeft = spin("CanvasLeft", 0);
+    settings.canvasTop = spin("CanvasTop", 0);
+    settings.canvasRight = spin("CanvasRight", 0);
+    settings.canvasBottom = spin("CanvasBottom", 0);
+    if (auto* colour = Control<ColorSwatch>(QStringLiteral("CanvasColor")))
+        settings.canvasColor = colour->Color();
+    // The enhancement pages: each takes part only when its settings change the photo.
+    Enhancements& e = settings.enhancements;
+    e.orientation = checked("rb90")               ? OrientationChoice::Rot90
+                    : checked("rb180")            ? OrientationChoice::Rot180
+                    : checked("rb270")            ? OrientationChoice::Rot270
+                    : checked("rbFlipHorizontal") ? OrientationChoice::FlipHorizontal
+                    : checked("rbFlipVertical")   ? OrientationChoice::FlipVertical
+                                                  : OrientationChoice::Rot0;
+    e.definition = spin("seDefinition", 0);
+    e.soften = checked("rbSoften");
+    e.grayScale = checked("cbGrayScale");
+    e.negative = checked("cbNegative");
+    e.sepia = checked("cbSepia");
+    e.sepiaAmount = spin("seSepia", 15);
+    e.red = spin("seRed", 0);
+    e.green = spin("seGreen", 0);
+    e.blue = spin("seBlue", 0);
+    e.hue = spin("seHue", 0);
+    e.saturation = spin("seSaturation", 0);
+    e.luminosity = spin("seLuminosity", 0);
+    e.autoLighting = checked("cbAuto");
+    e.brightness = spin("seBrightness", 0);
+    e.contrast = spin("seContrast", 0);
+    e.gamma = spin("seGamma", 10);
+    settings.frameFile = frameFile;
+    settings.randomFrame = Action(QStringLiteral("frameRandomFrame"))->isChecked();
+    settings.frameFiles = frameFiles;
     return settings;
 }
 

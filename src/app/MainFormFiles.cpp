@@ -376,6 +376,8 @@ void TFrmWatermarker::SelectPhoto(int row) {
         ShowCurrentObject();
         if (CollageTabActive())
             BuildCollage(); // every render ends with the collage while its tab is shown
+        else if (ActiveTabName() == u"tsCrop")
+            ShowCropPhoto();
     }
     ShowAttributes();
 }

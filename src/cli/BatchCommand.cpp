@@ -38,14 +38,6 @@ private:
     bool terminal_;
 };
 
-bool SameFolder(const QString& a, const QString& b) {
-    const QString ca = QFileInfo(a).canonicalFilePath(), cb = QFileInfo(b).canonicalFilePath();
-    if (!ca.isEmpty() && !cb.isEmpty())
-        return ca.compare(cb, Qt::CaseInsensitive) == 0;
-    return QDir::cleanPath(QFileInfo(a).absoluteFilePath())
-               .compare(QDir::cleanPath(QFileInfo(b).absoluteFilePath()), Qt::CaseInsensitive) == 0;
-}
-
 bool Writable(const QString& folder) {
     if (!QDir().mkpath(folder))
         return false;

@@ -2,6 +2,7 @@
 // wizard, settings and layout kept between runs, and the English language file.
 #include "MainForm.h"
 #include "browse/FileListModel.h"
+#include "dialogs/CodecDialog.h"
 #include "images/ImageFiles.h"
 #include "lang/Lang.h"
 #include "lang/LangText.h"
@@ -621,7 +622,11 @@ TEST_F(MainWindowTest, theBatchEditionHidesTheWatermarkOnlyCommands) {
 
 TEST_F(MainWindowTest, theShippedEnglishFileHoldsEveryTextOfTheWindow) {
     auto w = Make();
-    const QString text = EnglishLanguageFile({w.get()});
+    QList<QWidget*> forms{w.get()};
+    forms << w->Dialogs();
+    TFrmCodec codec(QStringList{});
+    forms << &codec;
+    const QString text = EnglishLanguageFile(forms);
     const QString path = QStringLiteral(TESSARINE_SOURCE_DIR "/data/Languages/custom.lan");
     if (qEnvironmentVariableIsSet("TESSARINE_UPDATE_SAMPLES")) {
         QFile out(path);

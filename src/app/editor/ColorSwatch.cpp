@@ -101,17 +101,18 @@ void ColorSwatch::MoreColors() {
 
 void ColorSwatch::Repaint() {
     setIcon(SwatchIcon(color_));
-    // The window keeps the colour with its state (0xRRGGBB).
-    const QColor c = ToQColor(color_ == kNoColor ? 0xFFFFFF : color_);
+    // The window keeps the colour with its state, as the settings file stores colours
+    // (0x00BBGGRR).
+    const WinColor c = color_ == kNoColor ? 0xFFFFFF : color_;
     repainting_ = true;
-    setProperty("swatchColor", static_cast<int>(c.rgb() & 0xFFFFFF));
+    setProperty("swatchColor", static_cast<int>(c & 0xFFFFFF));
     repainting_ = false;
 }
 
 bool ColorSwatch::event(QEvent* e) {
     if (e->type() == QEvent::DynamicPropertyChange && !repainting_ &&
         static_cast<QDynamicPropertyChangeEvent*>(e)->propertyName() == "swatchColor") {
-        color_ = FromQColor(QColor::fromRgb(static_cast<QRgb>(property("swatchColor").toInt())));
+        color_ = static_cast<WinColor>(property("swatchColor").toInt()) & 0xFFFFFF;
         setIcon(SwatchIcon(color_));
     }
     return QToolButton::event(e);

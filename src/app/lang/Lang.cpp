@@ -273,7 +273,10 @@ void ApplyLanguage(QWidget* form, const LangFile* file) {
     auto value = [&](const QString& key, const QString& def = {}) {
         return file ? Unescape(file->Value(f, key, def).trimmed()) : def;
     };
-    form->setWindowTitle(value(QStringLiteral("Caption"), AppPaths::Current().Title()));
+    // A form the file says nothing about keeps its caption.
+    const QString caption =
+        form->windowTitle().isEmpty() ? AppPaths::Current().Title() : form->windowTitle();
+    form->setWindowTitle(value(QStringLiteral("Caption"), caption));
     QList<QObject*> toggles;
     for (QObject* o : ComponentsOf(form)) {
         if (auto* a = qobject_cast<QAction*>(o); a && a->isSeparator())

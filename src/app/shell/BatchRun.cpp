@@ -1,41 +1,52 @@
-// Tessarine — a command-line batch run on its own thread.
+// Tessarine — a batch run on its own thread.
 #include "shell/BatchRun.h"
 
+#include <QCoreApplication>
 #include <QTextStream>
 
 namespace tess {
 
-namespace {
-
-class ThreadHost : public BatchHost {
+class RunHost : public BatchHost {
 public:
-    ThreadHost(BatchRun* run, std::atomic<bool>& stop) : run_(run), stop_(stop) {}
-    // A command-line run replaces existing outputs unless "/resume" said otherwise (the job's
-    // start answer decides before this is asked).
-    int AskReplace(const QString&) override { return caYesToAll; }
+    explicit RunHost(BatchRun* run) : run_(run) {}
+    int AskReplace(const QString& fileName) override {
+        if (!run_->askReplace)
+            return caYesToAll;
+        int answer = caCancel;
+        QMetaObject::invokeMethod(
+            run_, [this, &answer, fileName] { answer = run_->askReplace(fileName); },
+            Qt::BlockingQueuedConnection);
+        return answer;
+    }
     void Progress(int position, int count, const QString& status) override {
         QMetaObject::invokeMethod(
             run_,
             [run = run_, position, count, status] { emit run->Progress(position, count, status); },
             Qt::QueuedConnection);
     }
-    bool StopRequested() override { return stop_; }
-    void RunError(const QString& message) override { errors << message; }
+    bool StopRequested() override { return run_->stop_; }
+    void RunError(const QString& message) override {
+        if (!run_->runError) {
+            errors << message;
+            return;
+        }
+        QMetaObject::invokeMethod(
+            run_, [this, message] { run_->runError(message); }, Qt::BlockingQueuedConnection);
+    }
     QStringList errors;
 
 private:
     BatchRun* run_;
-    std::atomic<bool>& stop_;
 };
-
-} // namespace
 
 BatchRun::BatchRun(QObject* parent) : QObject(parent) {}
 
 BatchRun::~BatchRun() {
     stop_ = true;
     if (thread_) {
-        thread_->wait();
+        // A question the run is waiting for is answered by the messages processed here.
+        while (!thread_->wait(20))
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         delete thread_;
     }
 }
@@ -51,9 +62,22 @@ void BatchRun::Start(const cli::BatchRequest& request) {
             this, [this] { emit Finished(false); }, Qt::QueuedConnection);
         return;
     }
-    thread_ = QThread::create([this, run] {
-        ThreadHost host(this, stop_);
-        result_ = RunBatch(run->files, run->job, run->watermark, host);
+    Start(std::move(run), Kind::Batch);
+}
+
+void BatchRun::Start(std::shared_ptr<cli::PreparedRun> run, Kind kind) {
+    run_ = std::move(run);
+    thread_ = QThread::create([this, kind] {
+        RunHost host(this);
+        try {
+            result_ = kind == Kind::Rename
+                          ? RunRename(run_->files, run_->job, host)
+                          : RunBatch(run_->files, run_->job, run_->watermark, host);
+        } catch (const std::exception& e) {
+            // The run's own errors are per photo; anything else ends it with its reason.
+            result_.stopped = true;
+            host.errors << QString::fromUtf8(e.what());
+        }
         errors_ = host.errors.join(u'\n');
     });
     connect(thread_, &QThread::finished, this,

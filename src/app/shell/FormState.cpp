@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDockWidget>
+#include <QDoubleSpinBox>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -153,6 +154,10 @@ void SaveStates(QWidget* form, QObject* o, TDataFile& f) {
         f.WriteInteger(s, n + QStringLiteral("Value"), sp->value());
         return;
     }
+    if (auto* dp = qobject_cast<QDoubleSpinBox*>(o)) {
+        f.WriteFloat(s, n + QStringLiteral("Value"), dp->value());
+        return;
+    }
     if (auto* e = qobject_cast<QLineEdit*>(o)) {
         // A password box is never written: a secret does not go into the settings file.
         if (e->echoMode() == QLineEdit::Normal)
@@ -262,6 +267,10 @@ void LoadStates(QWidget* form, QObject* o, TDataFile& f) {
     }
     if (auto* sp = qobject_cast<QSpinBox*>(o)) {
         sp->setValue(f.ReadInteger(s, n + QStringLiteral("Value"), sp->value()));
+        return;
+    }
+    if (auto* dp = qobject_cast<QDoubleSpinBox*>(o)) {
+        dp->setValue(f.ReadFloat(s, n + QStringLiteral("Value"), dp->value()));
         return;
     }
     if (auto* e = qobject_cast<QLineEdit*>(o)) {

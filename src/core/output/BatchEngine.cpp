@@ -363,4 +363,12 @@ BatchResult RunRename(TImageFiles& files, const BatchJob& job, BatchHost& host) 
     return result;
 }
 
+bool SameFolder(const QString& a, const QString& b) {
+    const QString ca = QFileInfo(a).canonicalFilePath(), cb = QFileInfo(b).canonicalFilePath();
+    if (!ca.isEmpty() && !cb.isEmpty())
+        return ca.compare(cb, Qt::CaseInsensitive) == 0;
+    return QDir::cleanPath(QFileInfo(a).absoluteFilePath())
+               .compare(QDir::cleanPath(QFileInfo(b).absoluteFilePath()), Qt::CaseInsensitive) == 0;
+}
+
 } // namespace tess

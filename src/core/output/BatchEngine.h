@@ -89,6 +89,10 @@ void SaveImagePages(TImageFile& record, const QString& target, const BatchJob& j
 BatchResult RunBatch(TImageFiles& files, const BatchJob& job, const VectorView& watermark,
                      BatchHost& host);
 
+// Whether two folder names name the same folder, compared as the file system does here and
+// without regard to case (a destination "Photos" is the source "photos").
+bool SameFolder(const QString& a, const QString& b);
+
 // Renames the photos in place by the template (rename runs).
 BatchResult RunRename(TImageFiles& files, const BatchJob& job, BatchHost& host);
 

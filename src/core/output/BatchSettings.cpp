@@ -98,7 +98,7 @@ void Bind(Binder& b, BatchSettings& st) {
 
     OutputSettings& out = st.output;
     WriteSettings& w = out.writer;
-    b.Index(kOutput, "pcFormat.ActivePageIndex", out.format, 8);
+    b.Index(kOutput, "pcFormat.TabIndex", out.format, 8);
     b.Int(kOutput, "seJpgQuality.Value", w.jpeg.quality);
     b.Int(kOutput, "seJpgSmoothFactor.Value", w.jpeg.smoothing);
     b.Index(kOutput, "excbJPEGColorSpace.ItemIndex", w.jpeg.colorSpace, 5);

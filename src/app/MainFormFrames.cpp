@@ -1,0 +1,243 @@
+// Tessarine — the main window's Frames and Crop tabs: the frame picture laid over every photo,
+// and the crop window or ratio per photo.
+#include "MainForm.h"
+
+#include "common/Errors.h"
+#include "editor/CropView.h"
+#include "images/ImageFile.h"
+#include "images/ImageFiles.h"
+#include "imaging/ImageReader.h"
+#include "lang/LangText.h"
+#include "output/FrameList.h"
+#include "output/RenderImage.h"
+#include "settings/AppPaths.h"
+#include "watermark/WatermarkLibrary.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QTabWidget>
+
+namespace tess {
+
+namespace {
+
+constexpr int kFrameIcon = 128;
+// The crop view reads the photo at about this size: enough to place a window by hand.
+constexpr int kCropViewSide = 2048;
+
+QRect ToView(const Rect& r, double sx, double sy) {
+    return QRect(
+        QPoint(static_cast<int>(std::floor(r.left * sx)), static_cast<int>(std::floor(r.top * sy))),
+        QPoint(static_cast<int>(std::ceil((r.right + 1) * sx)) - 1,
+               static_cast<int>(std::ceil((r.bottom + 1) * sy)) - 1));
+}
+
+Rect ToStored(const QRect& r, double sx, double sy) {
+    Rect out;
+    out.left = static_cast<int>(std::lround(r.left() / sx));
+    out.top = static_cast<int>(std::lround(r.top() / sy));
+    out.right = static_cast<int>(std::lround((r.right() + 1) / sx)) - 1;
+    out.bottom = static_cast<int>(std::lround((r.bottom() + 1) / sy)) - 1;
+    return out;
+}
+
+} // namespace
+
+QString TFrmWatermarker::ActiveTabName() const {
+    return pgMain_ && pgMain_->currentWidget() ? pgMain_->currentWidget()->objectName() : QString();
+}
+
+void TFrmWatermarker::ActivateWorkingTab() {
+    if (QWidget* working = pgMain_->findChild<QWidget*>(QStringLiteral("tsWorking")))
+        pgMain_->setCurrentWidget(working);
+    if (currentImage_)
+        SelectPhoto(CurrentRow());
+}
+
+// --- Frames ----------------------------------------------------------------------------------
+
+QStringList TFrmWatermarker::FrameFolders() const {
+    return {QDir(AppPaths::Current().dataFolder).filePath(QStringLiteral("frames")),
+            QDir(library_->Folder()).filePath(QStringLiteral("frames"))};
+}
+
+void TFrmWatermarker::LoadFrameList() {
+    auto* list = Control<QListWidget>(QStringLiteral("lvFrames"));
+    if (!list)
+        return;
+    BeginBusy();
+    frameFiles.clear();
+    list->clear();
+    list->repaint();
+    frameFiles = LoadFrameFiles(FrameFolders());
+    const QSize icon(kFrameIcon, kFrameIcon);
+    list->setIconSize(icon);
+    for (const QString& path : frameFiles) {
+        QImage thumb = FrameThumbnail(path, icon);
+        if (thumb.isNull()) {
+            thumb = QImage(icon, QImage::Format_ARGB32);
+            thumb.fill(Qt::transparent);
+        }
+        auto* item =
+            new QListWidgetItem(QIcon(QPixmap::fromImage(thumb)), QFileInfo(path).fileName(), list);
+        item->setData(Qt::UserRole, path);
+        item->setToolTip(path);
+    }
+    // The long hint (after "|") is what the status bar shows.
+    const QString hint = LangText("strTotalFrames")
+                             .replace(QStringLiteral("%d"), QString::number(frameFiles.size()));
+    list->setToolTip(QString());
+    list->setStatusTip(hint);
+    list->setProperty("longHint", hint);
+    statusPanels_[0]->setText(hint);
+    statesDirty_ = true;
+    EndBusy();
+}
+
+void TFrmWatermarker::UseSelectedFrame() {
+    auto* list = Control<QListWidget>(QStringLiteral("lvFrames"));
+    if (!list || list->selectedItems().isEmpty())
+        return;
+    frameFile = list->selectedItems().first()->data(Qt::UserRole).toString();
+    ActivateWorkingTab();
+}
+
+void TFrmWatermarker::ConnectFrameCommands() {
+    connect(pgMain_, &QTabWidget::currentChanged, this, [this] {
+        const QString tab = ActiveTabName();
+        if (tab == u"tsFrames" && frameFiles.isEmpty())
+            LoadFrameList();
+        else if (tab == u"tsCrop")
+            ShowCropPhoto();
+        else if (tab == u"tsWorking" && currentImage_ && cropChanged_) {
+            cropChanged_ = false;
+            SelectPhoto(CurrentRow());
+        }
+    });
+    SetHandler("frameRefresh", [this] { LoadFrameList(); });
+    SetHandler("frameUse", [this] { UseSelectedFrame(); });
+    SetHandler("frameRandomFrame", [this] { ActivateWorkingTab(); });
+    SetHandler("frameNone", [this] {
+        Action(QStringLiteral("frameRandomFrame"))->setChecked(false);
+        frameFile.clear();
+        ActivateWorkingTab();
+    });
+    if (auto* list = Control<QListWidget>(QStringLiteral("lvFrames"))) {
+        connect(list, &QListWidget::itemSelectionChanged, this, [this] { statesDirty_ = true; });
+        connect(list, &QListWidget::itemDoubleClicked, this, [this] { UseSelectedFrame(); });
+    }
+
+    // Crop
+    auto* crop = Control<CropView>(QStringLiteral("ivCrop"));
+    connect(crop, &CropView::SelectionChanged, this, [this](const QRect& selection) {
+        if (!currentImage_ || cropScale_.isEmpty())
+            return;
+        currentImage_->CropWindow = ToStored(selection, cropScale_.width(), cropScale_.height());
+        currentImage_->CropAspect = 0;
+        cropChanged_ = true;
+        statesDirty_ = true;
+    });
+    SetHandler("cropClearSelection", [this, crop] {
+        crop->ClearSelection();
+        if (currentImage_) {
+            currentImage_->CropAspect = 0;
+            currentImage_->CropWindow = Rect();
+        }
+        cropChanged_ = true;
+        statesDirty_ = true;
+    });
+    SetHandler("cropApplyToAll", [this] { ApplyCropToAll(); });
+    SetHandler("cropLoad4x3", [this] { LoadCropAspect(4.0 / 3.0); });
+    SetHandler("cropLoad3x2", [this] { LoadCropAspect(3.0 / 2.0); });
+}
+
+// --- Crop ------------------------------------------------------------------------------------
+
+void TFrmWatermarker::ShowCropPhoto() {
+    auto* crop = Control<CropView>(QStringLiteral("ivCrop"));
+    if (!crop)
+        return;
+    cropScale_ = QSizeF();
+    if (!currentImage_) {
+        crop->SetImage(QImage());
+        return;
+    }
+    BeginBusy();
+    try {
+        TImageFile& record = *currentImage_;
+        record.AutoOrient = GatherRenderSettings().autoOrient;
+        record.EnsureParams();
+        ReadOptions ro;
+        ro.autoOrient = record.AutoOrient;
+        ro.requestWidth = kCropViewSide;
+        ro.requestHeight = kCropViewSide;
+        const QImage image = ReadImage(record.FullPath(), ro).image;
+        const ImageParams& p = record.Params();
+        cropScale_ = QSizeF(static_cast<double>(image.width()) / std::max(1, p.width),
+                            static_cast<double>(image.height()) / std::max(1, p.height));
+        crop->SetImage(image);
+        if (record.HasCropWindow())
+            crop->SetSelection(ToView(record.CropWindow, cropScale_.width(), cropScale_.height()));
+        else if (record.CropAspect > 0)
+            crop->SetSelection(AspectSelection(image.width(), image.height(), record.CropAspect)
+                                   .intersected(image.rect()));
+        else
+            crop->ClearSelection();
+    } catch (const std::exception& e) {
+        crop->SetImage(QImage());
+        statusPanels_[3]->setText(QString::fromUtf8(e.what()));
+    }
+    EndBusy();
+}
+
+QImage TFrmWatermarker::CroppedPhoto() {
+    if (!currentImage_)
+        return {};
+    TImageFile& record = *currentImage_;
+    record.EnsureParams();
+    ReadOptions ro;
+    ro.autoOrient = record.AutoOrient;
+    const QImage image = ReadImage(record.FullPath(), ro).image;
+    QRect selection;
+    if (record.HasCropWindow()) {
+        const Rect& c = record.CropWindow;
+        selection = QRect(QPoint(c.left, c.top), QPoint(c.right, c.bottom));
+    } else if (record.CropAspect > 0) {
+        selection = AspectSelection(image.width(), image.height(), record.CropAspect);
+    }
+    // What the window covers of the photo.
+    selection = selection.intersected(image.rect());
+    return selection.isEmpty() ? image : image.copy(selection);
+}
+
+void TFrmWatermarker::ApplyCropToAll() {
+    auto* crop = Control<CropView>(QStringLiteral("ivCrop"));
+    if (!crop || cropScale_.isEmpty())
+        return;
+    // The same rectangle in pixels for every photo, whatever its size.
+    const Rect window = ToStored(crop->Selection(), cropScale_.width(), cropScale_.height());
+    for (int i = 0; i < imageFiles_->Count(); ++i)
+        if (TImageFile* record = imageFiles_->Items(i)) {
+            record->CropAspect = 0;
+            record->CropWindow = crop->Selection().isEmpty() ? Rect() : window;
+        }
+    cropChanged_ = true;
+    statesDirty_ = true;
+}
+
+void TFrmWatermarker::LoadCropAspect(double ratio) {
+    // A window set by hand wins over the ratio.
+    for (int i = 0; i < imageFiles_->Count(); ++i)
+        if (TImageFile* record = imageFiles_->Items(i); record && !record->HasCropWindow())
+            record->CropAspect = ratio;
+    statesDirty_ = true;
+    if (ActiveTabName() == u"tsCrop")
+        ShowCropPhoto();
+    else if (currentImage_)
+        SelectPhoto(CurrentRow());
+}
+
+} // namespace tess

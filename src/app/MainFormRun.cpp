@@ -1,0 +1,684 @@
+// Tessarine — the main window's runs: batch watermark, process and rename, the AVI slide show,
+// saving the current photo, and printing. The batch itself runs off the window's thread.
+#include "MainForm.h"
+
+#include "browse/FileListModel.h"
+#include "common/Errors.h"
+#include "dialogs/BrowseForFolderDialog.h"
+#include "dialogs/CodecDialog.h"
+#include "dialogs/OutputOptionsDialog.h"
+#include "dialogs/PrintDialog.h"
+#include "editor/VectorViewWidget.h"
+#include "images/ImageFile.h"
+#include "images/ImageFiles.h"
+#include "lang/Lang.h"
+#include "lang/LangText.h"
+#include "lang/MsgDlg.h"
+#include "output/AviWriter.h"
+#include "output/ImageSize.h"
+#include "output/PrintLayout.h"
+#include "output/RenameTemplate.h"
+#include "output/RenderImage.h"
+#include "output/WriteOutput.h"
+#include "settings/AppPaths.h"
+#include "shell/BatchRun.h"
+#include "watermark/WatermarkEditor.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListView>
+#include <QPainter>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTimer>
+#include <QUrl>
+
+namespace tess {
+
+namespace {
+
+bool IsPrintAction(const QString& action) {
+    return action == u"fileBatchPrint" || action == u"filePrintCurrentImage";
+}
+
+// The writable formats of the save dialog, in the order of the output dialog's pages.
+struct SaveFormat {
+    const char* description; // a language key when it starts with "str"
+    const char* patterns;
+};
+constexpr SaveFormat kSaveFormats[] = {
+    {"JPEG Bitmap", "*.jpg;*.jpeg;*.jpe"},  {"TIFF Bitmap", "*.tif;*.tiff"},
+    {"strBitmap", "*.bmp;*.rle;*.dib"},     {"CompuServe Bitmap", "*.gif"},
+    {"Portable Network Graphics", "*.png"}, {"JPEG2000", "*.jp2;*.j2k;*.jpc;*.j2c"},
+};
+
+QStringList SaveFilters() {
+    QStringList filters;
+    for (const SaveFormat& f : kSaveFormats) {
+        const QString d = QString::fromLatin1(f.description);
+        const QString description = d.startsWith(u"str") ? LangText(f.description) : d;
+        filters << QStringLiteral("%1 %2 (%3)")
+                       .arg(description, LangText("strFiles"),
+                            QString::fromLatin1(f.patterns).replace(u';', u' '));
+    }
+    return filters;
+}
+
+// The first extension of a filter ("jpg"), without dot.
+QString FilterExtension(const QString& filter) {
+    const int star = filter.indexOf(QStringLiteral("*."));
+    if (star < 0)
+        return {};
+    QString e = filter.mid(star + 2);
+    e.truncate(e.indexOf(QRegularExpression(QStringLiteral("[ );]"))));
+    return e;
+}
+
+// The print run's link to the window: it selects the photos, renders them and puts them on
+// the printer's pages.
+class WindowPrintTarget : public PrintRunTarget {
+public:
+    WindowPrintTarget(std::function<bool()> keepRunning, std::function<bool(int)> printEntry,
+                      std::function<void()> printCurrent, std::function<void()> newPage,
+                      std::function<void(int)> progress)
+        : keepRunning_(std::move(keepRunning)), printEntry_(std::move(printEntry)),
+          printCurrent_(std::move(printCurrent)), newPage_(std::move(newPage)),
+          progress_(std::move(progress)) {}
+    bool KeepRunning() override { return keepRunning_(); }
+    bool PrintEntry(int index) override { return printEntry_(index); }
+    void PrintCurrent() override { printCurrent_(); }
+    void NewPage() override { newPage_(); }
+    void SetProgress(int position) override { progress_(position); }
+
+private:
+    std::function<bool()> keepRunning_;
+    std::function<bool(int)> printEntry_;
+    std::function<void()> printCurrent_;
+    std::function<void()> newPage_;
+    std::function<void(int)> progress_;
+};
+
+} // namespace
+
+// The dialogs are windows of their own (not children of the main window, whose state and
+// texts are kept by the names of its own components); they take the language on creation and
+// at every change of it.
+TfrmOutput* TFrmWatermarker::OutputDialog() {
+    if (!frmOutput_) {
+        frmOutput_ = std::make_unique<TfrmOutput>();
+        frmOutput_->LoadState();
+        ApplyDialogTexts();
+    }
+    return frmOutput_.get();
+}
+
+TFrmPrint* TFrmWatermarker::PrintDialog() {
+    if (!frmPrint_) {
+        frmPrint_ = std::make_unique<TFrmPrint>();
+        ApplyDialogTexts();
+    }
+    return frmPrint_.get();
+}
+
+TFrmBrowseForFolder* TFrmWatermarker::FolderDialog() {
+    if (!frmBrowse_) {
+        frmBrowse_ = std::make_unique<TFrmBrowseForFolder>();
+        ApplyDialogTexts();
+    }
+    return frmBrowse_.get();
+}
+
+QList<QWidget*> TFrmWatermarker::Dialogs() {
+    return {OutputDialog(), PrintDialog(), FolderDialog()};
+}
+
+void TFrmWatermarker::ApplyDialogTexts() {
+    const auto file = CurrentLangFile();
+    if (!file)
+        return;
+    for (QWidget* d :
+         {static_cast<QWidget*>(frmOutput_.get()), static_cast<QWidget*>(frmPrint_.get()),
+          static_cast<QWidget*>(frmBrowse_.get())})
+        if (d)
+            ApplyLanguage(d, file.get());
+}
+
+bool TFrmWatermarker::RunActive() const {
+    return batchRunning || run_ != nullptr;
+}
+
+int TFrmWatermarker::CurrentRow() const {
+    if (!currentImage_)
+        return -1;
+    for (int i = 0; i < imageFiles_->Count(); ++i)
+        if (imageFiles_->Items(i) == currentImage_)
+            return i;
+    return -1;
+}
+
+void TFrmWatermarker::StartRun(const QString& action) {
+    if (RunActive() || scanning_)
+        return;
+    runAction_ = action;
+    const bool overwrite = Action(QStringLiteral("optionsOverwriteSource"))->isChecked();
+    const QString goTo = overwrite ? currentFolder : QString();
+    if (Action(QStringLiteral("fileRecursive"))->isChecked()) {
+        sourceFolder = currentFolder;
+        while (sourceFolder.size() > 1 && sourceFolder.endsWith(u'/'))
+            sourceFolder.chop(1);
+    } else if (currentImage_) {
+        sourceFolder = QFileInfo(currentImage_->FullPath()).absolutePath();
+    }
+    if (IsPrintAction(action)) {
+        StartPrint(action);
+        return;
+    }
+    const int mode = action == u"fileBatchRename" ? 1 : action == u"fileBatchWatermark" ? 3 : 4;
+    if (OutputDialog()->ShowOutputOptions(mode) != 1)
+        return;
+    repaint();
+    if (action == u"fileBatchRename") {
+        StartRename();
+        return;
+    }
+    if (OutputDialog()->Settings().format == OutputFormat::Avi) {
+        StartAviRun(action);
+        return;
+    }
+    QString folder = destFolder;
+    const bool chosen = FolderDialog()->Browse(folder, AppPaths::Current().Title(),
+                                               LangText("strSelNewFolder"), QString(), goTo);
+    destFolder = folder; // kept also when the choice was cancelled
+    if (!chosen)
+        return;
+    if (!SameFolder(destFolder, sourceFolder)) {
+        StartBatch(action, caNo);
+    } else if (overwrite) {
+        if (LangMessageBox(LangText("strSameFolderOverwrite"), MsgDlgType::Error, mbYes | mbNo) !=
+            mrNo)
+            StartBatch(action, caYes);
+    } else {
+        LangMessageBox(LangText("strSameFolder"), MsgDlgType::Warning, mbOK);
+    }
+}
+
+std::shared_ptr<cli::PreparedRun> TFrmWatermarker::PrepareWindowRun() {
+    auto run = std::make_shared<cli::PreparedRun>();
+    BatchJob& job = run->job;
+    job.treeFolder = currentFolder;
+    const int row = CurrentRow();
+    job.startIndex = Action(QStringLiteral("optionsStartAt"))->isChecked() && row >= 0 ? row : 0;
+    job.resume = resumeBatch;
+    job.processOnly = processOnly;
+    job.saveCropWindows = Action(QStringLiteral("optionsSaveCropWindows"))->isChecked();
+    job.hideErrorObjects = Action(QStringLiteral("optionsHideErrorObjects"))->isChecked();
+    job.render = GatherRenderSettings();
+    job.render.cropToSelection = true;
+    job.output = OutputDialog()->Settings();
+    job.output.writer.appTitle = AppPaths::Current().Title();
+    job.placement = editor_->placement;
+    job.smartText = EditorContext();
+    job.smartText.currentImage = nullptr;
+    job.jobs = std::max(1, QThread::idealThreadCount());
+    editor_->SelectNone();
+    run->watermark = editor_->View();
+    // The run takes the records: the list is empty until the folder is read again at the end.
+    for (auto& record : imageFiles_->Records())
+        if (record)
+            run->files.Add(std::move(record));
+    run->count = run->files.Count();
+    currentImage_ = nullptr;
+    imageFiles_->Clear();
+    fileModel_->Reset();
+    fileCount = 0;
+    return run;
+}
+
+void TFrmWatermarker::BeginRun(const QString& runAction, int count) {
+    renderingOutput = runAction == u"Watermarking" || runAction == u"Printing";
+    editor_->SelectNone();
+    if (imv_)
+        imv_->update();
+    setEnabledForRun(false);
+    pBar_->setRange(0, std::max(1, count));
+    pBar_->setValue(0);
+    statusPanels_[1]->hide();
+    statusPanels_[3]->hide();
+    pBar_->show();
+    btnCancel_->setEnabled(true);
+    btnCancel_->show();
+    QAction* a = Action(runAction);
+    statusPanels_[2]->setText((a ? a->text() : runAction) + QStringLiteral("..."));
+    batchRunning = true;
+    workDone = false;
+}
+
+void TFrmWatermarker::EndRun() {
+    btnCancel_->hide();
+    pBar_->hide();
+    statusPanels_[1]->show();
+    statusPanels_[3]->show();
+    statusPanels_[2]->clear();
+    const bool wasOutputRun = runAction_ != u"fileBatchRename" && !IsPrintAction(runAction_);
+    if (workDone && wasOutputRun &&
+        Action(QStringLiteral("optionsOpenDestinationFolder"))->isChecked() &&
+        QFileInfo(destFolder).isDir()) {
+        if (openFolder)
+            openFolder(destFolder);
+        else
+            QDesktopServices::openUrl(QUrl::fromLocalFile(destFolder));
+    }
+    setEnabledForRun(true);
+    batchRunning = false;
+    renderingOutput = false;
+    processOnly = false;
+    if (imageFiles_->Count() == 0 && !closing_)
+        RescanFolder(Action(QStringLiteral("fileRecursive"))->isChecked());
+    statesDirty_ = true;
+}
+
+void TFrmWatermarker::LaunchRun(std::shared_ptr<cli::PreparedRun> run, bool rename) {
+    run_ = new BatchRun(this);
+    run_->askReplace = [this](const QString& fileName) { return AskReplace(fileName); };
+    run_->runError = [this](const QString& message) {
+        LangMessageBox(message, MsgDlgType::Error, mbOK);
+    };
+    connect(run_, &BatchRun::Progress, this, [this](int position, int count, const QString& text) {
+        pBar_->setRange(0, std::max(1, count));
+        pBar_->setValue(position);
+        statusPanels_[0]->setText(text);
+    });
+    connect(run_, &BatchRun::Finished, this, [this](bool) { RunEnded(); });
+    run_->Start(std::move(run), rename ? BatchRun::Kind::Rename : BatchRun::Kind::Batch);
+}
+
+void TFrmWatermarker::RunEnded() {
+    lastRun_ = run_->Result();
+    const QString errors = run_->Errors().trimmed();
+    run_->deleteLater();
+    run_ = nullptr;
+    if (avi_) {
+        try {
+            avi_->Close();
+        } catch (const std::exception& e) {
+            lastRun_.failures.push_back({aviFile_, QString::fromUtf8(e.what())});
+        }
+        avi_.reset();
+        destFolder = QFileInfo(aviFile_).absolutePath();
+        Action(QStringLiteral("imageLargeOnly"))->setChecked(aviLargeOnly_);
+        Action(QStringLiteral("imageKeepLongSide"))->setChecked(aviKeepLongSide_);
+    }
+    workDone = lastRun_.workDone;
+    EndRun();
+    QStringList problems;
+    if (!errors.isEmpty())
+        problems << errors;
+    if (!lastRun_.failures.empty()) {
+        // Photos that could not be processed are named at the end, not on the way.
+        QStringList lines;
+        lines << LangText("strRunFailures")
+                     .replace(QStringLiteral("%d"), QString::number(lastRun_.failures.size()));
+        const int shown = std::min<int>(static_cast<int>(lastRun_.failures.size()), 20);
+        for (int i = 0; i < shown; ++i)
+            lines << QStringLiteral("%1: %2").arg(
+                QFileInfo(lastRun_.failures[static_cast<size_t>(i)].path).fileName(),
+                lastRun_.failures[static_cast<size_t>(i)].reason);
+        if (shown < static_cast<int>(lastRun_.failures.size()))
+            lines << QStringLiteral("…");
+        problems << lines.join(u'\n');
+    }
+    statusPanels_[0]->setText(QStringLiteral("%1 written, %2 failed")
+                                  .arg(lastRun_.written)
+                                  .arg(lastRun_.failures.size()));
+    if (!problems.isEmpty())
+        ReportError(problems.join(QStringLiteral("\n\n")));
+    emit RunFinished();
+}
+
+int TFrmWatermarker::AskReplace(const QString& fileName) {
+    TMsgDlg dlg(LangText("strReplaceFile").replace(QStringLiteral("%s"), fileName),
+                MsgDlgType::Warning, mbYes | mbNo | mbCancel | mbRetry | mbNoToAll | mbYesToAll,
+                this);
+    dlg.setObjectName(QStringLiteral("ReplaceQuestion"));
+    // The Retry button asks for a free numbered name, for this one message.
+    const QString retry = LangText("strMsgRetry");
+    for (QPushButton* b : dlg.Buttons())
+        if (b->text() == retry) {
+            b->setText(LangText("strRename"));
+            b->setObjectName(QStringLiteral("btnRename"));
+        }
+    const int answer = dlg.exec();
+    return answer == 0 ? caCancel : answer;
+}
+
+void TFrmWatermarker::StartBatch(const QString& action, int startAnswer) {
+    processOnly = action == u"fileBatchProcessImages";
+    auto run = PrepareWindowRun();
+    run->job.destFolder = destFolder;
+    run->job.startAnswer = startAnswer;
+    BeginRun(processOnly ? QStringLiteral("Converting") : QStringLiteral("Watermarking"),
+             run->count);
+    LaunchRun(std::move(run), false);
+}
+
+void TFrmWatermarker::StartRename() {
+    auto run = PrepareWindowRun();
+    run->job.output.rename.enabled = true;
+    BeginRun(QStringLiteral("Renaming"), run->count);
+    LaunchRun(std::move(run), true);
+}
+
+void TFrmWatermarker::StartAviRun(const QString& action) {
+    processOnly = action == u"fileBatchProcessImages";
+    const QString filter =
+        QStringLiteral("%1 %2 (*.avi)").arg(LangText("strAVI"), LangText("strFiles"));
+    QFileDialog dlg(this, AppPaths::Current().Title(), destFolder, filter);
+    dlg.setObjectName(QStringLiteral("SaveDlg"));
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setDefaultSuffix(QStringLiteral("avi"));
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) {
+        processOnly = false;
+        return;
+    }
+    aviFile_ = dlg.selectedFiles().first();
+    // Every frame gets exactly the target size.
+    aviLargeOnly_ = Action(QStringLiteral("imageLargeOnly"))->isChecked();
+    aviKeepLongSide_ = Action(QStringLiteral("imageKeepLongSide"))->isChecked();
+    for (const char* n : {"imageMaintainAspectRatio", "imageLargeOnly", "imageKeepLongSide"})
+        Action(QString::fromLatin1(n))->setChecked(false);
+    auto restore = [this] {
+        Action(QStringLiteral("imageLargeOnly"))->setChecked(aviLargeOnly_);
+        Action(QStringLiteral("imageKeepLongSide"))->setChecked(aviKeepLongSide_);
+        processOnly = false;
+    };
+    const QSize stored = currentImage_
+                             ? QSize(currentImage_->Params().width, currentImage_->Params().height)
+                             : QSize(640, 480);
+    QSize frame = ParseImageSize(stored, GatherRenderSettings().imageSize, false);
+    if (frame.width() <= 0 || frame.height() <= 0)
+        frame = stored.isValid() ? stored : QSize(640, 480);
+    QString codec;
+    const bool chosen = chooseCodec ? chooseCodec(codec) : TFrmCodec::ChooseCodec(this, codec);
+    if (!chosen) {
+        restore();
+        return;
+    }
+    try {
+        avi_ = std::make_unique<AviWriter>(aviFile_, frame, codec);
+    } catch (const std::exception& e) {
+        restore();
+        ReportError(QString::fromUtf8(e.what()));
+        return;
+    }
+    auto run = PrepareWindowRun();
+    run->job.destFolder.clear();
+    run->job.startAnswer = caAsk;
+    run->job.jobs = 1;
+    AviWriter* writer = avi_.get();
+    run->job.aviFrame = [writer](const QImage& image, int repeat) {
+        writer->AddFrame(image, repeat);
+    };
+    BeginRun(processOnly ? QStringLiteral("Converting") : QStringLiteral("Watermarking"),
+             run->count);
+    LaunchRun(std::move(run), false);
+}
+
+// --- Saving the current photo ----------------------------------------------------------------
+
+QString TFrmWatermarker::ProposedSaveName(const QString& folder, const QString& extension) const {
+    QString base = QStringLiteral("collage");
+    if (currentImage_)
+        base = QFileInfo(currentImage_->FullPath()).completeBaseName();
+    const QString path = QDir(folder).filePath(base + u'.' + extension);
+    return MakeUniqueName(path);
+}
+
+void TFrmWatermarker::SaveCurrentImage() {
+    if (RunActive())
+        return;
+    QString folder = lastSaveFolder_;
+    if (folder.isEmpty() && currentImage_)
+        folder = QFileInfo(currentImage_->FullPath()).absolutePath();
+    if (folder.isEmpty())
+        folder = currentFolder;
+    const QStringList filters = SaveFilters();
+    QFileDialog dlg(this, AppPaths::Current().Title());
+    dlg.setObjectName(QStringLiteral("SaveDlg"));
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setNameFilters(filters);
+    dlg.setDirectory(folder);
+    TfrmOutput* page = OutputDialog();
+    int filterIndex = 0;
+    auto proposeName = [this, &dlg, &filterIndex, filters](const QString& dir) {
+        const QString unique = ProposedSaveName(dir, FilterExtension(filters.value(filterIndex)));
+        dlg.selectFile(QFileInfo(unique).completeBaseName());
+    };
+    connect(&dlg, &QFileDialog::filterSelected, &dlg, [&, page, filters](const QString& filter) {
+        filterIndex = std::max(0, static_cast<int>(filters.indexOf(filter)));
+        dlg.setDefaultSuffix(FilterExtension(filter));
+        page->ShowFormatPage(filterIndex);
+        page->PlaceBelow(dlg.frameGeometry());
+    });
+    connect(&dlg, &QFileDialog::directoryEntered, &dlg,
+            [&](const QString& dir) { proposeName(dir); });
+    dlg.setDefaultSuffix(FilterExtension(filters.first()));
+    proposeName(folder);
+    // The format page of the chosen type sits below the save dialog.
+    QTimer::singleShot(100, &dlg, [&, page] {
+        page->ShowFormatPage(filterIndex);
+        page->PlaceBelow(dlg.frameGeometry());
+    });
+    // The page belongs to the save dialog while it is open, so that it takes input beside it.
+    const Qt::WindowFlags flags = page->windowFlags();
+    page->setParent(&dlg, flags);
+    const bool accepted = dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty();
+    page->FormatPageClosed();
+    page->setParent(nullptr, flags);
+    if (!accepted)
+        return;
+    const QString target = dlg.selectedFiles().first();
+    lastSaveFolder_ = QFileInfo(target).absolutePath();
+    SaveCurrentImageTo(target);
+}
+
+bool TFrmWatermarker::SaveCurrentImageTo(const QString& target) {
+    const QString tab =
+        pgMain_->currentWidget() ? pgMain_->currentWidget()->objectName() : QString();
+    OutputSettings settings = OutputDialog()->Settings();
+    settings.writer.appTitle = AppPaths::Current().Title();
+    BeginBusy();
+    QString error;
+    try {
+        if (tab == u"tsCollage" || tab == u"tsCrop") {
+            // The page or the crop is written as it is, in the format its extension names.
+            QImage image = tab == u"tsCollage" ? collagePage_ : CroppedPhoto();
+            if (image.isNull())
+                throw ImageError(LangText("strSelImage").toStdString());
+            ImageParams params;
+            if (tab == u"tsCrop" && currentImage_)
+                params = currentImage_->Params();
+            WriteImage(target, 0, 1, image, params, settings);
+        } else if (currentImage_) {
+            batchRunning = true;
+            BatchJob job;
+            job.render = GatherRenderSettings();
+            job.output = settings;
+            job.placement = editor_->placement;
+            job.smartText = EditorContext();
+            job.hideErrorObjects = Action(QStringLiteral("optionsHideErrorObjects"))->isChecked();
+            SaveImagePages(*currentImage_, target, job, editor_->View());
+            batchRunning = false;
+        } else {
+            throw ImageError(LangText("strSelImage").toStdString());
+        }
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
+    }
+    batchRunning = false;
+    EndBusy();
+    if (currentImage_ && tab != u"tsCollage" && tab != u"tsCrop")
+        SelectPhoto(CurrentRow());
+    if (!error.isEmpty()) {
+        ReportError(error);
+        return false;
+    }
+    return true;
+}
+
+// --- Printing --------------------------------------------------------------------------------
+
+QImage TFrmWatermarker::RenderMerged(TImageFile& record, int page, double* dpiX, double* dpiY) {
+    RenderSettings settings = GatherRenderSettings();
+    settings.page = page;
+    VectorView objects = editor_->View();
+    objects.DeselectAll();
+    SmartTextContext ctx = EditorContext();
+    ctx.currentImage = &record;
+    BeginChange();
+    ++editor_->changeLock;
+    RenderOutput out;
+    try {
+        out = RenderImage(record, settings, &objects, ctx, editor_->placement);
+    } catch (...) {
+        --editor_->changeLock;
+        EndChange();
+        throw;
+    }
+    --editor_->changeLock;
+    EndChange();
+    MergeWatermark(out.image, objects, ctx, editor_->placement, false);
+    if (dpiX)
+        *dpiX = out.params.dpiX;
+    if (dpiY)
+        *dpiY = out.params.dpiY;
+    return out.image;
+}
+
+void TFrmWatermarker::StartPrint(const QString& action) {
+    editor_->SelectNone();
+    TFrmPrint* dlg = PrintDialog();
+    if (CollageTabActive()) {
+        if (collagePage_.isNull())
+            return;
+        dlg->SetImage(collagePage_, 0, 0);
+        if (dlg->ShowModal() != QDialog::Accepted)
+            return;
+        repaint();
+        QPrinter* printer = dlg->Printer();
+        printer->setDocName(AppPaths::Current().Title());
+        QPainter painter;
+        if (!painter.begin(printer)) {
+            ReportError(QStringLiteral("The printer cannot be started."));
+            return;
+        }
+        const int copies = std::max(1, dlg->Settings().Copies);
+        for (int c = 0; c < copies; ++c) {
+            if (c > 0)
+                printer->newPage();
+            dlg->PrintImage(painter);
+        }
+        painter.end();
+        return;
+    }
+    if (!currentImage_)
+        return;
+    double dpiX = 0, dpiY = 0;
+    try {
+        dlg->SetImage(RenderMerged(*currentImage_, 0, &dpiX, &dpiY), dpiX, dpiY);
+    } catch (const std::exception& e) {
+        ReportError(QString::fromUtf8(e.what()));
+        return;
+    }
+    if (dlg->ShowModal() != QDialog::Accepted)
+        return;
+    repaint();
+    const bool currentOnly = action == u"filePrintCurrentImage";
+    BeginRun(QStringLiteral("Printing"), currentOnly ? 1 : imageFiles_->Count());
+    QPrinter* printer = dlg->Printer();
+    printer->setDocName(AppPaths::Current().Title());
+    QPainter painter;
+    bool started = painter.begin(printer);
+    if (started) {
+        auto printPages = [this, dlg, printer, &painter](TImageFile& record) {
+            record.EnsureParams();
+            const bool paged = record.Params().pageCount > 1 &&
+                               Action(QStringLiteral("optionsMultipageSupport"))->isChecked();
+            const int pages = paged ? record.Params().pageCount : 1;
+            for (int i = 0; i < pages; ++i) {
+                QCoreApplication::processEvents();
+                double x = 0, y = 0;
+                const QImage image = RenderMerged(record, i, &x, &y);
+                dlg->SetImage(image, x, y);
+                dlg->PrintImage(painter);
+                if (i + 1 < pages)
+                    printer->newPage();
+            }
+        };
+        PrintRunOptions options;
+        options.count = imageFiles_->Count();
+        const int row = CurrentRow();
+        options.start = Action(QStringLiteral("optionsStartAt"))->isChecked() && row >= 0 ? row : 0;
+        options.copies = std::max(1, dlg->Settings().Copies);
+        options.currentOnly = currentOnly;
+        TImageFile* current = currentImage_;
+        WindowPrintTarget target(
+            [this] {
+                QCoreApplication::processEvents();
+                return batchRunning;
+            },
+            [this, &printPages](int index) {
+                TImageFile* record = imageFiles_->Items(index);
+                if (!record)
+                    return false;
+                currentImage_ = record; // selected without rendering while the run goes on
+                try {
+                    statusPanels_[0]->setText(record->FullPath());
+                    printPages(*record);
+                    workDone = true;
+                    return true;
+                } catch (const std::exception&) {
+                    return false; // the photo is skipped
+                }
+            },
+            [current, &printPages, this] {
+                try {
+                    printPages(*current);
+                    workDone = true;
+                } catch (const std::exception&) {
+                }
+            },
+            [printer] { printer->newPage(); }, [this](int position) { pBar_->setValue(position); });
+        PrintRun(target, options);
+        painter.end();
+        currentImage_ = current;
+    } else {
+        ReportError(QStringLiteral("The printer cannot be started."));
+    }
+    EndRun();
+    if (currentImage_)
+        SelectPhoto(CurrentRow());
+    emit RunFinished();
+}
+
+void TFrmWatermarker::ConnectRunCommands() {
+    for (const char* name : {"fileBatchWatermark", "fileBatchProcessImages", "fileBatchRename",
+                             "fileBatchPrint", "filePrintCurrentImage"}) {
+        const QString action = QString::fromLatin1(name);
+        SetHandler(name, [this, action] { StartRun(action); });
+    }
+    SetHandler("fileSaveCurrentImage", [this] { SaveCurrentImage(); });
+    SetHandler("optionsConvertAndRenameOptions", [this] { OutputDialog()->ShowOutputOptions(2); });
+}
+
+} // namespace tess

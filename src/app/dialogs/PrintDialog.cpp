@@ -1,0 +1,492 @@
+// Tessarine — the print dialog.
+#include "dialogs/PrintDialog.h"
+
+#include "lang/LangText.h"
+#include "shell/FormState.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <functional>
+#include <utility>
+
+namespace tess {
+
+namespace {
+
+// Position grid: cell side, gap between cells, free border around the grid (pixels).
+constexpr int kCell = 12;
+constexpr int kGap = 6;
+constexpr int kBorder = 4;
+constexpr int kGrid = 3 * kCell + 2 * kGap;
+
+const QColor kCellColor(0, 128, 0);
+const QColor kHotCellColor(255, 0, 0);
+
+const char* const kSizeModeKeys[] = {"strPrintSize0", "strPrintSize1", "strPrintSize2",
+                                     "strPrintSize3"};
+
+// The preview's photo is a reduced copy: redrawing on every change stays quick.
+constexpr int kThumbnailSide = 1600;
+
+// Preview: free space around the page and the shadow's offset (pixels).
+constexpr double kPreviewPad = 12;
+constexpr double kShadow = 5;
+
+} // namespace
+
+// ---- position grid ----
+
+TPositionTool::TPositionTool(QWidget* parent) : QWidget(parent) {
+    setMouseTracking(true);
+    setFixedSize(sizeHint());
+}
+
+QSize TPositionTool::sizeHint() const {
+    return QSize(kGrid + 2 * kBorder, kGrid + 2 * kBorder);
+}
+
+void TPositionTool::SetCell(int column, int row) {
+    column_ = std::clamp(column, 0, 2);
+    row_ = std::clamp(row, 0, 2);
+    update();
+}
+
+QRect TPositionTool::CellRect(int column, int row) const {
+    const int x0 = (width() - kGrid) / 2;
+    const int y0 = (height() - kGrid) / 2;
+    return QRect(x0 + column * (kCell + kGap), y0 + row * (kCell + kGap), kCell, kCell);
+}
+
+bool TPositionTool::CellAt(QPoint pos, int& column, int& row) const {
+    const int half = kGap / 2;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            if (CellRect(c, r).adjusted(-half, -half, half, half).contains(pos)) {
+                column = c;
+                row = r;
+                return true;
+            }
+    return false;
+}
+
+void TPositionTool::SetHot(int column, int row) {
+    if (column == hotColumn_ && row == hotRow_)
+        return;
+    hotColumn_ = column;
+    hotRow_ = row;
+    update();
+}
+
+void TPositionTool::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QColor gray = palette().color(QPalette::Disabled, QPalette::Text);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            const QColor colour = !isEnabled()                        ? gray
+                                  : (c == hotColumn_ && r == hotRow_) ? kHotCellColor
+                                                                      : kCellColor;
+            const QRect cell = CellRect(c, r);
+            if (c == column_ && r == row_) {
+                p.fillRect(cell, colour);
+            } else {
+                p.setPen(colour);
+                p.setBrush(Qt::NoBrush);
+                p.drawRect(cell.adjusted(0, 0, -1, -1));
+            }
+        }
+}
+
+void TPositionTool::mousePressEvent(QMouseEvent* event) {
+    int c = 0, r = 0;
+    if (event->button() != Qt::LeftButton || !CellAt(event->position().toPoint(), c, r))
+        return;
+    column_ = c;
+    row_ = r;
+    update();
+    emit CellChosen(c, r);
+}
+
+void TPositionTool::mouseMoveEvent(QMouseEvent* event) {
+    int c = -1, r = -1;
+    if (!CellAt(event->position().toPoint(), c, r))
+        c = r = -1;
+    SetHot(c, r);
+}
+
+void TPositionTool::leaveEvent(QEvent*) {
+    SetHot(-1, -1);
+}
+
+// ---- length box ----
+
+TLengthSpinBox::TLengthSpinBox(QWidget* parent) : QDoubleSpinBox(parent) {
+    // Precision the value is kept at; the unit decides how much of it is shown.
+    setDecimals(6);
+}
+
+void TLengthSpinBox::SetFormat(const PrintUnitFormat& format) {
+    displayDecimals_ = format.decimals;
+    setSingleStep(format.step);
+    // A letter unit stands apart from the number; the inch sign follows it directly.
+    const bool letters = !format.postfix.isEmpty() && format.postfix.at(0).isLetter();
+    setSuffix(letters ? QStringLiteral(" ") + format.postfix : format.postfix);
+}
+
+QString TLengthSpinBox::textFromValue(double value) const {
+    QString text = locale().toString(value, 'f', displayDecimals_);
+    if (!isGroupSeparatorShown() && qAbs(value) >= 1000.0)
+        text.remove(locale().groupSeparator());
+    return text;
+}
+
+// ---- preview view ----
+
+// Shows the preview bitmap; the dialog redraws it when the view changes size.
+class TFrmPrint::PreviewView : public QWidget {
+public:
+    explicit PreviewView(std::function<void()> resized, QWidget* parent)
+        : QWidget(parent), resized_(std::move(resized)) {
+        setMinimumSize(320, 320);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    }
+    void SetImage(const QImage& image) {
+        image_ = image;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        if (image_.isNull())
+            p.fillRect(rect(), palette().color(QPalette::Dark));
+        else
+            p.drawImage(0, 0, image_);
+    }
+    void resizeEvent(QResizeEvent*) override { resized_(); }
+
+private:
+    std::function<void()> resized_;
+    QImage image_;
+};
+
+// ---- dialog ----
+
+namespace {
+
+TLengthSpinBox* LengthBox(const char* name, QWidget* parent) {
+    auto* box = new TLengthSpinBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    return box;
+}
+
+QLabel* Label(const char* name, const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+} // namespace
+
+TFrmPrint::TFrmPrint(QWidget* parent)
+    : QDialog(parent), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+    setObjectName(QStringLiteral("FrmPrint"));
+    setWindowTitle(QStringLiteral("Print"));
+    onLoadState = [this] { LoadFormStateFromSettings(this); };
+    onSaveState = [this] { SaveFormStateToSettings(this); };
+
+    auto* panel = new QGroupBox(QStringLiteral("Printing"), this);
+    panel->setObjectName(QStringLiteral("Printing"));
+    auto* panelLayout = new QVBoxLayout(panel);
+
+    excbUnit_ = new QComboBox(panel);
+    excbUnit_->setObjectName(QStringLiteral("excbUnit"));
+    excbUnit_->addItems(PrintUnitNames());
+    MLeft_ = LengthBox("MLeft", panel);
+    MRight_ = LengthBox("MRight", panel);
+    MTop_ = LengthBox("MTop", panel);
+    MBottom_ = LengthBox("MBottom", panel);
+    auto* margins = new QFormLayout;
+    margins->addRow(Label("lblUnit", QStringLiteral("Unit"), panel), excbUnit_);
+    margins->addRow(Label("lblLeft", QStringLiteral("Left"), panel), MLeft_);
+    margins->addRow(Label("lblRight", QStringLiteral("Right"), panel), MRight_);
+    margins->addRow(Label("lblTop", QStringLiteral("Top"), panel), MTop_);
+    margins->addRow(Label("lblBottom", QStringLiteral("Bottom"), panel), MBottom_);
+    panelLayout->addLayout(margins);
+
+    PositionTool_ = new TPositionTool(panel);
+    PositionTool_->setObjectName(QStringLiteral("PositionTool"));
+    panelLayout->addWidget(PositionTool_, 0, Qt::AlignHCenter);
+
+    exPrintSize_ = new QComboBox(panel);
+    exPrintSize_->setObjectName(QStringLiteral("exPrintSize"));
+    panelLayout->addWidget(exPrintSize_);
+
+    excbPreSize_ = new QComboBox(panel);
+    excbPreSize_->setObjectName(QStringLiteral("excbPreSize"));
+    excbPreSize_->addItems(PrintPresetNames());
+    ImageWidth_ = LengthBox("ImageWidth", panel);
+    ImageHeight_ = LengthBox("ImageHeight", panel);
+    Copies_ = new QSpinBox(panel);
+    Copies_->setObjectName(QStringLiteral("Copies"));
+    Copies_->setRange(1, PrintSettings::kMaxCopies);
+    lblPreset_ = Label("lblPreset", QStringLiteral("Preset"), panel);
+    lblWidth_ = Label("lblWidth", QStringLiteral("Width"), panel);
+    lblHeight_ = Label("lblHeight", QStringLiteral("Height"), panel);
+    auto* size = new QFormLayout;
+    size->addRow(lblPreset_, excbPreSize_);
+    size->addRow(lblWidth_, ImageWidth_);
+    size->addRow(lblHeight_, ImageHeight_);
+    size->addRow(Label("lblCopies", QStringLiteral("Copies"), panel), Copies_);
+    panelLayout->addLayout(size);
+    panelLayout->addStretch(1);
+
+    PrinterSetup_ = new QPushButton(QStringLiteral("Printer setup"), panel);
+    PrinterSetup_->setObjectName(QStringLiteral("PrinterSetup"));
+    PrinterSetup_->setAutoDefault(false);
+    Print_ = new QPushButton(QStringLiteral("Print"), panel);
+    Print_->setObjectName(QStringLiteral("Print"));
+    Print_->setDefault(true);
+    Cancel_ = new QPushButton(QStringLiteral("Cancel"), panel);
+    Cancel_->setObjectName(QStringLiteral("Cancel"));
+    Cancel_->setAutoDefault(false);
+    panelLayout->addWidget(PrinterSetup_);
+    panelLayout->addWidget(Print_);
+    panelLayout->addWidget(Cancel_);
+
+    iePrint_ = new PreviewView([this] { PrintPreview(); }, this);
+    iePrint_->setObjectName(QStringLiteral("iePrint"));
+
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(panel);
+    layout->addWidget(iePrint_, 1);
+    resize(860, 600);
+
+    FillSizeModes();
+    SetSettings(PrintSettings()); // centre cell, inches, the second preset
+
+    connect(excbUnit_, &QComboBox::currentIndexChanged, this, &TFrmPrint::UnitChosen);
+    connect(excbPreSize_, &QComboBox::currentIndexChanged, this, &TFrmPrint::PresetChosen);
+    connect(exPrintSize_, &QComboBox::currentIndexChanged, this, &TFrmPrint::SizeModeChosen);
+    for (TLengthSpinBox* box : {MLeft_, MRight_, MTop_, MBottom_, ImageWidth_, ImageHeight_})
+        connect(box, &QDoubleSpinBox::valueChanged, this, &TFrmPrint::Changed);
+    connect(PositionTool_, &TPositionTool::CellChosen, this, &TFrmPrint::Changed);
+    connect(Print_, &QPushButton::clicked, this, &TFrmPrint::PrintClick);
+    connect(Cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(PrinterSetup_, &QPushButton::clicked, this, &TFrmPrint::PrinterSetupClick);
+}
+
+TFrmPrint::~TFrmPrint() = default;
+
+void TFrmPrint::SetImage(const QImage& image, double dpiX, double dpiY) {
+    image_ = image;
+    thumbnail_ = QImage(); // made when the preview next needs it
+    dpiX_ = dpiX;
+    dpiY_ = dpiY;
+    // A print run hands every page over while the dialog is closed: no preview then.
+    if (isVisible())
+        PrintPreview();
+}
+
+PrintSettings TFrmPrint::Settings() const {
+    PrintSettings s;
+    s.unit = unit_;
+    s.MLeft = MLeft_->value();
+    s.MRight = MRight_->value();
+    s.MTop = MTop_->value();
+    s.MBottom = MBottom_->value();
+    s.column = PositionTool_->Column();
+    s.row = PositionTool_->Row();
+    const int mode = exPrintSize_->currentIndex();
+    s.sizeMode = mode >= 0 && mode <= static_cast<int>(PrintSizeMode::SpecifiedSize)
+                     ? static_cast<PrintSizeMode>(mode)
+                     : PrintSizeMode::FitToPage;
+    s.preset = std::max(0, excbPreSize_->currentIndex());
+    s.ImageWidth = ImageWidth_->value();
+    s.ImageHeight = ImageHeight_->value();
+    s.Copies = Copies_->value();
+    return s;
+}
+
+void TFrmPrint::ApplyUnitFormat(PrintUnit unit) {
+    PrintSettings limits;
+    limits.unit = unit;
+    const PrintUnitFormat format = UnitFormat(unit);
+    for (TLengthSpinBox* box : {MLeft_, MRight_, MTop_, MBottom_}) {
+        box->SetFormat(format);
+        box->setRange(0, limits.MarginMaximum());
+    }
+    for (TLengthSpinBox* box : {ImageWidth_, ImageHeight_}) {
+        box->SetFormat(format);
+        box->setRange(0, limits.SizeMaximum());
+    }
+}
+
+void TFrmPrint::SetSettings(const PrintSettings& s) {
+    {
+        const bool wasApplying = applying_;
+        applying_ = true;
+        unit_ = s.unit;
+        excbUnit_->setCurrentIndex(static_cast<int>(s.unit));
+        ApplyUnitFormat(s.unit);
+        MLeft_->setValue(s.MLeft);
+        MRight_->setValue(s.MRight);
+        MTop_->setValue(s.MTop);
+        MBottom_->setValue(s.MBottom);
+        PositionTool_->SetCell(s.column, s.row);
+        exPrintSize_->setCurrentIndex(static_cast<int>(s.sizeMode));
+        excbPreSize_->setCurrentIndex(s.preset);
+        ImageWidth_->setValue(s.ImageWidth);
+        ImageHeight_->setValue(s.ImageHeight);
+        Copies_->setValue(s.Copies);
+        applying_ = wasApplying;
+    }
+    UpdateEnabled();
+    PrintPreview();
+}
+
+void TFrmPrint::FillSizeModes() {
+    const QString text = exPrintSize_->currentText();
+    QStringList items;
+    for (const char* key : kSizeModeKeys)
+        items << LangText(key);
+    const bool wasApplying = applying_;
+    applying_ = true;
+    exPrintSize_->clear();
+    exPrintSize_->addItems(items);
+    exPrintSize_->setCurrentIndex(static_cast<int>(PrintSizeModeFromText(text, items)));
+    applying_ = wasApplying;
+    UpdateEnabled();
+}
+
+void TFrmPrint::UpdateEnabled() {
+    const bool on = Settings().SizeEditable();
+    for (QWidget* w : std::initializer_list<QWidget*>{lblPreset_, excbPreSize_, lblWidth_,
+                                                      ImageWidth_, lblHeight_, ImageHeight_})
+        w->setEnabled(on);
+}
+
+void TFrmPrint::UnitChosen(int index) {
+    if (applying_ || index < 0)
+        return;
+    PrintSettings s = Settings(); // lengths still in the unit they were entered in
+    s.SetUnit(static_cast<PrintUnit>(index));
+    SetSettings(s);
+}
+
+void TFrmPrint::PresetChosen(int index) {
+    if (applying_ || index < 0)
+        return;
+    PrintSettings s = Settings();
+    s.SetPreset(index);
+    SetSettings(s);
+}
+
+void TFrmPrint::SizeModeChosen() {
+    if (applying_)
+        return;
+    UpdateEnabled();
+    PrintPreview();
+}
+
+void TFrmPrint::Changed() {
+    if (!applying_)
+        PrintPreview();
+}
+
+QPrinter* TFrmPrint::Printer() {
+    return printer_.get();
+}
+
+void TFrmPrint::PrintPreview() {
+    const QSize size = iePrint_->size();
+    if (size.isEmpty()) {
+        preview_ = QImage();
+        iePrint_->SetImage(preview_);
+        return;
+    }
+    QImage canvas(size, QImage::Format_RGB32);
+    canvas.fill(palette().color(QPalette::Dark));
+    // The paper, and the printable area the geometry counts from, in printer dots.
+    const QRectF paper = printer_->paperRect(QPrinter::DevicePixel);
+    const QRectF page = printer_->pageRect(QPrinter::DevicePixel);
+    const double scale =
+        paper.isEmpty() ? 0
+                        : std::min((size.width() - 2 * kPreviewPad - kShadow) / paper.width(),
+                                   (size.height() - 2 * kPreviewPad - kShadow) / paper.height());
+    if (scale > 0) {
+        const QPointF origin((size.width() - kShadow - paper.width() * scale) / 2,
+                             (size.height() - kShadow - paper.height() * scale) / 2);
+        const QRect sheet =
+            QRectF(origin, paper.size() * scale).toRect().intersected(canvas.rect());
+        QPainter p(&canvas);
+        const int shadow = static_cast<int>(kShadow);
+        p.fillRect(sheet.translated(shadow, shadow), QColor(64, 64, 64));
+        p.fillRect(sheet, Qt::white);
+        if (!image_.isNull()) {
+            if (thumbnail_.isNull())
+                thumbnail_ = image_.width() > kThumbnailSide || image_.height() > kThumbnailSide
+                                 ? image_.scaled(kThumbnailSide, kThumbnailSide,
+                                                 Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                                 : image_;
+            const QRectF dots = PrintRect(Settings(), PrintSource{image_.size(), dpiX_, dpiY_},
+                                          PrintPage::Of(*printer_));
+            const QRectF target(origin.x() + (page.x() - paper.x() + dots.x()) * scale,
+                                origin.y() + (page.y() - paper.y() + dots.y()) * scale,
+                                dots.width() * scale, dots.height() * scale);
+            if (target.width() > 0 && target.height() > 0) {
+                p.save();
+                p.setClipRect(sheet);
+                p.setRenderHint(QPainter::SmoothPixmapTransform);
+                p.drawImage(target, thumbnail_);
+                p.restore();
+            }
+        }
+        p.setPen(Qt::black);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(sheet.adjusted(-1, -1, 0, 0));
+    }
+    preview_ = canvas;
+    iePrint_->SetImage(preview_);
+}
+
+void TFrmPrint::PrintImage(QPainter& painter) {
+    tess::PrintImage(painter, image_, dpiX_, dpiY_, Settings());
+}
+
+int TFrmPrint::ShowModal() {
+    if (onLoadState)
+        onLoadState();
+    FillSizeModes();
+    PrintPreview();
+    return exec();
+}
+
+void TFrmPrint::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    PrintPreview();
+}
+
+void TFrmPrint::PrintClick() {
+    if (onSaveState)
+        onSaveState();
+    accept();
+}
+
+void TFrmPrint::PrinterSetupClick() {
+    QPageSetupDialog setup(printer_.get(), this);
+    setup.exec();
+    PrintPreview();
+}
+
+} // namespace tess

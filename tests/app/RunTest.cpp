@@ -1,0 +1,488 @@
+// Tessarine — tests of the runs started from the main window (offscreen): the batch through
+// its dialogs with the collision question, the same-folder rules, renaming, the AVI slide
+// show, saving the current photo, printing to PDF, and the Frames and Crop tabs.
+#include "MainForm.h"
+#include "dialogs/BrowseForFolderDialog.h"
+#include "dialogs/OutputOptionsDialog.h"
+#include "dialogs/PrintDialog.h"
+#include "editor/CropView.h"
+#include "editor/VectorViewWidget.h"
+#include "images/ImageFile.h"
+#include "images/ImageFiles.h"
+#include "imaging/ImageReader.h"
+#include "lang/LangText.h"
+#include "lang/MessageBoxLayout.h"
+#include "settings/AppPaths.h"
+#include "support/TestSupport.h"
+#include "watermark/Attributes.h"
+#include "watermark/WatermarkEditor.h"
+#include "watermark/WatermarkLibrary.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <deque>
+#include <gtest/gtest.h>
+
+using namespace tess;
+
+namespace {
+
+void Wait(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Answers the modal dialogs of a command as they come up, one step per dialog.
+class ModalScript : public QObject {
+public:
+    struct Step {
+        QString dialog; // the expected dialog's objectName
+        std::function<void(QWidget*)> act;
+    };
+    explicit ModalScript(std::deque<Step> steps) : steps_(std::move(steps)) {
+        timer_.setInterval(20);
+        connect(&timer_, &QTimer::timeout, this, [this] { Poll(); });
+        timer_.start();
+    }
+    bool Done() const { return steps_.empty(); }
+    QStringList seen;
+
+private:
+    void Poll() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == last_ || !modal->isVisible())
+            return;
+        last_ = modal;
+        seen << modal->objectName();
+        if (steps_.empty() || steps_.front().dialog != modal->objectName()) {
+            // Not expected: close it so the test does not hang.
+            if (auto* d = qobject_cast<QDialog*>(modal))
+                d->reject();
+            return;
+        }
+        Step step = std::move(steps_.front());
+        steps_.pop_front();
+        step.act(modal);
+    }
+    std::deque<Step> steps_;
+    QTimer timer_;
+    QPointer<QWidget> last_;
+};
+
+void Accept(QWidget* w) {
+    static_cast<QDialog*>(w)->accept();
+}
+
+class RunWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(home.isValid());
+        qputenv("TESSARINE_HOME", home.path().toUtf8());
+        qputenv("HOME", home.path().toUtf8());
+        qputenv("TESSARINE_LANGID", "1033");
+        AppPaths::Init(QCoreApplication::applicationFilePath());
+        StartOptions o;
+        o.noFlash = true;
+        w = std::make_unique<TFrmWatermarker>(o);
+        w->errorsSilenced = true;
+        w->openFolder = [this](const QString& folder) { opened << folder; };
+        source = home.filePath(QStringLiteral("photos"));
+        dest = home.filePath(QStringLiteral("out"));
+        ASSERT_TRUE(QDir().mkpath(source));
+        ASSERT_TRUE(QDir().mkpath(dest));
+    }
+    void TearDown() override {
+        w.reset();
+        SetLangFile(nullptr);
+    }
+    void Photos(const QList<QColor>& colours, QSize size = QSize(400, 300)) {
+        int i = 0;
+        for (const QColor& c : colours) {
+            QImage image(size, QImage::Format_RGB32);
+            image.fill(c);
+            ASSERT_TRUE(
+                image.save(QDir(source).filePath(QString(QChar(u'a' + i++)) + ".jpg"), "JPG", 95));
+        }
+        w->currentFolder = source;
+        ASSERT_TRUE(w->RescanFolder(false));
+        w->SelectPhoto(0);
+        if (w->Editor().View().Count() == 0)
+            w->Editor().InsertObject(idText); // batch watermarking needs a watermark
+    }
+    QAction* Action(const char* name) { return w->Action(QString::fromLatin1(name)); }
+    void Trigger(const char* name) {
+        w->UpdateCommandStates();
+        ASSERT_TRUE(Action(name)->isEnabled()) << name;
+        Action(name)->trigger();
+    }
+    // The output dialog accepted as it is, the folder dialog on `folder`.
+    std::deque<ModalScript::Step> ToFolder(const QString& folder) {
+        return {{QStringLiteral("frmOutput"), Accept},
+                {QStringLiteral("FrmBrowseForFolder"), [folder](QWidget* d) {
+                     static_cast<TFrmBrowseForFolder*>(d)->SelectFolder(folder);
+                     static_cast<QDialog*>(d)->accept();
+                 }}};
+    }
+    bool WaitForRun() {
+        if (!w->RunActive())
+            return true;
+        QEventLoop loop;
+        bool finished = false;
+        QObject::connect(w.get(), &TFrmWatermarker::RunFinished, &loop, [&] {
+            finished = true;
+            loop.quit();
+        });
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        loop.exec();
+        return finished;
+    }
+    QStringList Files(const QString& folder) {
+        return QDir(folder).entryList(QDir::Files, QDir::Name);
+    }
+    template <class T> T* Find(const char* name) {
+        return w->findChild<T*>(QString::fromLatin1(name));
+    }
+
+    QTemporaryDir home;
+    std::unique_ptr<TFrmWatermarker> w;
+    QString source, dest;
+    QStringList opened;
+};
+
+TEST_F(RunWindowTest, aBatchRunsThroughItsDialogsAndASecondRunAsksBeforeReplacing) {
+    Photos({Qt::red, Qt::green, Qt::blue});
+    int progressSeen = 0;
+    QObject::connect(Find<QProgressBar>("pBar"), &QProgressBar::valueChanged, w.get(),
+                     [&](int v) { progressSeen = std::max(progressSeen, v); });
+    {
+        ModalScript script(ToFolder(dest));
+        Trigger("fileBatchWatermark");
+        // The run goes on off the window's thread: the window is in its run state meanwhile.
+        ASSERT_TRUE(WaitForRun());
+        EXPECT_TRUE(script.Done()) << script.seen.join(u',').toStdString();
+    }
+    EXPECT_EQ(Files(dest), (QStringList{"a.jpg", "b.jpg", "c.jpg"}));
+    EXPECT_EQ(progressSeen, 3);
+    EXPECT_EQ(w->LastRunResult().written, 3);
+    EXPECT_EQ(opened, QStringList{dest});
+    EXPECT_EQ(w->destFolder, dest);
+    EXPECT_FALSE(Find<QPushButton>("btnCancel")->isVisible());
+    // The list was read again.
+    EXPECT_EQ(w->ImageFiles().Count(), 3);
+
+    // Again into the same folder: the question comes once, "Rename" silences it for the run.
+    w->SelectPhoto(0);
+    {
+        auto steps = ToFolder(dest);
+        steps.push_back({QStringLiteral("ReplaceQuestion"), [](QWidget* d) {
+                             auto* rename = d->findChild<QPushButton*>(QStringLiteral("btnRename"));
+                             ASSERT_NE(rename, nullptr);
+                             EXPECT_EQ(rename->text(), LangText("strRename"));
+                             rename->click();
+                         }});
+        ModalScript script(std::move(steps));
+        Trigger("fileBatchWatermark");
+        ASSERT_TRUE(WaitForRun());
+        EXPECT_TRUE(script.Done()) << script.seen.join(u',').toStdString();
+        EXPECT_EQ(script.seen.count(QStringLiteral("ReplaceQuestion")), 1);
+    }
+    EXPECT_EQ(Files(dest),
+              (QStringList{"a.jpg", "a_01.jpg", "b.jpg", "b_01.jpg", "c.jpg", "c_01.jpg"}));
+}
+
+TEST_F(RunWindowTest, theSourceFolderIsRefusedAsDestinationUnlessOverwritingIsAllowed) {
+    Photos({Qt::red});
+    const QStringList before = Files(source);
+    {
+        auto steps = ToFolder(source.toUpper() == source ? source : source);
+        steps.push_back({QStringLiteral("MsgDlg"), [](QWidget* d) {
+                             auto* text = d->findChild<QLabel*>(QStringLiteral("Message"));
+                             EXPECT_EQ(text->text(), LangText("strSameFolder"));
+                             static_cast<QDialog*>(d)->done(mrOk);
+                         }});
+        ModalScript script(std::move(steps));
+        Trigger("fileBatchWatermark");
+        ASSERT_TRUE(WaitForRun());
+        EXPECT_TRUE(script.Done()) << script.seen.join(u',').toStdString();
+    }
+    EXPECT_EQ(Files(source), before);
+    EXPECT_FALSE(w->RunActive());
+
+    // Allowed: the warning asks, and No leaves the photos alone.
+    Action("optionsOverwriteSource")->setChecked(true);
+    {
+        auto steps = ToFolder(source);
+        steps.push_back({QStringLiteral("MsgDlg"), [](QWidget* d) {
+                             auto* text = d->findChild<QLabel*>(QStringLiteral("Message"));
+                             EXPECT_EQ(text->text(), LangText("strSameFolderOverwrite"));
+                             static_cast<QDialog*>(d)->done(mrNo);
+                         }});
+        ModalScript script(std::move(steps));
+        Trigger("fileBatchWatermark");
+        ASSERT_TRUE(WaitForRun());
+        EXPECT_TRUE(script.Done()) << script.seen.join(u',').toStdString();
+    }
+    EXPECT_EQ(Files(source), before);
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(RunWindowTest, cancellingADialogRunsNothing) {
+    Photos({Qt::red});
+    {
+        ModalScript script({{QStringLiteral("frmOutput"),
+                             [](QWidget* d) { static_cast<QDialog*>(d)->reject(); }}});
+        Trigger("fileBatchWatermark");
+        Wait(100);
+        EXPECT_TRUE(script.Done());
+    }
+    {
+        ModalScript script({{QStringLiteral("frmOutput"), Accept},
+                            {QStringLiteral("FrmBrowseForFolder"), [this](QWidget* d) {
+                                 static_cast<TFrmBrowseForFolder*>(d)->SelectFolder(dest);
+                                 static_cast<QDialog*>(d)->reject();
+                             }}});
+        Trigger("fileBatchProcessImages");
+        Wait(100);
+        EXPECT_TRUE(script.Done());
+    }
+    EXPECT_TRUE(Files(dest).isEmpty());
+    EXPECT_FALSE(w->RunActive());
+    // A cancelled folder choice is still remembered.
+    EXPECT_EQ(w->destFolder, dest);
+    EXPECT_EQ(w->ImageFiles().Count(), 1);
+}
+
+TEST_F(RunWindowTest, aRenameRunRenamesInPlaceByTheTemplate) {
+    Photos({Qt::red, Qt::green});
+    OutputSettings s = w->OutputDialog()->Settings();
+    s.rename.tmpl = QStringLiteral("'Holiday '###");
+    s.rename.start = 1;
+    s.rename.webSafe = false;
+    w->OutputDialog()->SetSettings(s);
+    {
+        ModalScript script({{QStringLiteral("frmOutput"), Accept}});
+        Trigger("fileBatchRename");
+        ASSERT_TRUE(WaitForRun());
+        EXPECT_TRUE(script.Done()) << script.seen.join(u',').toStdString();
+    }
+    EXPECT_EQ(Files(source), (QStringList{"Holiday 001.jpg", "Holiday 002.jpg"}));
+    // Rename runs do not open a folder.
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(w->ImageFiles().Count(), 2);
+}
+
+TEST_F(RunWindowTest, anAviRunAddsEveryPhotoToTheMovie) {
+    Photos({Qt::red, Qt::green});
+    OutputSettings s = w->OutputDialog()->Settings();
+    s.format = OutputFormat::Avi;
+    s.aviInterval = 2;
+    w->OutputDialog()->SetSettings(s);
+    QString codecOffered;
+    w->chooseCodec = [&](QString& codec) {
+        codec.clear(); // the first available
+        codecOffered = QStringLiteral("asked");
+        return true;
+    };
+    const QString movie = QDir(dest).filePath(QStringLiteral("show.avi"));
+    Action("imageLargeOnly")->setChecked(true);
+    {
+        ModalScript script({{QStringLiteral("frmOutput"), Accept},
+                            {QStringLiteral("SaveDlg"), [movie](QWidget* d) {
+                                 auto* dlg = static_cast<QFileDialog*>(d);
+                                 dlg->selectFile(movie);
+                                 QMetaObject::invokeMethod(dlg, "accept");
+                             }}});
+        Trigger("fileBatchWatermark");
+        ASSERT_TRUE(WaitForRun());
+        EXPECT_TRUE(script.Done()) << script.seen.join(u',').toStdString();
+    }
+    EXPECT_EQ(codecOffered, QStringLiteral("asked"));
+    ASSERT_TRUE(QFileInfo(movie).isFile());
+    EXPECT_GT(QFileInfo(movie).size(), 1000);
+    EXPECT_EQ(w->destFolder, dest);
+    // Two photos, two seconds each.
+    EXPECT_EQ(w->LastRunResult().written, 2);
+    // The size options come back; keeping proportions stays off.
+    EXPECT_TRUE(Action("imageLargeOnly")->isChecked());
+    EXPECT_FALSE(Action("imageMaintainAspectRatio")->isChecked());
+    const QString ffprobe = QStandardPaths::findExecutable(QStringLiteral("ffprobe"));
+    if (!ffprobe.isEmpty()) {
+        QProcess p;
+        p.start(ffprobe, {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                          "stream=nb_read_frames", "-of", "csv=p=0", movie});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.readAllStandardOutput().trimmed(), QByteArray("4"));
+    }
+}
+
+TEST_F(RunWindowTest, savingTheCurrentPhotoWritesWhatTheActiveTabShows) {
+    Photos({Qt::red, Qt::blue}, QSize(800, 600));
+    const QString working = QDir(dest).filePath(QStringLiteral("working.png"));
+    ASSERT_TRUE(w->SaveCurrentImageTo(working));
+    const QImage saved(working);
+    ASSERT_FALSE(saved.isNull());
+    EXPECT_EQ(saved.size(), w->WorkingView()->Photo().size());
+
+    // The crop tab writes the crop.
+    w->currentFolder = source;
+    TImageFile* record = w->ImageFiles().Items(0);
+    record->CropWindow = Rect{100, 100, 299, 199};
+    auto* pages = Find<QTabWidget>("pgMain");
+    pages->setCurrentWidget(Find<QWidget>("tsCrop"));
+    const QString crop = QDir(dest).filePath(QStringLiteral("crop.png"));
+    ASSERT_TRUE(w->SaveCurrentImageTo(crop));
+    EXPECT_EQ(QImage(crop).size(), QSize(200, 100));
+
+    // The collage tab writes the page.
+    pages->setCurrentWidget(Find<QWidget>("tsCollage"));
+    ASSERT_FALSE(w->CollagePage().isNull());
+    const QString collage = QDir(dest).filePath(QStringLiteral("collage.jpg"));
+    ASSERT_TRUE(w->SaveCurrentImageTo(collage));
+    EXPECT_EQ(QImage(collage).size(), w->CollagePage().size());
+}
+
+// Prints through the dialog into a PDF and returns the mean colour of every page.
+QList<QColor> PageColours(const QString& pdf, const QString& work) {
+    QList<QColor> colours;
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {"-r", "10", "-png", pdf, QDir(work).filePath("page")});
+    if (!p.waitForFinished(60000))
+        return colours;
+    const QStringList pages = QDir(work).entryList({"page*.png"}, QDir::Files, QDir::Name);
+    for (const QString& page : pages) {
+        const QImage image(QDir(work).filePath(page));
+        // The photo sits in the middle of the page.
+        colours << image.pixelColor(image.width() / 2, image.height() / 2);
+    }
+    return colours;
+}
+
+TEST_F(RunWindowTest, aPrintRunPrintsTheCopiesListAfterList) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        GTEST_SKIP() << "pdftoppm is not installed";
+    Photos({Qt::red, Qt::blue});
+    TFrmPrint* print = w->PrintDialog();
+    QPrinter* printer = print->Printer();
+    const QString pdf = QDir(dest).filePath(QStringLiteral("print.pdf"));
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(pdf);
+    PrintSettings settings = print->Settings();
+    settings.Copies = 3;
+    print->SetSettings(settings);
+    print->onLoadState = [] {};
+    {
+        ModalScript script({{QStringLiteral("FrmPrint"), Accept}});
+        Trigger("fileBatchPrint");
+        ASSERT_TRUE(WaitForRun());
+        EXPECT_TRUE(script.Done()) << script.seen.join(u',').toStdString();
+    }
+    QTemporaryDir work;
+    const QList<QColor> pages = PageColours(pdf, work.path());
+    ASSERT_EQ(pages.size(), 6);
+    for (int i = 0; i < 6; ++i) {
+        const bool red = i % 2 == 0;
+        EXPECT_GT(red ? pages[i].red() : pages[i].blue(), 200) << "page " << i + 1;
+        EXPECT_LT(red ? pages[i].blue() : pages[i].red(), 60) << "page " << i + 1;
+    }
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(w->ImageFiles().Count(), 2);
+}
+
+TEST_F(RunWindowTest, theFramesTabListsBothFramesFoldersAndUsesTheChosenFrame) {
+    Photos({Qt::red});
+    const QString own = QDir(w->Library().Folder()).filePath(QStringLiteral("frames"));
+    ASSERT_TRUE(QDir().mkpath(own));
+    QImage frame(200, 100, QImage::Format_ARGB32);
+    frame.fill(Qt::transparent);
+    {
+        QPainter p(&frame);
+        p.fillRect(QRect(0, 0, 200, 10), Qt::black); // a black band along the top
+    }
+    ASSERT_TRUE(frame.save(QDir(own).filePath(QStringLiteral("0 band.png"))));
+    auto* pages = Find<QTabWidget>("pgMain");
+    pages->setCurrentWidget(Find<QWidget>("tsFrames"));
+    auto* list = Find<QListWidget>("lvFrames");
+    const int shipped = static_cast<int>(
+        QDir(QDir(AppPaths::Current().dataFolder).filePath("frames")).entryList({"*.png"}).size());
+    ASSERT_EQ(list->count(), shipped + 1);
+    EXPECT_EQ(
+        list->statusTip(),
+        LangText("strTotalFrames").replace(QStringLiteral("%d"), QString::number(shipped + 1)));
+    EXPECT_EQ(list->iconSize(), QSize(128, 128));
+    // Sorted by path: the library's frames come after the shipped ones here; find ours.
+    QListWidgetItem* band =
+        list->findItems(QStringLiteral("0 band.png"), Qt::MatchExactly).value(0);
+    ASSERT_NE(band, nullptr);
+    list->setCurrentItem(band);
+    Trigger("frameUse");
+    EXPECT_EQ(w->frameFile, QDir(own).filePath(QStringLiteral("0 band.png")));
+    EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("tsWorking"));
+    const QImage photo = w->WorkingView()->Photo();
+    EXPECT_EQ(photo.pixelColor(photo.width() / 2, 2), QColor(Qt::black));
+    EXPECT_GT(photo.pixelColor(photo.width() / 2, photo.height() / 2).red(), 200);
+    Trigger("frameNone");
+    EXPECT_TRUE(w->frameFile.isEmpty());
+    EXPECT_GT(w->WorkingView()->Photo().pixelColor(photo.width() / 2, 2).red(), 200);
+}
+
+TEST_F(RunWindowTest, theCropTabStoresTheDraggedWindowAndPresetsKeepIt) {
+    Photos({Qt::red, Qt::green}, QSize(800, 600));
+    // A third, smaller photo.
+    QImage small(640, 480, QImage::Format_RGB32);
+    small.fill(Qt::blue);
+    ASSERT_TRUE(small.save(QDir(source).filePath("c.jpg"), "JPG", 95));
+    ASSERT_TRUE(w->RescanFolder(false));
+    w->SelectPhoto(0);
+    auto* pages = Find<QTabWidget>("pgMain");
+    pages->setCurrentWidget(Find<QWidget>("tsCrop"));
+    auto* crop = Find<CropView>("ivCrop");
+    crop->SetSelection(QRect(QPoint(100, 100), QPoint(899, 699)));
+    emit crop->SelectionChanged(crop->Selection());
+    TImageFile* first = w->ImageFiles().Items(0);
+    EXPECT_EQ(first->CropWindow, (Rect{100, 100, 899, 699}));
+    EXPECT_EQ(first->CropAspect, 0);
+
+    // The 3:2 preset goes to the photos without a window only (it is offered while the current
+    // photo has none).
+    w->SelectPhoto(1);
+    Trigger("cropLoad3x2");
+    EXPECT_EQ(first->CropWindow, (Rect{100, 100, 899, 699}));
+    EXPECT_EQ(first->CropAspect, 0);
+    EXPECT_DOUBLE_EQ(w->ImageFiles().Items(1)->CropAspect, 1.5);
+
+    // Apply to all: the same pixels for every photo, beyond the edges of the smaller one.
+    w->SelectPhoto(0);
+    EXPECT_EQ(crop->Selection(), QRect(QPoint(100, 100), QPoint(899, 699)));
+    Trigger("cropApplyToAll");
+    for (int i = 0; i < w->ImageFiles().Count(); ++i) {
+        EXPECT_EQ(w->ImageFiles().Items(i)->CropWindow, (Rect{100, 100, 899, 699})) << i;
+        EXPECT_EQ(w->ImageFiles().Items(i)->CropAspect, 0) << i;
+    }
+    // The working tab shows the crop; on the small photo it is what the window covers.
+    w->SelectPhoto(2);
+    pages->setCurrentWidget(Find<QWidget>("tsWorking"));
+    w->SelectPhoto(2);
+    EXPECT_EQ(w->WorkingView()->Photo().size(), QSize(540, 380));
+
+    Trigger("cropClearSelection");
+    EXPECT_TRUE(w->ImageFiles().Items(2)->CropWindow.IsEmpty());
+}
+
+} // namespace
