@@ -207,11 +207,40 @@ TEST_F(RunWindowTest, aBatchRunsThroughItsDialogsAndASecondRunAsksBeforeReplacin
               (QStringList{"a.jpg", "a_01.jpg", "b.jpg", "b_01.jpg", "c.jpg", "c_01.jpg"}));
 }
 
+TEST_F(RunWindowTest, escStopsARunAfterThePhotosInProgress) {
+    QList<QColor> colours;
+    for (int i = 0; i < 16; ++i)
+        colours << QColor::fromHsv(i * 20, 200, 200);
+    Photos(colours, QSize(1600, 1200));
+    bool pressed = false;
+    QObject::connect(Find<QProgressBar>("pBar"), &QProgressBar::valueChanged, w.get(), [&](int v) {
+        if (v >= 1 && !pressed) {
+            pressed = true;
+            w->EscapePressed();
+        }
+    });
+    {
+        ModalScript script(ToFolder(dest));
+        Trigger("fileBatchWatermark");
+        ASSERT_TRUE(WaitForRun());
+    }
+    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(w->LastRunResult().stopped);
+    const int written = static_cast<int>(Files(dest).size());
+    EXPECT_GE(written, 1);
+    EXPECT_LT(written, 16);
+    EXPECT_EQ(w->LastRunResult().written, written);
+    // The window is back: controls enabled, the list read again.
+    EXPECT_FALSE(w->RunActive());
+    EXPECT_TRUE(Find<QTabWidget>("pgMain")->isEnabled());
+    EXPECT_EQ(w->ImageFiles().Count(), 16);
+}
+
 TEST_F(RunWindowTest, theSourceFolderIsRefusedAsDestinationUnlessOverwritingIsAllowed) {
     Photos({Qt::red});
     const QStringList before = Files(source);
     {
-        auto steps = ToFolder(source.toUpper() == source ? source : source);
+        auto steps = ToFolder(source);
         steps.push_back({QStringLiteral("MsgDlg"), [](QWidget* d) {
                              auto* text = d->findChild<QLabel*>(QStringLiteral("Message"));
                              EXPECT_EQ(text->text(), LangText("strSameFolder"));
