@@ -92,6 +92,16 @@ TFrmWatermarker::TFrmWatermarker(const StartOptions& options, QWidget* parent)
 }
 
 TFrmWatermarker::~TFrmWatermarker() {
+    // A run still going ends before anything it uses goes away.
+    if (run_) {
+        run_->disconnect(this);
+        run_->askReplace = [](const QString&) { return static_cast<int>(caCancel); };
+        run_->runError = nullptr;
+        run_->RequestStop();
+        delete run_;
+        run_ = nullptr;
+    }
+    avi_.reset();
     disconnect(QAbstractEventDispatcher::instance(), nullptr, this, nullptr);
     qApp->removeEventFilter(this);
     if (!saved_)

@@ -384,6 +384,8 @@ private:
     QString lastSaveFolder_;
     QSizeF cropScale_; // crop view pixels per photo pixel
     bool cropChanged_ = false;
+    bool printing_ = false; // a print job is going (on the window's thread)
+    int renameRow_ = 0;     // the current photo's position when a rename run started
 };
 
 } // namespace tess

@@ -320,8 +320,8 @@ CommandInput TFrmWatermarker::GatherCommandInput() const {
 }
 
 void TFrmWatermarker::UpdateCommandStates() {
-    if (closing_ || !pgMain_)
-        return;
+    if (closing_ || !pgMain_ || RunActive())
+        return; // a run keeps every command off until it ends
     CommandInput in = GatherCommandInput();
     if (lastInput_ && *lastInput_ == in && !statesDirty_)
         return; // nothing the rules read has changed

@@ -255,8 +255,8 @@ void TFrmWatermarker::ClearFileList() {
 bool TFrmWatermarker::RescanFolder(bool subfolders, const SearchCriteria* search) {
     // While a scan runs the window takes no other work on the list (it processes messages so
     // that Cancel and Esc reach the scan).
-    if (scanning_)
-        return false;
+    if (scanning_ || run_ || printing_)
+        return false; // the list belongs to the run until it ends
     BeginBusy();
     ClearFileList();
     bool complete = true;

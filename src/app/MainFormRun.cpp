@@ -32,6 +32,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPainter>
 #include <QPrinter>
@@ -153,7 +154,7 @@ void TFrmWatermarker::ApplyDialogTexts() {
 }
 
 bool TFrmWatermarker::RunActive() const {
-    return batchRunning || run_ != nullptr;
+    return batchRunning || run_ != nullptr || printing_;
 }
 
 int TFrmWatermarker::CurrentRow() const {
@@ -249,6 +250,10 @@ void TFrmWatermarker::BeginRun(const QString& runAction, int count) {
     if (imv_)
         imv_->update();
     setEnabledForRun(false);
+    // No command reaches the window during a run, shortcuts included; the command states are
+    // computed again at its end.
+    for (QAction* a : actions_)
+        a->setEnabled(false);
     pBar_->setRange(0, std::max(1, count));
     pBar_->setValue(0);
     statusPanels_[1]->hide();
@@ -284,6 +289,7 @@ void TFrmWatermarker::EndRun() {
     if (imageFiles_->Count() == 0 && !closing_)
         RescanFolder(Action(QStringLiteral("fileRecursive"))->isChecked());
     statesDirty_ = true;
+    UpdateCommandStates();
 }
 
 void TFrmWatermarker::LaunchRun(std::shared_ptr<cli::PreparedRun> run, bool rename) {
@@ -304,6 +310,17 @@ void TFrmWatermarker::LaunchRun(std::shared_ptr<cli::PreparedRun> run, bool rena
 void TFrmWatermarker::RunEnded() {
     lastRun_ = run_->Result();
     const QString errors = run_->Errors().trimmed();
+    if (runAction_ == u"fileBatchRename") {
+        // A rename keeps the list: the records come back, renamed, with what was set for them.
+        if (std::shared_ptr<cli::PreparedRun> prepared = run_->Prepared()) {
+            for (auto& record : prepared->files.Records())
+                if (record)
+                    imageFiles_->Add(std::move(record));
+            prepared->files.Clear();
+            fileModel_->Reset();
+            fileCount = imageFiles_->Count();
+        }
+    }
     run_->deleteLater();
     run_ = nullptr;
     if (avi_) {
@@ -319,6 +336,12 @@ void TFrmWatermarker::RunEnded() {
     }
     workDone = lastRun_.workDone;
     EndRun();
+    if (runAction_ == u"fileBatchRename" && imageFiles_->Count() > 0) {
+        const int row = std::clamp(renameRow_, 0, imageFiles_->Count() - 1);
+        if (lFiles_)
+            lFiles_->setCurrentIndex(fileModel_->index(row, 0));
+        SelectPhoto(row);
+    }
     QStringList problems;
     if (!errors.isEmpty())
         problems << errors;
@@ -371,6 +394,7 @@ void TFrmWatermarker::StartBatch(const QString& action, int startAnswer) {
 }
 
 void TFrmWatermarker::StartRename() {
+    renameRow_ = std::max(0, CurrentRow());
     auto run = PrepareWindowRun();
     run->job.output.rename.enabled = true;
     BeginRun(QStringLiteral("Renaming"), run->count);
@@ -401,12 +425,16 @@ void TFrmWatermarker::StartAviRun(const QString& action) {
         Action(QStringLiteral("imageKeepLongSide"))->setChecked(aviKeepLongSide_);
         processOnly = false;
     };
-    const QSize stored = currentImage_
-                             ? QSize(currentImage_->Params().width, currentImage_->Params().height)
-                             : QSize(640, 480);
+    QSize stored(640, 480);
+    if (currentImage_) {
+        currentImage_->EnsureParams();
+        const QSize read(currentImage_->Params().width, currentImage_->Params().height);
+        if (!read.isEmpty())
+            stored = read;
+    }
     QSize frame = ParseImageSize(stored, GatherRenderSettings().imageSize, false);
-    if (frame.width() <= 0 || frame.height() <= 0)
-        frame = stored.isValid() ? stored : QSize(640, 480);
+    if (frame.isEmpty())
+        frame = stored;
     QString codec;
     const bool chosen = chooseCodec ? chooseCodec(codec) : TFrmCodec::ChooseCodec(this, codec);
     if (!chosen) {
@@ -462,7 +490,12 @@ void TFrmWatermarker::SaveCurrentImage() {
     int filterIndex = 0;
     auto proposeName = [this, &dlg, &filterIndex, filters](const QString& dir) {
         const QString unique = ProposedSaveName(dir, FilterExtension(filters.value(filterIndex)));
-        dlg.selectFile(QFileInfo(unique).completeBaseName());
+        const QString name = QFileInfo(unique).completeBaseName();
+        // While the name box has the focus the dialog keeps its text: set it directly.
+        if (auto* box = dlg.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            box->setText(name);
+        else
+            dlg.selectFile(name);
     };
     connect(&dlg, &QFileDialog::filterSelected, &dlg, [&, page, filters](const QString& filter) {
         filterIndex = std::max(0, static_cast<int>(filters.indexOf(filter)));
@@ -583,12 +616,14 @@ void TFrmWatermarker::StartPrint(const QString& action) {
             return;
         }
         const int copies = std::max(1, dlg->Settings().Copies);
+        printing_ = true;
         for (int c = 0; c < copies; ++c) {
             if (c > 0)
                 printer->newPage();
             dlg->PrintImage(painter);
         }
         painter.end();
+        printing_ = false;
         return;
     }
     if (!currentImage_)
@@ -605,6 +640,7 @@ void TFrmWatermarker::StartPrint(const QString& action) {
     repaint();
     const bool currentOnly = action == u"filePrintCurrentImage";
     BeginRun(QStringLiteral("Printing"), currentOnly ? 1 : imageFiles_->Count());
+    printing_ = true;
     QPrinter* printer = dlg->Printer();
     printer->setDocName(AppPaths::Current().Title());
     QPainter painter;
@@ -665,6 +701,7 @@ void TFrmWatermarker::StartPrint(const QString& action) {
     } else {
         ReportError(QStringLiteral("The printer cannot be started."));
     }
+    printing_ = false;
     EndRun();
     if (currentImage_)
         SelectPhoto(CurrentRow());

@@ -26,6 +26,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QPrinter>
@@ -67,6 +68,11 @@ public:
 private:
     void Poll() {
         QWidget* modal = QApplication::activeModalWidget();
+        if (qEnvironmentVariableIsSet("TESSARINE_TRACE_MODALS") && modal != traced_) {
+            traced_ = modal;
+            qInfo() << "modal" << (modal ? modal->objectName() : QString())
+                    << (modal ? modal->isVisible() : false);
+        }
         if (!modal || modal == last_ || !modal->isVisible())
             return;
         last_ = modal;
@@ -80,11 +86,21 @@ private:
         Step step = std::move(steps_.front());
         steps_.pop_front();
         step.act(modal);
+        if (qEnvironmentVariableIsSet("TESSARINE_TRACE_MODALS"))
+            qInfo() << "acted on" << modal->objectName() << modal->isVisible();
     }
     std::deque<Step> steps_;
     QTimer timer_;
     QPointer<QWidget> last_;
+    QPointer<QWidget> traced_;
 };
+
+// Types a path into a file dialog and presses Save, as the user does.
+void SaveAs(QFileDialog* dlg, const QString& path) {
+    dlg->setDirectory(QFileInfo(path).absolutePath());
+    dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QFileInfo(path).fileName());
+    QMetaObject::invokeMethod(dlg, "accept");
+}
 
 void Accept(QWidget* w) {
     static_cast<QDialog*>(w)->accept();
@@ -335,8 +351,7 @@ TEST_F(RunWindowTest, anAviRunAddsEveryPhotoToTheMovie) {
         ModalScript script({{QStringLiteral("frmOutput"), Accept},
                             {QStringLiteral("SaveDlg"), [movie](QWidget* d) {
                                  auto* dlg = static_cast<QFileDialog*>(d);
-                                 dlg->selectFile(movie);
-                                 QMetaObject::invokeMethod(dlg, "accept");
+                                 SaveAs(dlg, movie);
                              }}});
         Trigger("fileBatchWatermark");
         ASSERT_TRUE(WaitForRun());
@@ -385,6 +400,64 @@ TEST_F(RunWindowTest, savingTheCurrentPhotoWritesWhatTheActiveTabShows) {
     const QString collage = QDir(dest).filePath(QStringLiteral("collage.jpg"));
     ASSERT_TRUE(w->SaveCurrentImageTo(collage));
     EXPECT_EQ(QImage(collage).size(), w->CollagePage().size());
+}
+
+TEST_F(RunWindowTest, theSaveDialogProposesAFreeNameAndShowsTheFormatPageBesideIt) {
+    Photos({Qt::red});
+    const QString target = QDir(dest).filePath(QStringLiteral("saved.jpg"));
+    QString proposed;
+    bool pageShown = false, onlyJpeg = false;
+    {
+        ModalScript script({{QStringLiteral("SaveDlg"), [&](QWidget* d) {
+                                 auto* dlg = static_cast<QFileDialog*>(d);
+                                 if (auto* name = dlg->findChild<QLineEdit*>("fileNameEdit"))
+                                     proposed = name->text();
+                                 // The format page follows 100 ms after the dialog shows.
+                                 QTimer::singleShot(300, dlg, [&, dlg] {
+                                     TfrmOutput* page = w->OutputDialog();
+                                     pageShown = page->isVisible();
+                                     auto* tabs = page->findChild<QTabWidget*>("pcFormat");
+                                     onlyJpeg = tabs && tabs->currentIndex() == 0 &&
+                                                tabs->isTabVisible(0) && !tabs->isTabVisible(1);
+                                     SaveAs(dlg, target);
+                                 });
+                             }}});
+        Trigger("fileSaveCurrentImage");
+        EXPECT_TRUE(script.Done());
+    }
+    // a.jpg exists in the photo's folder: the proposal is the next free name, without extension.
+    EXPECT_EQ(proposed, QStringLiteral("a (1)"));
+    EXPECT_TRUE(pageShown);
+    EXPECT_TRUE(onlyJpeg);
+    EXPECT_FALSE(w->OutputDialog()->isVisible());
+    EXPECT_FALSE(QImage(target).isNull());
+}
+
+TEST_F(RunWindowTest, photosThatFailAreSkippedAndNamedAtTheEnd) {
+    Photos({Qt::red, Qt::green});
+    QFile broken(QDir(source).filePath(QStringLiteral("broken.jpg")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("\xFF\xD8\xFF\xE0 not really a photo");
+    broken.close();
+    const QByteArray before = [&] {
+        QFile f(broken.fileName());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_TRUE(w->RescanFolder(false));
+    w->SelectPhoto(0);
+    {
+        ModalScript script(ToFolder(dest));
+        Trigger("fileBatchWatermark");
+        ASSERT_TRUE(WaitForRun());
+    }
+    EXPECT_EQ(Files(dest), (QStringList{"a.jpg", "b.jpg"}));
+    ASSERT_EQ(w->LastRunResult().failures.size(), 1u);
+    EXPECT_TRUE(w->LastRunResult().failures[0].path.endsWith(QStringLiteral("broken.jpg")));
+    EXPECT_EQ(Find<QLabel>("StatusPanel0")->text(), QStringLiteral("2 written, 1 failed"));
+    // The source is left as it was.
+    QFile after(broken.fileName());
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), before);
 }
 
 // Prints through the dialog into a PDF and returns the mean colour of every page.

@@ -169,6 +169,25 @@ TEST_F(BatchTest, writesEveryPageOfAMultiPagePhoto) {
     EXPECT_EQ(QString::fromUtf8(info.out).count(u'\n'), 3);
 }
 
+TEST_F(BatchTest, aMultiPagePhotoWrittenOverItselfKeepsEveryPage) {
+    // Asked for (the source folder allowed as destination): the pages are read from the
+    // source while they are written, so the source is replaced only at the end.
+    const QString tif = Src(QStringLiteral("pages.tif"));
+    test::RunProcess(QStringLiteral("convert"),
+                     {QStringLiteral("-size"), QStringLiteral("30x20"), QStringLiteral("xc:red"),
+                      QStringLiteral("xc:lime"), QStringLiteral("xc:blue"), tif});
+    TImageFiles files = List({"pages.tif"});
+    BatchJob job = Job();
+    job.render.multipageSupport = true;
+    SaveImagePages(*files.Items(0), tif, job, watermark);
+    const auto info =
+        test::RunProcess(QStringLiteral("identify"),
+                         {QStringLiteral("-format"), QStringLiteral("%[pixel:p{5,5}]\n"), tif});
+    EXPECT_EQ(QString::fromUtf8(info.out).split(u'\n', Qt::SkipEmptyParts),
+              (QStringList{"srgb(255,0,0)", "srgb(0,255,0)", "srgb(0,0,255)"}));
+    EXPECT_EQ(QDir(src.path()).entryList(QDir::Files), QStringList{"pages.tif"});
+}
+
 TEST_F(BatchTest, leavesTheSourceFolderUntouched) {
     for (const char* n : {"a.jpg", "b.jpg"})
         MakePhoto(QString::fromLatin1(n));

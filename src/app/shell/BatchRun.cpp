@@ -10,6 +10,8 @@ class RunHost : public BatchHost {
 public:
     explicit RunHost(BatchRun* run) : run_(run) {}
     int AskReplace(const QString& fileName) override {
+        if (run_->stop_)
+            return caCancel; // a stopped run replaces nothing more
         if (!run_->askReplace)
             return caYesToAll;
         int answer = caCancel;

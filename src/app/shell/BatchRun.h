@@ -31,6 +31,8 @@ public:
     bool Running() const { return thread_ && thread_->isRunning(); }
     const BatchResult& Result() const { return result_; }
     QString Errors() const { return errors_; }
+    // The run's photos and job (after the end, the records as the run left them).
+    std::shared_ptr<cli::PreparedRun> Prepared() const { return run_; }
 
     // Asked on this object's thread. Without it every existing output is replaced (the job's
     // start answer decides before this is asked).

@@ -18,6 +18,7 @@
 #include <QSet>
 #include <algorithm>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -103,6 +104,25 @@ void SaveImagePages(TImageFile& record, const QString& target, const BatchJob& j
     const int pages = paged && job.render.multipageSupport ? std::max(1, p.pageCount) : 1;
     const QString e = QFileInfo(target).suffix().toLower();
     const FileType outType = FileTypeFromExtension(target);
+    // Pages are read from the source while the target fills up: a source written over (asked
+    // for) gets its pages through a file beside it, which replaces it at the end.
+    const bool overSource =
+        !target.isEmpty() && pages > 1 && QFileInfo(target).exists() &&
+        QFileInfo(target).canonicalFilePath() == QFileInfo(record.FullPath()).canonicalFilePath();
+    const QString written =
+        overSource ? target + QStringLiteral(".tessarine-pages.") + QFileInfo(target).suffix()
+                   : target;
+    if (overSource)
+        QFile::remove(written);
+    // A failed page leaves no part-written file beside the source.
+    struct PartGuard {
+        QString path;
+        bool keep = false;
+        ~PartGuard() {
+            if (!path.isEmpty() && !keep)
+                QFile::remove(path);
+        }
+    } part{overSource ? written : QString()};
     for (int i = pages - 1; i >= 0; --i) {
         RenderSettings rs = job.render;
         rs.page = i;
@@ -124,7 +144,7 @@ void SaveImagePages(TImageFile& record, const QString& target, const BatchJob& j
             }
             continue;
         }
-        QString path = target;
+        QString path = written;
         if (outType != FileType::Gif && outType != FileType::Tiff && pages > 1) {
             const QFileInfo fi(target);
             path = QDir(fi.absolutePath())
@@ -134,6 +154,12 @@ void SaveImagePages(TImageFile& record, const QString& target, const BatchJob& j
         }
         Q_UNUSED(e);
         WriteImage(path, i, pages, image, out.params, job.output);
+    }
+    if (overSource && QFileInfo::exists(written)) {
+        if (std::rename(QFile::encodeName(written).constData(),
+                        QFile::encodeName(target).constData()) != 0)
+            throw ImageError("cannot replace " + target.toStdString());
+        part.keep = true;
     }
 }
 
@@ -245,6 +271,7 @@ BatchResult RunBatch(TImageFiles& files, const BatchJob& job, const VectorView& 
             try {
                 target = OutputPathFor(*record, k, job, exists);
             } catch (const std::exception& e) {
+                std::lock_guard lock(doneMutex); // workers add their failures meanwhile
                 failures.push_back({k, {record->FullPath(), QString::fromUtf8(e.what())}});
                 continue;
             }
@@ -280,6 +307,7 @@ BatchResult RunBatch(TImageFiles& files, const BatchJob& job, const VectorView& 
         if (!target.isEmpty() && job.startAnswer != caYes && QFileInfo(target).exists() &&
             QFileInfo(target).canonicalFilePath() ==
                 QFileInfo(record->FullPath()).canonicalFilePath()) {
+            std::lock_guard lock(doneMutex);
             failures.push_back({k,
                                 {record->FullPath(),
                                  QStringLiteral("the output would replace the photo itself")}});
@@ -355,7 +383,12 @@ BatchResult RunRename(TImageFiles& files, const BatchJob& job, BatchHost& host) 
         if (QFile::rename(fi.absoluteFilePath(), newPath)) {
             ++result.written;
             result.workDone = true;
-            files.SetItem(k, std::make_unique<TImageFile>(newPath, job.saveCropWindows));
+            // The record follows the file; what was set for the photo stays with it.
+            auto renamed = std::make_unique<TImageFile>(newPath, job.saveCropWindows);
+            renamed->CropWindow = record->CropWindow;
+            renamed->CropAspect = record->CropAspect;
+            renamed->Index = record->Index;
+            files.SetItem(k, std::move(renamed));
         } else {
             result.failures.push_back({fi.absoluteFilePath(), QStringLiteral("cannot rename")});
         }
