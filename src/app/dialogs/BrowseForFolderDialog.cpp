@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -118,6 +119,8 @@ TFrmBrowseForFolder::TFrmBrowseForFolder(QWidget* parent) : QDialog(parent) {
     connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { OnCurrentChanged(current); });
     connect(model_, &QFileSystemModel::fileRenamed, this, &TFrmBrowseForFolder::OnFileRenamed);
+    // A folder the user clicks is the choice from then on.
+    connect(tree_, &QTreeView::pressed, this, [this] { renamedFolder_.clear(); });
     // Folders above the selection fill in while the dialog is open; keep the selection in view.
     connect(model_, &QFileSystemModel::directoryLoaded, this, [this](const QString& dir) {
         if (!selected_.isEmpty() && IsSameOrUnder(selected_, QDir::cleanPath(dir)) &&
@@ -191,6 +194,7 @@ QString TFrmBrowseForFolder::NewFolder() {
     // Moving the selection below commits an edit still open; that rename must not take the
     // selection back.
     editedFolder_.clear();
+    renamedFolder_.clear();
     const QFileInfo parentInfo(selected_);
     if (selected_.isEmpty() || !parentInfo.isDir() || !parentInfo.isWritable())
         return {};
@@ -235,10 +239,25 @@ void TFrmBrowseForFolder::OnFileRenamed(const QString& dir, const QString& oldNa
         // The name of a folder just made was edited: that folder is the choice.
         editedFolder_.clear();
         SelectFolder(newPath);
+        renamedFolder_ = newPath;
+        renameChecks_ = 0;
+        KeepRenamedSelected();
     } else if (IsSameOrUnder(selected_, oldPath)) {
         selected_ = newPath + selected_.mid(oldPath.size());
         UpdateState();
     }
+}
+
+void TFrmBrowseForFolder::KeepRenamedSelected() {
+    if (renamedFolder_.isEmpty())
+        return;
+    if (selected_ != renamedFolder_ && QFileInfo(renamedFolder_).isDir())
+        SelectFolder(renamedFolder_);
+    if (++renameChecks_ >= 20) {
+        renamedFolder_.clear();
+        return;
+    }
+    QTimer::singleShot(100, this, [this] { KeepRenamedSelected(); });
 }
 
 void TFrmBrowseForFolder::UpdateState() {

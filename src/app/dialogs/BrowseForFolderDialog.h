@@ -43,6 +43,7 @@ protected:
 private:
     void OnCurrentChanged(const QModelIndex& current);
     void OnFileRenamed(const QString& dir, const QString& oldName, const QString& newName);
+    void KeepRenamedSelected();
     void UpdateState();
     bool IsUnderRoot(const QModelIndex& index) const;
 
@@ -57,6 +58,10 @@ private:
     QString selected_;
     QString goTo_;
     QString editedFolder_; // the folder just made, while its name may still change
+    // A renamed new folder stays the choice while the tree takes in the rename (the old row
+    // leaves it a moment later and would move the selection to the parent).
+    QString renamedFolder_;
+    int renameChecks_ = 0;
 };
 
 } // namespace tess
