@@ -18,7 +18,9 @@ PACKAGES=(
   # fonts with Arial-compatible metrics, for stable text tests
   fonts-liberation2 fontconfig shared-mime-info
   # independent readers used by the tests to check our output
-  libimage-exiftool-perl imagemagick libtiff-tools libjpeg-turbo-progs poppler-utils
+  libimage-exiftool-perl imagemagick libtiff-tools libjpeg-turbo-progs poppler-utils ffmpeg
+  # an FTP server on loopback for the FTP tests
+  python3-pyftpdlib
   # the other tools the batch benchmark measures against
   graphicsmagick libvips-tools
   # a real X server for the window tests and the screenshot
