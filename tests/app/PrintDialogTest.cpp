@@ -47,30 +47,6 @@ bool IsWhite(QRgb p) {
     return qRed(p) == 255 && qGreen(p) == 255 && qBlue(p) == 255;
 }
 
-// The extent of the pixels that pass (right and bottom exclusive); empty when none does.
-QRectF Extent(const QImage& image, const std::function<bool(QRgb)>& pass) {
-    int left = image.width(), top = image.height(), right = -1, bottom = -1;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            if (!pass(image.pixel(x, y)))
-                continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
-    if (right < 0)
-        return {};
-    return QRectF(QPointF(left, top), QPointF(right + 1, bottom + 1));
-}
-
-void ExpectEdgesNear(const QRectF& actual, const QRectF& expected, double tolerance) {
-    EXPECT_NEAR(actual.left(), expected.left(), tolerance);
-    EXPECT_NEAR(actual.top(), expected.top(), tolerance);
-    EXPECT_NEAR(actual.right(), expected.right(), tolerance);
-    EXPECT_NEAR(actual.bottom(), expected.bottom(), tolerance);
-}
-
 // The page of the worked example: 8 x 10.5 inches, all of it printable, 600 dpi.
 constexpr double kPageW = 8;
 constexpr double kPageH = 10.5;
@@ -531,7 +507,7 @@ TEST(PrintDialogPreview, showsThePhotoOnThePageInTheProportionsOfThePrint) {
         const QImage preview = d->PreviewImage();
         ASSERT_FALSE(preview.isNull());
         EXPECT_EQ(preview.size(), Child<QWidget>(*d, "iePrint")->size());
-        const QRectF sheet = Extent(preview, IsWhite);
+        const QRectF sheet = test::PixelExtent(preview, IsWhite);
         ASSERT_FALSE(sheet.isEmpty());
         // The page keeps its shape.
         EXPECT_NEAR(sheet.width() / sheet.height(), kPageW / kPageH, 0.01);
@@ -539,7 +515,7 @@ TEST(PrintDialogPreview, showsThePhotoOnThePageInTheProportionsOfThePrint) {
         const QRectF in = OnPaper(c.inches);
         const QRectF expected(sheet.left() + in.left() * scale, sheet.top() + in.top() * scale,
                               in.width() * scale, in.height() * scale);
-        ExpectEdgesNear(Extent(preview, IsPhoto), expected, 2);
+        test::ExpectEdgesNear(test::PixelExtent(preview, IsPhoto), expected, 2);
     }
 }
 
@@ -547,14 +523,14 @@ TEST(PrintDialogPreview, followsTheSettingsAndIsRedrawnOnResize) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     auto d = ShownDialog(dir.filePath(QStringLiteral("unused.pdf")));
-    const QRectF centre = Extent(d->PreviewImage(), IsPhoto);
+    const QRectF centre = test::PixelExtent(d->PreviewImage(), IsPhoto);
     Child<QDoubleSpinBox>(*d, "MTop")->setValue(2);
-    EXPECT_GT(Extent(d->PreviewImage(), IsPhoto).top(), centre.top() + 5);
+    EXPECT_GT(test::PixelExtent(d->PreviewImage(), IsPhoto).top(), centre.top() + 5);
 
     d->resize(1200, 800);
     QApplication::processEvents();
     EXPECT_EQ(d->PreviewImage().size(), Child<QWidget>(*d, "iePrint")->size());
-    EXPECT_GT(Extent(d->PreviewImage(), IsPhoto).width(), centre.width() + 20);
+    EXPECT_GT(test::PixelExtent(d->PreviewImage(), IsPhoto).width(), centre.width() + 20);
 }
 
 class PrintDialogPdfTest : public ::testing::Test {
@@ -600,7 +576,8 @@ TEST_F(PrintDialogPdfTest, printsThePhotoWhereTheDialogPlacesIt) {
         const QImage page = Render(pdf, 50);
         ASSERT_EQ(page.size(), QSize(400, 525));
         const QRectF in = OnPaper(c.inches);
-        ExpectEdgesNear(Extent(page, IsPhoto), QRectF(in.topLeft() * 50, in.size() * 50), 1.5);
+        test::ExpectEdgesNear(test::PixelExtent(page, IsPhoto),
+                              QRectF(in.topLeft() * 50, in.size() * 50), 1.5);
     }
 }
 

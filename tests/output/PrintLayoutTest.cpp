@@ -35,27 +35,9 @@ QImage Photo(int w, int h, QColor colour) {
 
 // The extent of the pixels that are clearly not white (right and bottom exclusive).
 QRectF InkBox(const QImage& page) {
-    int left = page.width(), top = page.height(), right = -1, bottom = -1;
-    for (int y = 0; y < page.height(); ++y)
-        for (int x = 0; x < page.width(); ++x) {
-            const QRgb p = page.pixel(x, y);
-            if (std::min({qRed(p), qGreen(p), qBlue(p)}) > 180)
-                continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
-    if (right < 0)
-        return {};
-    return QRectF(QPointF(left, top), QPointF(right + 1, bottom + 1));
-}
-
-void ExpectEdgesNear(const QRectF& actual, const QRectF& expected, double tolerance) {
-    EXPECT_NEAR(actual.left(), expected.left(), tolerance);
-    EXPECT_NEAR(actual.top(), expected.top(), tolerance);
-    EXPECT_NEAR(actual.right(), expected.right(), tolerance);
-    EXPECT_NEAR(actual.bottom(), expected.bottom(), tolerance);
+    return test::PixelExtent(page, [](QRgb p) {
+        return std::min({qRed(p), qGreen(p), qBlue(p)}) <= 180;
+    });
 }
 
 // ---- units and presets ----
@@ -285,7 +267,7 @@ TEST(PrintImage, drawsThePhotoAtItsRectangle) {
         QPainter p(&page);
         PrintImage(p, Photo(3000, 2000, QColor(30, 120, 40)), 300, 300, PrintSettings());
     }
-    ExpectEdgesNear(InkBox(page), QRectF(50, 162.5, 300, 200), 1);
+    test::ExpectEdgesNear(InkBox(page), QRectF(50, 162.5, 300, 200), 1);
     EXPECT_EQ(page.pixelColor(200, 262), QColor(30, 120, 40));
 }
 
@@ -464,7 +446,7 @@ TEST_F(PrintPdfTest, thePhotoLandsWhereTheGeometrySays) {
         ASSERT_EQ(pages[0].size(), QSize(400, 525));
         const QRectF expected = QRectF(c.paperInches.topLeft() * 50, c.paperInches.size() * 50) &
                                 QRectF(0, 0, 400, 525);
-        ExpectEdgesNear(InkBox(pages[0]), expected, 1.5);
+        test::ExpectEdgesNear(InkBox(pages[0]), expected, 1.5);
         QFile::remove(dir.filePath(QStringLiteral("page-1.png")));
     }
 }
@@ -507,7 +489,7 @@ TEST_F(PrintPdfTest, copiesRepeatTheWholeListPageAfterPage) {
         EXPECT_NEAR(got.red(), want.red(), 6);
         EXPECT_NEAR(got.green(), want.green(), 6);
         EXPECT_NEAR(got.blue(), want.blue(), 6);
-        ExpectEdgesNear(InkBox(pages[i]), QRectF(20, 65, 120, 80), 1.5);
+        test::ExpectEdgesNear(InkBox(pages[i]), QRectF(20, 65, 120, 80), 1.5);
     }
 }
 

@@ -92,4 +92,27 @@ bool HaveProgram(const QString& name) {
     return !QStandardPaths::findExecutable(name).isEmpty();
 }
 
+QRectF PixelExtent(const QImage& image, const std::function<bool(QRgb)>& pass) {
+    int left = image.width(), top = image.height(), right = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            if (!pass(image.pixel(x, y)))
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    if (right < 0)
+        return {};
+    return QRectF(QPointF(left, top), QPointF(right + 1, bottom + 1));
+}
+
+void ExpectEdgesNear(const QRectF& actual, const QRectF& expected, double tolerance) {
+    EXPECT_NEAR(actual.left(), expected.left(), tolerance);
+    EXPECT_NEAR(actual.top(), expected.top(), tolerance);
+    EXPECT_NEAR(actual.right(), expected.right(), tolerance);
+    EXPECT_NEAR(actual.bottom(), expected.bottom(), tolerance);
+}
+
 } // namespace tess::test

@@ -2,9 +2,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <utility>
@@ -52,5 +55,10 @@ struct CaseIndexName {
         return "case" + std::to_string(info.index);
     }
 };
+
+// The extent of the pixels that pass (right and bottom exclusive); empty when none does.
+QRectF PixelExtent(const QImage& image, const std::function<bool(QRgb)>& pass);
+// Each edge of `actual` within `tolerance` of the same edge of `expected`.
+void ExpectEdgesNear(const QRectF& actual, const QRectF& expected, double tolerance);
 
 } // namespace tess::test
