@@ -5,6 +5,11 @@
 # listens on as the first line of standard output and serves until it is killed.
 #
 #   ftp_server.py --root DIR --user NAME --password TEXT [--port 0] [--throttle BYTES_PER_SECOND]
+#                 [--no-mlsd]
+#
+# --throttle  limits every data connection to that many bytes a second.
+# --no-mlsd   the server does not know MLSD or MLST ("500"), as older servers, so clients list
+#             with LIST.
 
 import argparse
 import logging
@@ -21,8 +26,8 @@ def main():
     parser.add_argument("--user", required=True)
     parser.add_argument("--password", required=True)
     parser.add_argument("--port", type=int, default=0)
-    parser.add_argument("--throttle", type=int, default=0,
-                        help="limit every data connection to this many bytes per second")
+    parser.add_argument("--throttle", type=int, default=0)
+    parser.add_argument("--no-mlsd", action="store_true")
     parser.add_argument("--verbose", action="store_true")
     args = parser.parse_args()
 
@@ -41,6 +46,10 @@ def main():
     Handler.authorizer = authorizer
     Handler.banner = "Tessarine test server ready."
     Handler.timeout = 120
+    Handler.auth_failed_timeout = 0.1  # a refused login answers at once
+    if args.no_mlsd:
+        Handler.proto_cmds = {name: value for name, value in FTPHandler.proto_cmds.items()
+                              if name not in ("MLSD", "MLST")}
     if args.throttle > 0:
         class Throttled(ThrottledDTPHandler):
             pass
