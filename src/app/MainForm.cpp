@@ -5,6 +5,7 @@
 #include "dialogs/OutputOptionsDialog.h"
 #include "dialogs/PrintDialog.h"
 #include "editor/VectorViewWidget.h"
+#include "ftp/FtpSession.h"
 #include "lang/Lang.h"
 #include "lang/LangText.h"
 #include "lang/ReadableCaption.h"
@@ -163,6 +164,7 @@ void TFrmWatermarker::FormCreate() {
     ConnectCollageCommands();
     ConnectFrameCommands();
     ConnectRunCommands();
+    ConnectFtpCommands();
     FillFixedChoices();
     TextRefresh();
     LoadSettings();

@@ -50,6 +50,9 @@ class TfrmOutput;
 class TFrmPrint;
 class TFrmBrowseForFolder;
 class AviWriter;
+class FtpSession;
+struct FtpEntry;
+struct FtpInput;
 namespace cli {
 struct PreparedRun;
 }
@@ -199,6 +202,11 @@ public:
     void LoadCropAspect(double ratio);
     int CurrentRow() const;
 
+    // The FTP tab: the session behind it, the local pane, its part of the command states.
+    FtpSession* Ftp() const { return ftp_.get(); }
+    void RefreshFtpLocal();
+    void GatherFtpInput(FtpInput& in) const;
+
     // State fields of the window.
     int changeLock = 0;
     int busyCount = 0;
@@ -326,6 +334,16 @@ private:
     void ActivateWorkingTab();
     void UseSelectedFrame();
     void ConnectFrameCommands();
+    void ConnectFtpCommands();
+    void FtpConnect(bool anonymous);
+    void FtpUpload(const QStringList& localPaths);
+    void FtpShowListing(const std::vector<FtpEntry>& entries);
+    void FtpRememberFolder(const QString& folder);
+    void FtpTransferSize(qint64 total);
+    int FtpAskReplace(const QString& path);
+    QString FtpAskName(const QString& name);
+    QStringList FtpSelectedRemote(bool folders) const;
+    QStringList FtpSelectedLocal() const;
     // Whether a control uses the arrow keys itself (text boxes, spin boxes).
     static bool TakesTextKeys(QWidget* w);
 
@@ -386,6 +404,8 @@ private:
     bool cropChanged_ = false;
     bool printing_ = false; // a print job is going (on the window's thread)
     int renameRow_ = 0;     // the current photo's position when a rename run started
+    std::unique_ptr<FtpSession> ftp_;
+    qint64 ftpProgressUnit_ = 1; // bytes per step of the progress bar
 };
 
 } // namespace tess

@@ -293,13 +293,7 @@ CommandInput TFrmWatermarker::GatherCommandInput() const {
         in.fillStyle = std::max(0, fill->currentRow());
     if (auto* size = Control<QComboBox>(QStringLiteral("exImageSize")))
         in.imageSizeText = size->currentText();
-    auto text = [this](const char* name) {
-        auto* e = Control<QLineEdit>(QString::fromLatin1(name));
-        return e ? e->text() : QString();
-    };
-    in.ftp.hasServer = !text("FTPServer").isEmpty();
-    in.ftp.hasUserName = !text("FTPUsername").isEmpty();
-    in.ftp.hasPassword = !text("ftpPassword").isEmpty();
+    GatherFtpInput(in.ftp);
     auto index = [this](const char* name) {
         auto* c = Control<QComboBox>(QString::fromLatin1(name));
         return c ? c->currentIndex() : 0;

@@ -229,6 +229,7 @@ void TFrmWatermarker::FolderChanged(const QString& folder) {
     if (folder.isEmpty() || !QFileInfo(folder).isDir() || scanning_)
         return;
     currentFolder = folder;
+    RefreshFtpLocal();
     Action(QStringLiteral("fileRecursive"))->setChecked(false);
     if (!ignoreFolderChange)
         RescanFolder(false);

@@ -275,7 +275,9 @@ std::vector<ActionDefinition> Build() {
         b.Plain(name, "FTP");
     b.Check("ftpShowAllFilesOnServer", "FTP", true);
     b.Check("ftpPassive", "FTP");
-    b.Check("ftpASCIIMode", "FTP");
+    b.Check("ftpASCIIMode", "FTP").caption = "ASCII mode";
+    // Explicit FTPS with the server's certificate checked; without TLS no login is sent.
+    b.Check("ftpRequireTls", "FTP").caption = "Require TLS";
     for (const char* name : {"ftpUserName1", "ftpServer1", "ftpPassword1", "ftpPort1"})
         b.Value(name, "FTP");
     return b.list;
