@@ -1,5 +1,6 @@
 // Tessarine — the FTP client against servers on loopback: pyftpdlib, a hostile and a silent one.
 #include "ftp/FtpClient.h"
+#include "support/FtpTestServer.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -26,64 +27,15 @@ using namespace tess;
 
 namespace {
 
-const QString kUser = QStringLiteral("photographer");
-const QString kPassword = QStringLiteral("Sup3r-S3cret!");
+using test::AnyPython;
+using test::PythonWithPyftpdlib;
+using test::ServerProcess;
+const QString& kUser = test::kFtpUser;
+const QString& kPassword = test::kFtpPassword;
 
 QString Script(const char* name) {
-    return QStringLiteral(TESSARINE_SOURCE_DIR "/tests/ftp/") + QLatin1String(name);
+    return test::FtpScript(name);
 }
-
-QString AnyPython() {
-    return QStandardPaths::findExecutable(QStringLiteral("python3"));
-}
-
-// A python3 that can import pyftpdlib: the system one when another python3 comes first on the
-// PATH without it. Empty when there is none.
-QString PythonWithPyftpdlib() {
-    static const QString found = [] {
-        const QStringList candidates{AnyPython(),
-                                     QStandardPaths::findExecutable(QStringLiteral("python3"),
-                                                                    {QStringLiteral("/usr/bin")})};
-        for (const QString& python : candidates)
-            if (!python.isEmpty() &&
-                test::RunProcess(python, {QStringLiteral("-c"), QStringLiteral("import pyftpdlib")})
-                        .exitCode == 0)
-                return python;
-        return QString();
-    }();
-    return found;
-}
-
-// A server script running for one test.
-class ServerProcess {
-public:
-    ServerProcess() = default;
-    ServerProcess(const ServerProcess&) = delete;
-    ServerProcess& operator=(const ServerProcess&) = delete;
-    ~ServerProcess() {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.kill();
-            process_.waitForFinished(5000);
-        }
-    }
-
-    // Starts the script and reads the port it prints first; 0 when it did not come up.
-    int Start(const QString& python, const QStringList& args) {
-        process_.start(python, args);
-        if (!process_.waitForStarted(10000))
-            return 0;
-        QElapsedTimer waited;
-        waited.start();
-        while (!process_.canReadLine() && process_.state() == QProcess::Running &&
-               waited.elapsed() < 20000)
-            process_.waitForReadyRead(200);
-        return process_.canReadLine() ? process_.readLine().trimmed().toInt() : 0;
-    }
-    QString Errors() { return QString::fromUtf8(process_.readAllStandardError()); }
-
-private:
-    QProcess process_;
-};
 
 // A port where the system accepts connections that nobody ever answers.
 class SilentPort {

@@ -49,6 +49,29 @@ bool StaysInside(const QString& folder, const QString& path) {
            (real == root || real.startsWith(root.endsWith(u'/') ? root : root + u'/'));
 }
 
+// Makes `path` (inside `folder`) level by level, never through a link: a link inside the
+// chosen folder could point anywhere.
+bool MakeInside(const QString& folder, const QString& path) {
+    const QString root = QDir::cleanPath(folder);
+    const QString clean = QDir::cleanPath(path);
+    if (clean != root && !clean.startsWith(root + u'/'))
+        return false;
+    if (!QDir().mkpath(root))
+        return false;
+    QString at = root;
+    for (const QString& part : clean.mid(root.size()).split(u'/', Qt::SkipEmptyParts)) {
+        at += u'/' + part;
+        const QFileInfo info(at);
+        if (info.isSymLink())
+            return false;
+        if (!info.exists() && !QDir(root).mkdir(at))
+            return false;
+        if (!QFileInfo(at).isDir())
+            return false;
+    }
+    return StaysInside(folder, clean);
+}
+
 } // namespace
 
 // Lives on the session's thread; everything but the constructor runs there.
@@ -73,6 +96,8 @@ public:
         emit session_->Listed(std::move(entries), client.CurrentFolder());
     }
     void Finish(const QString& what, bool ok) {
+        if (closing)
+            return; // the window is going: no more words with the server
         if (client.Connected())
             ListNow();
         emit session_->Done(what, ok, ok ? QString() : client.LastError());
@@ -84,6 +109,7 @@ public:
     void UploadTree(const QStringList& localPaths);
 
     FtpClient client;
+    std::atomic<bool> closing{false};
 
 private:
     enum class Use { Download, Delete };
@@ -111,6 +137,10 @@ private:
 // links are never followed, and names that cannot be used are left out.
 void FtpWorker::Walk(const QString& folder, QStringList* files, QStringList* folders,
                      const QStringList& extensions, Use use) {
+    // A server that lists a link to a folder as a folder would lead round in a circle.
+    constexpr int kMaxDepth = 64;
+    if (folder.count(u'/') > kMaxDepth || files->size() + folders->size() > 1000000)
+        return;
     const QString back = client.CurrentFolder();
     if (!client.ChangeFolder(folder))
         return;
@@ -139,12 +169,18 @@ int FtpWorker::Ask(const QString& path) {
         std::mutex m;
         std::condition_variable cv;
         bool given = false;
+        bool abandoned = false; // the transfer stopped before the question came up
         int value = caCancel;
     };
     auto answer = std::make_shared<Answer>();
     QMetaObject::invokeMethod(
         session_,
         [session = session_, answer, path] {
+            {
+                std::lock_guard lock(answer->m);
+                if (answer->abandoned)
+                    return;
+            }
             const int value = session->askReplace ? session->askReplace(path) : caYes;
             {
                 std::lock_guard lock(answer->m);
@@ -156,8 +192,10 @@ int FtpWorker::Ask(const QString& path) {
         Qt::QueuedConnection);
     std::unique_lock lock(answer->m);
     while (!answer->given) {
-        if (Cancelled())
+        if (Cancelled()) {
+            answer->abandoned = true;
             return caCancel;
+        }
         answer->cv.wait_for(lock, std::chrono::milliseconds(100));
     }
     return answer->value;
@@ -192,7 +230,8 @@ void FtpWorker::DeleteTree(const QStringList& fileNames, const QStringList& fold
     // A folder's subfolders sort after it, so going backwards empties each before removing it.
     for (qsizetype i = folders.size() - 1; i >= 0 && !Cancelled(); --i)
         ok = client.RemoveFolder(folders[i]) && ok;
-    client.ChangeFolder(current);
+    if (!closing)
+        client.ChangeFolder(current);
     Finish(QStringLiteral("delete"), ok && !Cancelled());
 }
 
@@ -225,7 +264,7 @@ void FtpWorker::DownloadTree(const QStringList& names, const QString& localFolde
     // Folders come first, so empty ones are made as well.
     for (const QString& folder : folders) {
         const QString local = SafeLocalPath(localFolder, RelativeTo(current, folder));
-        if (!local.isEmpty() && QDir().mkpath(local) && !StaysInside(localFolder, local))
+        if (!local.isEmpty() && !MakeInside(localFolder, local))
             ok = false; // a link inside the local folder points elsewhere: nothing goes there
     }
     int answer = caYes;
@@ -236,7 +275,7 @@ void FtpWorker::DownloadTree(const QStringList& names, const QString& localFolde
         if (local.isEmpty())
             continue;
         const QString dir = QFileInfo(local).absolutePath();
-        if (!QDir().mkpath(dir) || !StaysInside(localFolder, dir))
+        if (!MakeInside(localFolder, dir))
             continue;
         const QFileInfo target(local);
         if (target.exists() || target.isSymLink()) {
@@ -251,7 +290,8 @@ void FtpWorker::DownloadTree(const QStringList& names, const QString& localFolde
         }
         ok = client.Download(remote, local, true) && ok;
     }
-    client.ChangeFolder(current);
+    if (!closing)
+        client.ChangeFolder(current);
     Finish(QStringLiteral("download"), ok && !Cancelled());
 }
 
@@ -319,6 +359,12 @@ void FtpWorker::UploadTree(const QStringList& localPaths) {
                 continue;
             }
             client.List();
+            if (!client.LastError().isEmpty()) {
+                // Without the listing nobody could be asked about a file already there.
+                ok = false;
+                listed.clear();
+                continue;
+            }
             listed = folder;
         }
         const QString remote = Join(folder, name);
@@ -332,7 +378,8 @@ void FtpWorker::UploadTree(const QStringList& localPaths) {
         emit session_->Sending(local, remote);
         ok = client.Upload(local, name) && ok;
     }
-    client.ChangeFolder(current);
+    if (!closing)
+        client.ChangeFolder(current);
     Finish(QStringLiteral("upload"), ok && !Cancelled());
 }
 
@@ -359,6 +406,8 @@ FtpSession::FtpSession(QObject* parent)
 }
 
 FtpSession::~FtpSession() {
+    ++stops_;
+    worker_->closing = true;
     cancel_->store(true);
     worker_->client.Abort();
     thread_->quit();
@@ -382,6 +431,23 @@ template <class F> void FtpSession::Queue(F&& work) {
                 Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
+}
+
+template <class F> void FtpSession::QueueStoppable(F&& work) {
+    const int stops = stops_.load();
+    Queue([this, stops, work = std::forward<F>(work)](FtpWorker& w) mutable {
+        // Stop pressed since this was queued: it does not start. Otherwise the stop flag is
+        // cleared for it now (not when it was queued, which could undo a Stop of the one
+        // running then).
+        if (stops != stops_.load())
+            return;
+        cancel_->store(false);
+        if (stops != stops_.load()) {
+            cancel_->store(true);
+            return;
+        }
+        work(w);
+    });
 }
 
 void FtpSession::Connect(const FtpLogin& login) {
@@ -426,24 +492,36 @@ void FtpSession::Rename(const QString& from, const QString& to) {
 }
 
 void FtpSession::DeleteTree(const QStringList& fileNames, const QStringList& folderNames) {
-    cancel_->store(false);
-    Queue([fileNames, folderNames](FtpWorker& w) { w.DeleteTree(fileNames, folderNames); });
+    // The names belong to the folder shown now; a folder change still queued must not make
+    // them names of another folder.
+    const QString shown = folder_;
+    QueueStoppable([fileNames, folderNames, shown](FtpWorker& w) {
+        if (!shown.isEmpty() && w.client.CurrentFolder() != shown) {
+            w.Finish(QStringLiteral("delete"), false);
+            return;
+        }
+        w.DeleteTree(fileNames, folderNames);
+    });
 }
 
 void FtpSession::DownloadTree(const QStringList& remoteNames, const QString& localFolder,
                               const QStringList& extensions) {
-    cancel_->store(false);
-    Queue([remoteNames, localFolder, extensions](FtpWorker& w) {
+    const QString shown = folder_;
+    QueueStoppable([remoteNames, localFolder, extensions, shown](FtpWorker& w) {
+        if (!shown.isEmpty() && w.client.CurrentFolder() != shown) {
+            w.Finish(QStringLiteral("download"), false);
+            return;
+        }
         w.DownloadTree(remoteNames, localFolder, extensions);
     });
 }
 
 void FtpSession::UploadTree(const QStringList& localPaths) {
-    cancel_->store(false);
-    Queue([localPaths](FtpWorker& w) { w.UploadTree(localPaths); });
+    QueueStoppable([localPaths](FtpWorker& w) { w.UploadTree(localPaths); });
 }
 
 void FtpSession::Stop() {
+    ++stops_;
     cancel_->store(true);
     worker_->client.Abort();
 }

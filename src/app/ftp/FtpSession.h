@@ -77,10 +77,13 @@ signals:
 
 private:
     template <class F> void Queue(F&& work);
+    // A transfer or deletion: skipped when Stop was pressed after it was queued.
+    template <class F> void QueueStoppable(F&& work);
 
     QThread* thread_ = nullptr;
     FtpWorker* worker_ = nullptr;
     std::shared_ptr<std::atomic<bool>> cancel_;
+    std::atomic<int> stops_{0}; // how often Stop was pressed
     bool connected_ = false;
     int pending_ = 0;
     QString folder_;

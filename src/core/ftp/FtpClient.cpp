@@ -714,7 +714,8 @@ bool FtpClient::Download(const QString& remoteNameOrPath, const QString& localFi
     d_->NoticeBytes(received, true);
     if (code != CURLE_OK)
         return d_->Fail(d_->CurlError(code)); // the temporary file goes with `temp`
-    if (!out.flush())
+    // On the disk before it takes the final name: a crash leaves the old file, not a cut one.
+    if (!out.flush() || ::fsync(out.handle()) != 0)
         return d_->Fail(
             QStringLiteral("Cannot write \"%1\": %2").arg(localFile, out.errorString()));
     out.close();
