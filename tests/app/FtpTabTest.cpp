@@ -391,6 +391,50 @@ TEST_F(FtpTabTest, replaceQuestionAnswersCancelNoToAllAndYesToAll) {
     }
 }
 
+// Stop while a large file comes down: the session ends the tree command at once, leaves no
+// part of the file under its name and goes on working.
+TEST_F(FtpTabTest, stopEndsALargeDownloadAndTheSessionGoesOn) {
+    QFile big(ServerPath("album/big.tif"));
+    ASSERT_TRUE(QDir().mkpath(ServerPath("album")));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(qint64(64) << 20)); // sparse
+    big.close();
+    WriteFile(ServerPath("album/later.jpg"), "later");
+    const QString python = PythonWithPyftpdlib();
+    if (python.isEmpty())
+        GTEST_SKIP() << "python3 with pyftpdlib is not installed";
+    // One megabyte a second: the whole file would take a minute.
+    port =
+        server.Start(python, {Script("ftp_server.py"), QStringLiteral("--root"), ServerPath({}),
+                              QStringLiteral("--user"), kUser, QStringLiteral("--password"),
+                              kPassword, QStringLiteral("--throttle"), QStringLiteral("1048576")});
+    ASSERT_GT(port, 0) << server.Errors().toStdString();
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    const QString target = LocalPath(QStringLiteral("stopped"));
+    ASSERT_NO_FATAL_FAILURE(UseLocalFolder(target));
+    ASSERT_NO_FATAL_FAILURE(Select(remote, {"album"}));
+
+    qint64 done = 0;
+    QObject::connect(w->Ftp(), &FtpSession::BytesDone, w.get(), [&](qint64 n) { done = n; });
+    w->UpdateCommandStates();
+    w->Action(QStringLiteral("ftpDownload"))->trigger();
+    QElapsedTimer clock;
+    clock.start();
+    while (done == 0 && clock.elapsed() < 30000)
+        Wait(20);
+    ASSERT_GT(done, 0) << "the download never started";
+    w->UpdateCommandStates();
+    ASSERT_TRUE(w->Action(QStringLiteral("ftpStop"))->isEnabled());
+    clock.restart();
+    w->Action(QStringLiteral("ftpStop"))->trigger();
+    ASSERT_NO_FATAL_FAILURE(WaitIdle());
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_EQ(FilesBelow(target), QStringList()) << "neither the cut file nor the next one";
+
+    EXPECT_TRUE(w->Ftp()->Connected());
+    ASSERT_NO_FATAL_FAILURE(Trigger("ftpRefresh"));
+    EXPECT_EQ(RemoteNames(), QStringList{"album"});
+}
+
 TEST_F(FtpTabTest, settingsWrittenAfterConnectingHoldNoPassword) {
     ASSERT_NO_FATAL_FAILURE(StartServer());
     ASSERT_NO_FATAL_FAILURE(Connect());
