@@ -12,6 +12,10 @@ QString FtpScript(const char* name) {
     return QStringLiteral(TESSARINE_SOURCE_DIR "/tests/ftp/") + QLatin1String(name);
 }
 
+QString TestSourceFile(const char* relativePath) {
+    return QStringLiteral(TESSARINE_SOURCE_DIR "/tests/") + QLatin1String(relativePath);
+}
+
 QString AnyPython() {
     return QStandardPaths::findExecutable(QStringLiteral("python3"));
 }

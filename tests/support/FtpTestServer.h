@@ -13,6 +13,8 @@ inline const QString kFtpPassword = QStringLiteral("Sup3r-S3cret!");
 
 // A script of tests/ftp/.
 QString FtpScript(const char* name);
+// A file of the test sources, by its path below tests/.
+QString TestSourceFile(const char* relativePath);
 // The python3 on the PATH; empty when there is none.
 QString AnyPython();
 // A python3 that can import pyftpdlib: the system one when another python3 comes first on the

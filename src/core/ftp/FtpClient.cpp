@@ -1,6 +1,7 @@
 // Tessarine — an FTP client over libcurl: log in, list, change folders, edit and move files.
 #include "ftp/FtpClient.h"
 
+#include "common/CurlGlobal.h"
 #include "common/Errors.h"
 #include "imaging/AtomicFile.h"
 
@@ -28,11 +29,6 @@ constexpr qsizetype kMaxListingBytes = qsizetype(64) << 20;
 // Server replies kept per command; only the last few are ever read.
 constexpr size_t kMaxReplies = 512;
 constexpr int kBytesNoticeMs = 100;
-
-void InitCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 bool HasControl(const QString& text) {
     for (const QChar c : text)

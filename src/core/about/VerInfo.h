@@ -1,0 +1,24 @@
+// Tessarine — the program's own version information.
+#pragma once
+
+#include <QString>
+
+namespace tess {
+
+// The values a build stamps into the program (project version, company, copyright). Any value
+// the build did not give stays empty.
+struct TVerInfo {
+    QString FileDescription;
+    QString FileVersion; // the program version everywhere: settings file, update check, about box
+    QString CompanyName;
+    QString Copyright;
+    QString Trademark;
+    QString ProductName;
+    QString ProductVersion;
+    QString Comments;
+
+    // The running program's values.
+    static const TVerInfo& Current();
+};
+
+} // namespace tess

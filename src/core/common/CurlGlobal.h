@@ -1,0 +1,8 @@
+// Tessarine — libcurl's process-wide set-up, done once before the first transfer.
+#pragma once
+
+namespace tess {
+
+void InitCurlOnce();
+
+} // namespace tess
