@@ -1,6 +1,8 @@
 // Tessarine — the main window: start-up, closing, settings and the command-line run.
 #include "MainForm.h"
 
+#include "about/VerInfo.h"
+#include "dialogs/AboutDialog.h"
 #include "dialogs/BrowseForFolderDialog.h"
 #include "dialogs/OutputOptionsDialog.h"
 #include "dialogs/PrintDialog.h"
@@ -39,11 +41,11 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
-#include <QSplashScreen>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -59,30 +61,11 @@ QString WindowStates() {
 }
 
 QString ProgramVersion() {
-    return QStringLiteral(TESSARINE_VERSION);
+    return TVerInfo::Current().FileVersion;
 }
 
-// The splash shown while the window starts.
-QSplashScreen* MakeSplash() {
-    QPixmap pixmap(420, 220);
-    pixmap.fill(QColor(40, 62, 96));
-    QPainter p(&pixmap);
-    p.setPen(Qt::white);
-    QFont f(QStringLiteral("Liberation Sans"));
-    f.setPixelSize(30);
-    f.setBold(true);
-    p.setFont(f);
-    p.drawText(pixmap.rect().adjusted(0, 0, 0, -40), Qt::AlignCenter, AppPaths::Current().Title());
-    f.setPixelSize(14);
-    f.setBold(false);
-    p.setFont(f);
-    p.drawText(pixmap.rect().adjusted(0, 80, 0, 0), Qt::AlignCenter,
-               QStringLiteral("Version %1").arg(ProgramVersion()));
-    p.end();
-    auto* splash = new QSplashScreen(pixmap);
-    splash->setObjectName(QStringLiteral("splashForm"));
-    return splash;
-}
+// The version file the update check reads.
+const QString kDefaultUpdateUrl = QStringLiteral("https://tessarine.example/pad.xml");
 
 } // namespace
 
@@ -112,6 +95,12 @@ TFrmWatermarker::~TFrmWatermarker() {
     if (auto* iv = findChild<VectorViewWidget*>(QStringLiteral("iv")))
         iv->SetModel(nullptr);
     delete splash_;
+    if (updateThread_) {
+        // A check still going ends at once; its answer is dropped.
+        updateCancel_->store(true);
+        updateThread_->wait();
+        delete updateThread_;
+    }
 }
 
 QAction* TFrmWatermarker::Action(const QString& name) const {
@@ -155,8 +144,11 @@ void TFrmWatermarker::FormCreate() {
         themeMenu_);
     lang_->Init();
     if (!options_.noFlash && !qEnvironmentVariableIsSet("TESSARINE_NO_SPLASH")) {
-        splash_ = MakeSplash();
+        splash_ = new TfrmAbout(TfrmAbout::Use::Splash);
+        splash_->setObjectName(QStringLiteral("splashForm"));
         splash_->show();
+        // Painted now, not once the window is ready.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     ConnectCommands();
     ConnectFileCommands();
@@ -165,6 +157,7 @@ void TFrmWatermarker::FormCreate() {
     ConnectFrameCommands();
     ConnectRunCommands();
     ConnectFtpCommands();
+    ConnectHelpCommands();
     FillFixedChoices();
     TextRefresh();
     LoadSettings();
@@ -202,6 +195,8 @@ void TFrmWatermarker::showEvent(QShowEvent* event) {
     if (shownOnce_)
         return;
     shownOnce_ = true;
+    if (splash_)
+        splash_->raise(); // stays in front until the start timer closes it
     // Without a window manager to maximise it, the window takes the screen's work area itself.
     if (const QScreen* s = screen(); s && windowState() == Qt::WindowNoState) {
         const QRect normal = geometry();
@@ -233,7 +228,9 @@ void TFrmWatermarker::StartTimerFired() {
         start = lastFolder;
     else
         start = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    if (QFileInfo(start).isDir() && !WillRunFromCommandLine())
+    if (!options_.openFiles.isEmpty() && !WillRunFromCommandLine())
+        OpenFiles(options_.openFiles);
+    else if (QFileInfo(start).isDir() && !WillRunFromCommandLine())
         SelectFolder(start);
     else
         currentFolder = start;
@@ -250,6 +247,12 @@ void TFrmWatermarker::StartTimerFired() {
         ShowSidePage(QStringLiteral("exWatermark"));
     else
         ShowWizard();
+    // After a first start or an upgrade: what is new (not for an unattended run).
+    if (versionChanged && !startHidden && !WillRunFromCommandLine())
+        ShowHelpTopic(30);
+    if (!AppPaths::Current().IsBatchEdition() && !startHidden &&
+        Action(QStringLiteral("optionsCheckForNewVersion"))->isChecked())
+        CheckForUpdate();
     ++startCount;
     emit Started();
 }
@@ -414,6 +417,7 @@ void TFrmWatermarker::LoadSettingsFrom(const QString& path) {
                               QStringLiteral("Default"));
             const QString theme =
                 f->ReadString(kStates, QStringLiteral("Theme"), QStringLiteral("Nexos5"));
+            const QString update = f->ReadString(kStates, QStringLiteral("UpdateURL"), QString());
             f.reset();
             SettingsWriter fresh(path, true);
             fresh.File().WriteString(w, QStringLiteral("DefWatermark"), watermarkFile);
@@ -423,6 +427,8 @@ void TFrmWatermarker::LoadSettingsFrom(const QString& path) {
             fresh.File().WriteString(QStringLiteral("Language"), QStringLiteral("LastLangFile"),
                                      lastLang);
             fresh.File().WriteString(kStates, QStringLiteral("Theme"), theme);
+            if (!update.isEmpty()) // where the version file is, set for this installation
+                fresh.File().WriteString(kStates, QStringLiteral("UpdateURL"), update);
             fresh.Commit();
             startCount = 0;
             f = std::make_unique<TDataFile>(path);
@@ -461,6 +467,7 @@ void TFrmWatermarker::LoadSettingsFrom(const QString& path) {
         }
         frameFile = f->ReadString(w, QStringLiteral("DefFrame"), QString());
         tipIndex = f->ReadInteger(kStates, QStringLiteral("Tip"), 11);
+        updateUrl = f->ReadString(kStates, QStringLiteral("UpdateURL"), kDefaultUpdateUrl);
         if (auto* swatch = findChild<QWidget*>(QStringLiteral("CanvasColor")))
             swatch->setProperty("swatchColor",
                                 f->ReadInteger(kStates, QStringLiteral("CanvasColor"),
@@ -517,6 +524,7 @@ void TFrmWatermarker::SaveSettings() {
     const QString w = WindowStates();
     f.WriteInteger(w, QStringLiteral("Counter"), startCount);
     f.WriteString(kStates, QStringLiteral("Version"), ProgramVersion());
+    f.WriteString(kStates, QStringLiteral("UpdateURL"), updateUrl);
     SaveFormState(this, f);
     f.WriteString(w, QStringLiteral("DefWatermark"),
                   QFileInfo::exists(watermarkFile) ? watermarkFile : QString());

@@ -13,6 +13,7 @@
 #include <QSizeF>
 #include <QStringList>
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -25,7 +26,8 @@ class QLabel;
 class QMenu;
 class QProgressBar;
 class QPushButton;
-class QSplashScreen;
+class QThread;
+class QUrl;
 class QStackedWidget;
 class QTabWidget;
 class QTimer;
@@ -38,6 +40,7 @@ class QImage;
 namespace tess {
 
 class TLang;
+class TfrmAbout;
 class TImageFiles;
 class BatchRun;
 class FileListModel;
@@ -63,6 +66,7 @@ struct StartOptions {
     QString sourceFolder, destFolder, watermarkFile;
     bool startHidden = false, noFlash = false, resumeBatch = false;
     int argumentCount = 0; // arguments after the program name
+    QStringList openFiles; // photos named on the command line, shown in the file list
 };
 
 class TFrmWatermarker : public QMainWindow {
@@ -202,6 +206,24 @@ public:
     void LoadCropAspect(double ratio);
     int CurrentRow() const;
 
+    // Help, web pages and the update check.
+    // Opens a web page or a page of the user guide (the desktop's browser by default).
+    std::function<void(const QUrl&)> openUrl;
+    void OpenUrl(const QUrl& url);
+    // The user guide's page of a topic (30 "What is new", 44 questions and answers; any other
+    // number: the contents). Nothing happens when no guide is installed.
+    void ShowHelpTopic(int topic);
+    void ShowTutorial();
+    // The web site of the product (the batch edition: its maker's).
+    QString HomeAddress() const;
+    // Asks the web site's version file in the background; the answer comes to UpdateAnswer.
+    void CheckForUpdate();
+    bool UpdateCheckRunning() const { return updateThread_ != nullptr; }
+    // The downloaded version file: a newer version is offered, anything else says nothing.
+    void UpdateAnswer(bool ok, const QByteArray& text);
+    QString updateUrl; // the address of the version file
+    TfrmAbout* Splash() const { return splash_; }
+
     // The FTP tab: the session behind it, the local pane, its part of the command states.
     FtpSession* Ftp() const { return ftp_.get(); }
     void RefreshFtpLocal();
@@ -335,6 +357,7 @@ private:
     void UseSelectedFrame();
     void ConnectFrameCommands();
     void ConnectFtpCommands();
+    void ConnectHelpCommands();
     void FtpConnect(bool anonymous);
     void FtpUpload(const QStringList& localPaths);
     void FtpShowListing(const std::vector<FtpEntry>& entries);
@@ -355,7 +378,9 @@ private:
     QMenu* themeMenu_ = nullptr;
     QMenu* taskMenu_ = nullptr;
     TLang* lang_ = nullptr;
-    QSplashScreen* splash_ = nullptr;
+    TfrmAbout* splash_ = nullptr;
+    QThread* updateThread_ = nullptr;
+    std::shared_ptr<std::atomic<bool>> updateCancel_;
     BatchRun* run_ = nullptr;
     bool shownOnce_ = false;
     QTimer* startTimer_ = nullptr;

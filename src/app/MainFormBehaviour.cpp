@@ -94,7 +94,7 @@ void TFrmWatermarker::ConnectCommands() {
     for (const char* name :
          {"optionsTurnOffErrorMessages", "optionsUseZoomFilter", "optionsUseRelativeMargin",
           "optionsMultipageSupport", "optionsUseFileDate", "optionsHideExifTitles",
-          "optionsHideEmptyEntries", "optionsCheckForNewVersion"})
+          "optionsHideEmptyEntries"})
         SetHandler(name, [this] { ApplyOptionEffects(); });
     if (auto* next = findChild<QAbstractButton*>(QStringLiteral("btnNext")))
         connect(next, &QAbstractButton::clicked, this, &TFrmWatermarker::WizardNext);

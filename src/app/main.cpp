@@ -6,6 +6,7 @@
 #include "settings/AppPaths.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 int main(int argc, char** argv) {
     if (tess::cli::IsSubcommand(argc, argv) || tess::cli::WantsHeadlessRun(argc, argv))
@@ -26,6 +27,16 @@ int main(int argc, char** argv) {
     options.noFlash = switches.noFlash;
     options.resumeBatch = switches.resume;
     options.argumentCount = static_cast<int>(args.size());
+    // Photos handed over by the desktop (the file manager's "Open with"): the file list shows
+    // them. The value after "/w" is a watermark, not a photo.
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i].compare(QStringLiteral("/w"), Qt::CaseInsensitive) == 0) {
+            ++i;
+            continue;
+        }
+        if (QFileInfo(args[i]).isFile())
+            options.openFiles << QFileInfo(args[i]).absoluteFilePath();
+    }
 
     tess::TFrmWatermarker window(options);
     window.show();

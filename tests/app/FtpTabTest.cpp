@@ -8,6 +8,7 @@
 #include "output/BatchEngine.h"
 #include "settings/AppPaths.h"
 #include "support/FtpTestServer.h"
+#include "support/ModalScript.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
@@ -36,6 +37,7 @@ using namespace tess;
 namespace {
 
 using test::AnyPython;
+using test::ModalScript;
 using test::PythonWithPyftpdlib;
 using test::ServerProcess;
 const QString& kUser = test::kFtpUser;
@@ -79,43 +81,6 @@ QStringList FilesBelow(const QString& root) {
     files.sort();
     return files;
 }
-
-// Answers the modal dialogs of a command as they come up, one step per dialog; any other
-// dialog is rejected so that a test never hangs.
-class ModalScript : public QObject {
-public:
-    struct Step {
-        QString dialog; // the expected dialog's objectName
-        std::function<void(QWidget*)> act;
-    };
-    explicit ModalScript(std::deque<Step> steps) : steps_(std::move(steps)) {
-        timer_.setInterval(20);
-        connect(&timer_, &QTimer::timeout, this, [this] { Poll(); });
-        timer_.start();
-    }
-    bool Done() const { return steps_.empty(); }
-    QStringList seen;
-
-private:
-    void Poll() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || modal == last_ || !modal->isVisible())
-            return;
-        last_ = modal;
-        seen << modal->objectName();
-        if (steps_.empty() || steps_.front().dialog != modal->objectName()) {
-            if (auto* d = qobject_cast<QDialog*>(modal))
-                d->reject();
-            return;
-        }
-        Step step = std::move(steps_.front());
-        steps_.pop_front();
-        step.act(modal);
-    }
-    std::deque<Step> steps_;
-    QTimer timer_;
-    QPointer<QWidget> last_;
-};
 
 ModalScript::Step TypeName(const QString& name) {
     return {QStringLiteral("FtpNameQuery"), [name](QWidget* w) {

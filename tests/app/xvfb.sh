@@ -21,3 +21,8 @@ export DISPLAY=":$(cat "$work/display")"
 export TESSARINE_HOME="$work/home" XDG_RUNTIME_DIR="$work/run"
 mkdir -p "$TESSARINE_HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
+# Web and help pages the program opens (the desktop's xdg-open) are only noted.
+mkdir -p "$work/bin"
+printf '#!/bin/sh\necho "$@" >>"%s/opened.log"\n' "$work" >"$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
+export PATH="$work/bin:$PATH"

@@ -1,0 +1,148 @@
+// Tessarine — the main window's help commands, the about box and the update check.
+#include "MainForm.h"
+
+#include "about/HttpFetch.h"
+#include "about/VerInfo.h"
+#include "about/VersionCheck.h"
+#include "app/dialogs/AboutDialog.h"
+#include "lang/LangText.h"
+#include "lang/MsgDlg.h"
+#include "lang/StringTables.h"
+#include "settings/AppPaths.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QLabel>
+#include <QThread>
+#include <QUrl>
+
+namespace tess {
+
+namespace {
+
+const QString kProductSite = QStringLiteral("https://tessarine.example");
+const QString kMakerSite = QStringLiteral("https://kestrane.example");
+
+// The pages of the user guide that topics open.
+QString TopicPage(int topic) {
+    switch (topic) {
+    case 30:
+        return QStringLiteral("whatsnew.html");
+    case 44:
+        return QStringLiteral("faq.html");
+    default:
+        return {};
+    }
+}
+
+// "%s" markers filled in order.
+QString FillS(QString text, const QStringList& values) {
+    for (const QString& v : values) {
+        const qsizetype at = text.indexOf(QStringLiteral("%s"));
+        if (at < 0)
+            break;
+        text.replace(at, 2, v);
+    }
+    return text;
+}
+
+} // namespace
+
+QString TFrmWatermarker::HomeAddress() const {
+    return AppPaths::Current().IsBatchEdition() ? kMakerSite : kProductSite;
+}
+
+void TFrmWatermarker::OpenUrl(const QUrl& url) {
+    if (openUrl)
+        openUrl(url);
+    else
+        QDesktopServices::openUrl(url);
+}
+
+void TFrmWatermarker::ShowHelpTopic(int topic) {
+    const QString contents = AppPaths::Current().HelpFile();
+    if (contents.isEmpty())
+        return;
+    const QString page = TopicPage(topic);
+    const QString file =
+        page.isEmpty() ? contents : QFileInfo(contents).absolutePath() + u'/' + page;
+    OpenUrl(QUrl::fromLocalFile(QFileInfo::exists(file) ? file : contents));
+}
+
+void TFrmWatermarker::ShowTutorial() {
+    const QString folder = QFileInfo(AppPaths::Current().executablePath).absolutePath() +
+                           QStringLiteral("/tutorials/");
+    const QString page = folder + QStringLiteral("tutorial_copyright.htm");
+    if (QFileInfo::exists(page) &&
+        QFileInfo::exists(folder + QStringLiteral("tutorial_copyright.swf")))
+        OpenUrl(QUrl::fromLocalFile(page));
+    else
+        OpenUrl(QUrl(kProductSite + QStringLiteral("/tutorials/tutorial_copyright.htm")));
+}
+
+void TFrmWatermarker::ConnectHelpCommands() {
+    SetHandler("helpAbout", [this] {
+        TfrmAbout about(TfrmAbout::Use::Dialog, this);
+        about.exec();
+    });
+    SetHandler("helpContents", [this] { ShowHelpTopic(0); });
+    SetHandler("helpWhatNew", [this] { ShowHelpTopic(30); });
+    SetHandler("helpFAQ", [this] { ShowHelpTopic(44); });
+    SetHandler("helpTutorial", [this] { ShowTutorial(); });
+    SetHandler("helpSupport", [this] { OpenUrl(QUrl(HomeAddress())); });
+    SetHandler("helpCheckNewVersion", [this] { CheckForUpdate(); });
+    SetHandler("optionsCheckForNewVersion", [this] {
+        if (Action(QStringLiteral("optionsCheckForNewVersion"))->isChecked())
+            CheckForUpdate();
+    });
+    if (auto* home = findChild<QLabel*>(QStringLiteral("exHome"))) {
+        home->setOpenExternalLinks(false);
+        connect(home, &QLabel::linkActivated, this,
+                [this](const QString& link) { OpenUrl(QUrl(link)); });
+    }
+}
+
+void TFrmWatermarker::CheckForUpdate() {
+    if (updateThread_ || updateUrl.isEmpty())
+        return; // one check at a time
+    updateCancel_ = std::make_shared<std::atomic<bool>>(false);
+    HttpFetchOptions options;
+    options.userAgent = QStringLiteral("Tessarine/") + TVerInfo::Current().FileVersion;
+    options.cancel = updateCancel_.get();
+    const QString url = updateUrl;
+    auto cancel = updateCancel_;
+    updateThread_ = QThread::create([this, url, options, cancel] {
+        const HttpFetchResult result = HttpFetchText(url, options);
+        if (cancel->load())
+            return; // the window is going
+        QMetaObject::invokeMethod(
+            this, [this, result] { UpdateAnswer(result.ok, result.body); }, Qt::QueuedConnection);
+    });
+    updateThread_->setObjectName(QStringLiteral("UpdateCheck"));
+    QThread* thread = updateThread_;
+    connect(thread, &QThread::finished, this, [this, thread] {
+        if (updateThread_ == thread)
+            updateThread_ = nullptr;
+        thread->deleteLater();
+    });
+    thread->start();
+}
+
+void TFrmWatermarker::UpdateAnswer(bool ok, const QByteArray& text) {
+    if (!ok)
+        return; // no network, no file, a server error: nothing to say
+    const QString current = TVerInfo::Current().FileVersion;
+    const std::optional<QString> offered = NewerVersionOffered(text, current);
+    if (!offered)
+        return;
+    const QString message =
+        FillS(LangText("strNewVersionFound"), {Tables().title, current, *offered});
+    if (LangMessageBox(message, MsgDlgType::Information, mbYes | mbNo) != mrYes)
+        return;
+    OpenUrl(QUrl(HomeAddress()));
+    close();
+}
+
+} // namespace tess
