@@ -25,6 +25,9 @@ PACKAGES=(
   graphicsmagick libvips-tools
   # a real X server for the window tests and the screenshot
   xvfb xauth xdotool x11-utils
+  # the Debian package (library dependencies), its desktop entries and manual page checked,
+  # the icon drawn at every size
+  dpkg-dev desktop-file-utils groff-base librsvg2-bin
 )
 
 missing=()

@@ -3,6 +3,7 @@
 
 #include "support/TestSupport.h"
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -50,6 +51,32 @@ TEST(TheProgramFolders, areBesideAWritableExecutableWithoutTheVariable) {
     qunsetenv("TESSARINE_HOME");
     const AppPaths p = AppPaths::Resolve(exeDir.filePath(QStringLiteral("tessarine")));
     EXPECT_EQ(p.homeFolder, QDir(exeDir.path()).absolutePath());
+}
+
+// An installed program (bin beside share/tessarine) reads its data there and keeps its own
+// files in the user's configuration folder, even when it could write beside itself (root).
+TEST(TheProgramFolders, ofAnInstalledProgramAreItsDataAndTheUsersFolder) {
+    QTemporaryDir prefix;
+    ASSERT_TRUE(QDir().mkpath(prefix.filePath("usr/bin")));
+    ASSERT_TRUE(QDir().mkpath(prefix.filePath("usr/share/tessarine/Languages")));
+    ASSERT_TRUE(QDir().mkpath(prefix.filePath("usr/share/tessarine/help")));
+    QFile index(prefix.filePath("usr/share/tessarine/help/index.html"));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.close();
+    qunsetenv("TESSARINE_HOME");
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", prefix.filePath("config").toUtf8());
+    const AppPaths p = AppPaths::Resolve(prefix.filePath("usr/bin/tessarine"));
+    const AppPaths batch = AppPaths::Resolve(prefix.filePath("usr/bin/brightloom"));
+    if (config.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", config);
+    EXPECT_EQ(p.dataFolder, QDir::cleanPath(prefix.filePath("usr/share/tessarine")));
+    EXPECT_EQ(p.homeFolder, QDir::cleanPath(prefix.filePath("config/tessarine")));
+    EXPECT_EQ(p.HelpFile(),
+              QDir::cleanPath(prefix.filePath("usr/share/tessarine")) + "/help/index.html");
+    EXPECT_EQ(batch.HelpFile(), p.HelpFile()) << "without a guide of its own";
 }
 
 } // namespace

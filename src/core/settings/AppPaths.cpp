@@ -51,6 +51,15 @@ QString AppPaths::SettingsFile() const {
                                           : QStringLiteral("/watermark.ini"));
 }
 
+QString AppPaths::HelpFile() const {
+    const QString help = dataFolder + QStringLiteral("/help/");
+    if (IsBatchEdition() && QFileInfo::exists(help + QStringLiteral("brightloom.html")))
+        return help + QStringLiteral("brightloom.html");
+    return QFileInfo::exists(help + QStringLiteral("index.html"))
+               ? help + QStringLiteral("index.html")
+               : QString();
+}
+
 QString AppPaths::Title() const {
     return IsBatchEdition() ? QStringLiteral("Kestrane Brightloom")
                             : QStringLiteral("Tessarine Professional");
@@ -64,7 +73,10 @@ AppPaths AppPaths::Resolve(const QString& executablePath, const QString& invoked
     const QString env = qEnvironmentVariable("TESSARINE_HOME");
     if (!env.isEmpty()) {
         p.homeFolder = QDir::cleanPath(QDir(env).absolutePath());
-    } else if (FolderWritable(exeDir)) {
+    } else if (FolderWritable(exeDir) &&
+               !QFileInfo(exeDir + QStringLiteral("/../share/tessarine/Languages")).isDir()) {
+        // A program installed beside share/tessarine keeps its files in the user's folder,
+        // even when the binaries' folder is writable (as for root).
         p.homeFolder = exeDir;
     } else {
         p.homeFolder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +

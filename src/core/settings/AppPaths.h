@@ -23,6 +23,9 @@ struct AppPaths {
 
     // "watermark.ini", or "brightloom.ini" for the batch edition, in the home folder.
     QString SettingsFile() const;
+    // The contents page of the user guide in the data folder ("help/index.html"; the batch
+    // edition's "help/brightloom.html" when there is one); empty when none is installed.
+    QString HelpFile() const;
     // "Tessarine Professional" or "Kestrane Brightloom".
     QString Title() const;
     bool IsBatchEdition() const { return edition == Edition::Brightloom; }
