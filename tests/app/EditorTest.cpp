@@ -6,6 +6,7 @@
 #include "editor/VectorViewWidget.h"
 #include "lang/LangText.h"
 #include "settings/AppPaths.h"
+#include "support/GuiTestSupport.h"
 #include "support/TestSupport.h"
 #include "watermark/Attributes.h"
 #include "watermark/FillPainter.h"
@@ -36,24 +37,13 @@ using namespace tess;
 
 namespace {
 
-void Wait(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+using test::Wait;
 
 class EditorWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(home.isValid());
-        qputenv("TESSARINE_HOME", home.path().toUtf8());
-        qputenv("HOME", home.path().toUtf8());
-        qputenv("TESSARINE_LANGID", "1033");
-        AppPaths::Init(QCoreApplication::applicationFilePath());
-        StartOptions o;
-        o.noFlash = true;
-        w = std::make_unique<TFrmWatermarker>(o);
-        w->errorsSilenced = true;
+        w = test::OpenTestWindow(home.path());
         // Editing needs a working photo.
         ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("photos")));
         test::WritePhoto(home.filePath(QStringLiteral("photos/a.jpg")), 1000, 800,

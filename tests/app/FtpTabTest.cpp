@@ -8,7 +8,7 @@
 #include "output/BatchEngine.h"
 #include "settings/AppPaths.h"
 #include "support/FtpTestServer.h"
-#include "support/ModalScript.h"
+#include "support/GuiTestSupport.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
@@ -36,6 +36,8 @@ using namespace tess;
 
 namespace {
 
+using test::Wait;
+
 using test::AnyPython;
 using test::ModalScript;
 using test::PythonWithPyftpdlib;
@@ -45,12 +47,6 @@ const QString& kPassword = test::kFtpPassword;
 
 QString Script(const char* name) {
     return test::FtpScript(name);
-}
-
-void Wait(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 void WriteFile(const QString& path, const QByteArray& bytes) {
@@ -99,14 +95,7 @@ class FtpTabTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(home.isValid());
-        qputenv("TESSARINE_HOME", home.path().toUtf8());
-        qputenv("HOME", home.path().toUtf8());
-        qputenv("TESSARINE_LANGID", "1033");
-        AppPaths::Init(QCoreApplication::applicationFilePath());
-        StartOptions o;
-        o.noFlash = true;
-        w = std::make_unique<TFrmWatermarker>(o);
-        w->errorsSilenced = true;
+        w = test::OpenTestWindow(home.path());
         // The FTP commands are offered while the FTP tab shows.
         auto* pages = w->findChild<QTabWidget*>(QStringLiteral("pgMain"));
         pages->setCurrentWidget(w->findChild<QWidget*>(QStringLiteral("tsFTP")));

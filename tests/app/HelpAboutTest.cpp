@@ -7,7 +7,7 @@
 #include "lang/StringTables.h"
 #include "settings/AppPaths.h"
 #include "support/FtpTestServer.h"
-#include "support/ModalScript.h"
+#include "support/GuiTestSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,11 +27,7 @@ using namespace tess;
 
 namespace {
 
-void Wait(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+using test::Wait;
 
 class HelpAboutTest : public ::testing::Test {
 protected:

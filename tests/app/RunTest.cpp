@@ -13,6 +13,7 @@
 #include "lang/LangText.h"
 #include "lang/MessageBoxLayout.h"
 #include "settings/AppPaths.h"
+#include "support/GuiTestSupport.h"
 #include "support/TestSupport.h"
 #include "watermark/Attributes.h"
 #include "watermark/WatermarkEditor.h"
@@ -44,56 +45,8 @@ using namespace tess;
 
 namespace {
 
-void Wait(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-// Answers the modal dialogs of a command as they come up, one step per dialog.
-class ModalScript : public QObject {
-public:
-    struct Step {
-        QString dialog; // the expected dialog's objectName
-        std::function<void(QWidget*)> act;
-    };
-    explicit ModalScript(std::deque<Step> steps) : steps_(std::move(steps)) {
-        timer_.setInterval(20);
-        connect(&timer_, &QTimer::timeout, this, [this] { Poll(); });
-        timer_.start();
-    }
-    bool Done() const { return steps_.empty(); }
-    QStringList seen;
-
-private:
-    void Poll() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (qEnvironmentVariableIsSet("TESSARINE_TRACE_MODALS") && modal != traced_) {
-            traced_ = modal;
-            qInfo() << "modal" << (modal ? modal->objectName() : QString())
-                    << (modal ? modal->isVisible() : false);
-        }
-        if (!modal || modal == last_ || !modal->isVisible())
-            return;
-        last_ = modal;
-        seen << modal->objectName();
-        if (steps_.empty() || steps_.front().dialog != modal->objectName()) {
-            // Not expected: close it so the test does not hang.
-            if (auto* d = qobject_cast<QDialog*>(modal))
-                d->reject();
-            return;
-        }
-        Step step = std::move(steps_.front());
-        steps_.pop_front();
-        step.act(modal);
-        if (qEnvironmentVariableIsSet("TESSARINE_TRACE_MODALS"))
-            qInfo() << "acted on" << modal->objectName() << modal->isVisible();
-    }
-    std::deque<Step> steps_;
-    QTimer timer_;
-    QPointer<QWidget> last_;
-    QPointer<QWidget> traced_;
-};
+using test::ModalScript;
+using test::Wait;
 
 // Types a path into a file dialog and presses Save, as the user does.
 void SaveAs(QFileDialog* dlg, const QString& path) {
@@ -110,14 +63,7 @@ class RunWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(home.isValid());
-        qputenv("TESSARINE_HOME", home.path().toUtf8());
-        qputenv("HOME", home.path().toUtf8());
-        qputenv("TESSARINE_LANGID", "1033");
-        AppPaths::Init(QCoreApplication::applicationFilePath());
-        StartOptions o;
-        o.noFlash = true;
-        w = std::make_unique<TFrmWatermarker>(o);
-        w->errorsSilenced = true;
+        w = test::OpenTestWindow(home.path());
         w->openFolder = [this](const QString& folder) { opened << folder; };
         source = home.filePath(QStringLiteral("photos"));
         dest = home.filePath(QStringLiteral("out"));

@@ -577,19 +577,19 @@ int FtpClient::Find(const QString& name) const {
 }
 
 bool FtpClient::MakeFolder(const QString& nameOrPath) {
-    d_->Begin();
-    QString path;
-    if (!d_->RequireSession() || !d_->Target(nameOrPath, &path))
-        return false;
-    return d_->RunCommands({"MKD " + path.toUtf8()});
+    return FolderCommand("MKD ", nameOrPath);
 }
 
 bool FtpClient::RemoveFolder(const QString& nameOrPath) {
+    return FolderCommand("RMD ", nameOrPath);
+}
+
+bool FtpClient::FolderCommand(const char* verb, const QString& nameOrPath) {
     d_->Begin();
     QString path;
     if (!d_->RequireSession() || !d_->Target(nameOrPath, &path))
         return false;
-    return d_->RunCommands({"RMD " + path.toUtf8()});
+    return d_->RunCommands({verb + path.toUtf8()});
 }
 
 bool FtpClient::DeleteFile(const QString& nameOrPath) {

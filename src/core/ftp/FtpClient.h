@@ -118,6 +118,8 @@ public:
     std::function<void()> onFolderReset;
 
 private:
+    // MKD or RMD of a folder name or path.
+    bool FolderCommand(const char* verb, const QString& nameOrPath);
     struct Impl;
     std::unique_ptr<Impl> d_;
 };
