@@ -216,11 +216,12 @@ public:
     void ShowTutorial();
     // The web site of the product (the batch edition: its maker's).
     QString HomeAddress() const;
-    // Asks the web site's version file in the background; the answer comes to UpdateAnswer.
+    // Reads the web site's version file in the background; only a newer version offered
+    // comes back (to OfferNewVersion), anything else says nothing.
     void CheckForUpdate();
     bool UpdateCheckRunning() const { return updateThread_ != nullptr; }
-    // The downloaded version file: a newer version is offered, anything else says nothing.
-    void UpdateAnswer(bool ok, const QByteArray& text);
+    // Asks whether to download `version`: Yes opens the web site and ends the program.
+    void OfferNewVersion(const QString& version);
     QString updateUrl; // the address of the version file
     TfrmAbout* Splash() const { return splash_; }
 

@@ -1,9 +1,8 @@
 // Tessarine — the main window's help commands, the about box and the update check.
 #include "MainForm.h"
 
-#include "about/HttpFetch.h"
+#include "about/UpdateCheck.h"
 #include "about/VerInfo.h"
-#include "about/VersionCheck.h"
 #include "app/dialogs/AboutDialog.h"
 #include "lang/LangText.h"
 #include "lang/MsgDlg.h"
@@ -113,12 +112,13 @@ void TFrmWatermarker::CheckForUpdate() {
     options.cancel = updateCancel_.get();
     const QString url = updateUrl;
     auto cancel = updateCancel_;
-    updateThread_ = QThread::create([this, url, options, cancel] {
-        const HttpFetchResult result = HttpFetchText(url, options);
-        if (cancel->load())
-            return; // the window is going
+    const QString current = TVerInfo::Current().FileVersion;
+    updateThread_ = QThread::create([this, url, current, options, cancel] {
+        const std::optional<QString> offered = FetchNewerVersion(url, current, options);
+        if (cancel->load() || !offered)
+            return; // the window is going, or there is nothing to say
         QMetaObject::invokeMethod(
-            this, [this, result] { UpdateAnswer(result.ok, result.body); }, Qt::QueuedConnection);
+            this, [this, version = *offered] { OfferNewVersion(version); }, Qt::QueuedConnection);
     });
     updateThread_->setObjectName(QStringLiteral("UpdateCheck"));
     QThread* thread = updateThread_;
@@ -130,15 +130,9 @@ void TFrmWatermarker::CheckForUpdate() {
     thread->start();
 }
 
-void TFrmWatermarker::UpdateAnswer(bool ok, const QByteArray& text) {
-    if (!ok)
-        return; // no network, no file, a server error: nothing to say
-    const QString current = TVerInfo::Current().FileVersion;
-    const std::optional<QString> offered = NewerVersionOffered(text, current);
-    if (!offered)
-        return;
-    const QString message =
-        FillS(LangText("strNewVersionFound"), {Tables().title, current, *offered});
+void TFrmWatermarker::OfferNewVersion(const QString& version) {
+    const QString message = FillS(LangText("strNewVersionFound"),
+                                  {Tables().title, TVerInfo::Current().FileVersion, version});
     if (LangMessageBox(message, MsgDlgType::Information, mbYes | mbNo) != mrYes)
         return;
     OpenUrl(QUrl(HomeAddress()));

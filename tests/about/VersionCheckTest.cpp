@@ -2,6 +2,7 @@
 // file, compared as dotted numbers, and the download of that file from a server on loopback.
 #include "about/VersionCheck.h"
 #include "about/HttpFetch.h"
+#include "about/UpdateCheck.h"
 #include "about/VerInfo.h"
 #include "support/FtpTestServer.h"
 #include "support/TestSupport.h"
@@ -160,6 +161,32 @@ TEST_F(HttpFetchTest, givesUpOnAServerThatNeverAnswersOrWhenCancelled) {
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.error, "Cancelled");
     EXPECT_LT(clock.elapsed(), 5000);
+}
+
+// The whole check against the server: only a newer version is offered; a server that answers
+// 404, garbage or nothing at all within the time-out offers nothing.
+TEST_F(HttpFetchTest, offersOnlyANewerVersionFromTheServer) {
+    HttpFetchOptions options;
+    options.timeoutSeconds = 2;
+    const struct {
+        const char* path;
+        const char* current;
+        const char* offered;
+    } cases[] = {
+        {"/pad/2.1.0.5", "2.1.0.4", "2.1.0.5"},
+        {"/pad/2.1.0.5", "2.1.0.5", nullptr},
+        {"/pad/2.1.0.5", "2.1.0.6", nullptr},
+        {"/pad/2.10.0.1", "2.9.0.0", "2.10.0.1"},
+        {"/missing", "0.1", nullptr},
+        {"/garbage", "0.1", nullptr},
+        {"/slow", "0.1", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " for " + c.current);
+        const std::optional<QString> offered =
+            FetchNewerVersion(Url(c.path), QString::fromLatin1(c.current), options);
+        EXPECT_EQ(offered.value_or(QString()), QString::fromLatin1(c.offered ? c.offered : ""));
+    }
 }
 
 } // namespace
