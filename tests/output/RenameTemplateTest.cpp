@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace tess;
 
@@ -54,6 +55,26 @@ TEST(RenameTemplates, makeTheNameFreeWhereTheFileWillBeWritten) {
     EXPECT_EQ(Rename("'x'", "a.jpg", 1), QStringLiteral("x.jpg"));
 }
 
+// Names taken by other photos of the same run count as taken, though no file is there yet.
+TEST(RenameTemplates, avoidNamesTheCallerHasTaken) {
+    const QStringList reserved = {"/out/x.jpg", "/out/x (1).jpg"};
+    const DateTime date = EncodeDate(2005, 3, 10);
+    EXPECT_EQ(RenameByTemplate(HashRunToNumberFormat("'x'"), "a.jpg", QString(), NameCase::AsIs,
+                               NameCase::AsIs, true, 1, date, "/out",
+                               [&](const QString& p) { return reserved.contains(p); }),
+              "x (2).jpg");
+}
+
+// Templates that would give a folder's name or a name no file system takes.
+TEST(RenameTemplates, giveNoNameWhereTheResultCannotBeAFileName) {
+    EXPECT_EQ(Rename(".", "noextension", 1), QString());
+    EXPECT_EQ(Rename("'..'", "noextension", 1), QString());
+    // A number field wider than any file name is cut to 255 digits.
+    const QString wide = FillNumberField(QStringLiteral("%0.99999999d"), 7);
+    EXPECT_EQ(wide.size(), 255);
+    EXPECT_TRUE(wide.endsWith(u'7'));
+}
+
 TEST(FreeNames, countUpForCollisions) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("name.jpg"));
@@ -71,6 +92,11 @@ TEST(FileSizeLimits, readDigitsAndAUnit) {
     EXPECT_EQ(FileSizeLimit(QStringLiteral("50K bytes")), 51200);
     EXPECT_EQ(FileSizeLimit(QStringLiteral("k100")), -1);
     EXPECT_EQ(FileSizeLimit(QString()), -1);
+    // Beyond 64 bits: no limit, not a negative number.
+    EXPECT_EQ(FileSizeLimit(QStringLiteral("9999999999999999k")),
+              std::numeric_limits<qint64>::max());
+    EXPECT_EQ(FileSizeLimit(QStringLiteral("99999999999999999m")),
+              std::numeric_limits<qint64>::max());
 }
 
 TEST(TheRenameExample, showsTheDefaultTemplate) {

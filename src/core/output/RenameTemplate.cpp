@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
+#include <limits>
 
 namespace tess {
 
@@ -47,7 +49,8 @@ QString FillNumberField(const QString& prepared, qint64 number) {
                 const int startDigits = j;
                 while (j < prepared.size() && prepared[j].isDigit())
                     ++j;
-                digits = prepared.mid(startDigits, j - startDigits).toInt();
+                // No file name holds more than 255 characters: a wider field is cut to that.
+                digits = std::min(prepared.mid(startDigits, j - startDigits).toInt(), 255);
             }
             if (j < prepared.size() && prepared[j] == u'd') {
                 QString n = QString::number(std::llabs(number)).rightJustified(digits, u'0');
@@ -84,11 +87,12 @@ QString RenameByTemplate(const QString& prepared, const QString& fileName,
         x = ApplyCase(x, extCase);
         s = WithoutExtension(s) + x;
     }
-    if (s.isEmpty())
-        return s;
+    // "." and ".." name folders, not files: such a template gives no name.
+    if (s.isEmpty() || s == QLatin1String(".") || s == QLatin1String(".."))
+        return {};
     // The name must be free where the file will be written.
     const QString unique =
-        MakeUniqueName(QDir(folder.isEmpty() ? QStringLiteral(".") : folder).filePath(s));
+        MakeUniqueName(QDir(folder.isEmpty() ? QStringLiteral(".") : folder).filePath(s), taken);
     return QFileInfo(unique).fileName();
 }
 
@@ -130,11 +134,10 @@ qint64 FileSizeLimit(const QString& text) {
     if (!ok)
         return -1;
     const QChar unit = i < text.size() ? text[i].toLower() : QChar();
-    if (unit == u'k')
-        return n * 1024;
-    if (unit == u'm')
-        return n * 1024000;
-    return n;
+    const qint64 factor = unit == u'k' ? 1024 : unit == u'm' ? 1024000 : 1;
+    // A limit beyond what any file can reach is no limit at all.
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    return n > kMax / factor ? kMax : n * factor;
 }
 
 QString NewExtension(const RenameSettings& r) {
