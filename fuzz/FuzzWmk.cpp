@@ -1,4 +1,5 @@
 // Tessarine — fuzz target: the watermark file reader on any bytes.
+#include "FuzzSupport.h"
 #include "watermark/WmkFormat.h"
 
 #include <cstddef>
@@ -11,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // What was read must write again and read back the same number of objects.
         const tess::WatermarkDocument again = tess::ReadWmk(tess::WriteWmk(doc));
         if (again.objects.size() != doc.objects.size())
-            __builtin_trap();
+            FUZZ_TRAP();
     } catch (const tess::WmkError&) {
     }
     return 0;

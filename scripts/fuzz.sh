@@ -1,23 +1,48 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer,
-# and runs each for a while on a copy of its corpus.
+# and runs each for a while on a copy of its corpus, with its dictionary when it has one.
 #   scripts/fuzz.sh [SECONDS_PER_TARGET] [TARGET...]
+# Without targets every one runs. Inputs that crash, time out or run out of memory are copied
+# to fuzz/corpus/<target>/regressions/, which the test suite replays from then on; the script
+# lists them and fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+all_targets=(wmk ftplisting lan datafile params pixels updatetext rename templates)
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(wmk)
+[ ${#targets[@]} -gt 0 ] || targets=("${all_targets[@]}")
 export QT_QPA_PLATFORM=offscreen
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTESSARINE_FUZZ=ON -DTESSARINE_SANITIZE=ON -DTESSARINE_BUILD_TESTS=OFF \
   -DTESSARINE_BUILD_BENCH=OFF -DTESSARINE_BUILD_GUI=OFF >/dev/null
+found=()
 for t in "${targets[@]}"; do
   ninja -C build-fuzz "fuzz_$t"
   work=$(mktemp -d)
+  artifacts=$(mktemp -d)
   cp -r "fuzz/corpus/$t/." "$work/"
+  options=(-max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1
+           -artifact_prefix="$artifacts/")
+  if [ -f "fuzz/dict/$t.dict" ]; then
+    options+=(-dict="fuzz/dict/$t.dict")
+  fi
   echo "== fuzz_$t for ${seconds}s"
-  ASAN_OPTIONS=detect_leaks=1 build-fuzz/fuzz/"fuzz_$t" "$work" -max_total_time="$seconds" \
-    -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 2>&1 | tail -15
-  rm -rf "$work"
+  status=0
+  ASAN_OPTIONS=detect_leaks=1 build-fuzz/fuzz/"fuzz_$t" "$work" "${options[@]}" 2>&1 |
+    tail -15 || status=$?
+  shopt -s nullglob
+  for a in "$artifacts"/crash-* "$artifacts"/timeout-* "$artifacts"/oom-* "$artifacts"/leak-*; do
+    mkdir -p "fuzz/corpus/$t/regressions"
+    cp "$a" "fuzz/corpus/$t/regressions/"
+    found+=("fuzz/corpus/$t/regressions/$(basename "$a")")
+  done
+  shopt -u nullglob
+  [ "$status" -eq 0 ] || echo "fuzz_$t stopped with status $status"
+  rm -rf "$work" "$artifacts"
 done
+if [ ${#found[@]} -gt 0 ]; then
+  echo "== inputs kept as regressions:"
+  printf '  %s\n' "${found[@]}"
+  exit 1
+fi

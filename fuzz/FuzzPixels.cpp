@@ -1,0 +1,76 @@
+// Tessarine — fuzz target: decoding the pixels of an image file of any format, turned upright,
+// with a small size hint so that JPEG uses its scaled decoding.
+#include "FuzzSupport.h"
+#include "common/Errors.h"
+#include "imaging/ImageReader.h"
+#include "imaging/ParamsReader.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+using tess::FileType;
+
+QString Extension(FileType type) {
+    switch (type) {
+    case FileType::Jpeg:
+        return QStringLiteral("jpg");
+    case FileType::Png:
+        return QStringLiteral("png");
+    case FileType::Tiff:
+        return QStringLiteral("tif");
+    case FileType::Bmp:
+        return QStringLiteral("bmp");
+    case FileType::Gif:
+        return QStringLiteral("gif");
+    case FileType::Jpeg2000:
+        return QStringLiteral("jp2");
+    case FileType::Unknown:
+        break;
+    }
+    return QStringLiteral("dat");
+}
+
+// Headers may claim up to a gigapixel, which the readers accept; decoding that from a few
+// bytes only tests memory. The cap keeps each run quick (JPEG decodes at 1/8 here).
+constexpr qint64 kMaxPixels = qint64(1) << 22;
+constexpr qint64 kMaxJpegPixels = qint64(1) << 24;
+// Later pages and frames are read only from small images (a GIF frame is composed from all
+// the frames before it).
+constexpr qint64 kMaxPagedPixels = qint64(1) << 16;
+
+void Read(const QString& path, int page) {
+    tess::ReadOptions options;
+    options.page = page;
+    options.requestWidth = 32;
+    options.requestHeight = 32;
+    options.autoOrient = page % 2 == 0;
+    try {
+        const tess::DecodedImage d = tess::ReadImage(path, options);
+        const QImage::Format format = d.image.format();
+        if (d.image.isNull() || (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32))
+            FUZZ_TRAP();
+    } catch (const tess::ImageError&) {
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    tess::fuzz::EnsureGuiApplication(); // BMP goes through QImageReader, GIF disposal paints
+    const QByteArray bytes = tess::fuzz::Bytes(data, size);
+    const FileType type = tess::DetectFileType(bytes);
+    const QString path =
+        tess::fuzz::WriteScratchFile(QStringLiteral("input.") + Extension(type), bytes);
+
+    const tess::ImageParams p = tess::ReadImageParams(path);
+    const qint64 pixels = qint64(p.width) * p.height;
+    if (p.error.isEmpty() && pixels <= (type == FileType::Jpeg ? kMaxJpegPixels : kMaxPixels)) {
+        Read(path, 0);
+        if (p.pageCount > 1 && pixels <= kMaxPagedPixels)
+            Read(path, p.pageCount - 1);
+    }
+    QFile::remove(path);
+    return 0;
+}
