@@ -57,12 +57,32 @@ void AtomicFile::Commit() {
 
 void AtomicFile::WriteAll(const QString& target, const QByteArray& bytes) {
     AtomicFile file(target);
-    QFile f(file.TempPath());
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() ||
-        !f.flush())
-        throw FileError("Cannot write \"" + target.toStdString() +
-                        "\": " + f.errorString().toStdString());
-    f.close();
+    // Plain write() so that the system's own reason (a full disk, a file too large) is what
+    // the user reads.
+    auto fail = [&] {
+        throw FileError("Cannot write \"" + target.toStdString() + "\": " + Reason());
+    };
+    const int fd = ::open(QFile::encodeName(file.TempPath()).constData(),
+                          O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        fail();
+    const char* p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int e = n < 0 ? errno : ENOSPC;
+            ::close(fd);
+            errno = e;
+            fail();
+        }
+        p += n;
+        left -= n;
+    }
+    if (::close(fd) != 0)
+        fail();
     file.Commit();
 }
 
