@@ -2,6 +2,7 @@
 // EXIF and IPTC through the metadata library), which must never throw.
 #include "FuzzSupport.h"
 #include "imaging/ParamsReader.h"
+#include "output/BatchEngine.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,24 +12,10 @@ namespace {
 using tess::FileType;
 using tess::ImageParams;
 
+// The file name suffix of the detected type, so the reader takes the file for what it is.
 QString Extension(FileType type) {
-    switch (type) {
-    case FileType::Jpeg:
-        return QStringLiteral("jpg");
-    case FileType::Png:
-        return QStringLiteral("png");
-    case FileType::Tiff:
-        return QStringLiteral("tif");
-    case FileType::Bmp:
-        return QStringLiteral("bmp");
-    case FileType::Gif:
-        return QStringLiteral("gif");
-    case FileType::Jpeg2000:
-        return QStringLiteral("jp2");
-    case FileType::Unknown:
-        break;
-    }
-    return QStringLiteral("dat");
+    const QString ext = tess::RealTypeExtension(type);
+    return ext.isEmpty() ? QStringLiteral("dat") : ext.mid(1);
 }
 
 // A failed read gives the reset values with the file name and a reason.

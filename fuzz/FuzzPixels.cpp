@@ -4,6 +4,7 @@
 #include "common/Errors.h"
 #include "imaging/ImageReader.h"
 #include "imaging/ParamsReader.h"
+#include "output/BatchEngine.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,24 +13,10 @@ namespace {
 
 using tess::FileType;
 
+// The file name suffix of the detected type, so the reader takes the file for what it is.
 QString Extension(FileType type) {
-    switch (type) {
-    case FileType::Jpeg:
-        return QStringLiteral("jpg");
-    case FileType::Png:
-        return QStringLiteral("png");
-    case FileType::Tiff:
-        return QStringLiteral("tif");
-    case FileType::Bmp:
-        return QStringLiteral("bmp");
-    case FileType::Gif:
-        return QStringLiteral("gif");
-    case FileType::Jpeg2000:
-        return QStringLiteral("jp2");
-    case FileType::Unknown:
-        break;
-    }
-    return QStringLiteral("dat");
+    const QString ext = tess::RealTypeExtension(type);
+    return ext.isEmpty() ? QStringLiteral("dat") : ext.mid(1);
 }
 
 // Headers may claim up to a gigapixel, which the readers accept; decoding that from a few

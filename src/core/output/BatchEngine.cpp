@@ -27,25 +27,6 @@ namespace tess {
 
 namespace {
 
-QString RealTypeExtension(FileType t) {
-    switch (t) {
-    case FileType::Tiff:
-        return QStringLiteral(".tif");
-    case FileType::Gif:
-        return QStringLiteral(".gif");
-    case FileType::Jpeg:
-        return QStringLiteral(".jpg");
-    case FileType::Bmp:
-        return QStringLiteral(".bmp");
-    case FileType::Png:
-        return QStringLiteral(".png");
-    case FileType::Jpeg2000:
-        return QStringLiteral(".jp2");
-    default:
-        return {};
-    }
-}
-
 // Flattens transparency over white for formats without alpha.
 QImage Flatten(const QImage& img) {
     if (!img.hasAlphaChannel())
@@ -66,6 +47,25 @@ QString StatusText(const QString& name, const QString& target, int k, int count)
 }
 
 } // namespace
+
+QString RealTypeExtension(FileType t) {
+    switch (t) {
+    case FileType::Tiff:
+        return QStringLiteral(".tif");
+    case FileType::Gif:
+        return QStringLiteral(".gif");
+    case FileType::Jpeg:
+        return QStringLiteral(".jpg");
+    case FileType::Bmp:
+        return QStringLiteral(".bmp");
+    case FileType::Png:
+        return QStringLiteral(".png");
+    case FileType::Jpeg2000:
+        return QStringLiteral(".jp2");
+    default:
+        return {};
+    }
+}
 
 QString OutputPathFor(const TImageFile& record, int position, const BatchJob& job,
                       const std::function<bool(const QString&)>& taken) {

@@ -74,6 +74,9 @@ struct BatchJob {
     std::function<void(const QImage& frame, int repeat)> aviFrame;
 };
 
+// The extension of a photo's real file type (".jpg", ".tif", ...); empty for an unknown type.
+QString RealTypeExtension(FileType type);
+
 // The output path of a photo: the destination, the photo's folder relative to the tree folder,
 // and its name (renamed by the template when renaming is on) with the format's extension.
 // `taken` tells which paths count as existing (outputs given to photos still in progress).
