@@ -10,7 +10,11 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <cmath>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <vector>
+
+#include <jpeglib.h>
 
 using namespace tess;
 
@@ -182,6 +186,60 @@ TEST(CmykJpegs, comeOutAsRgb) {
     EXPECT_NEAR(qRed(p), 0xc0, 12);
     EXPECT_NEAR(qGreen(p), 0x30, 12);
     EXPECT_NEAR(qBlue(p), 0x20, 12);
+}
+
+// A valid gray progressive JPEG whose every AC coefficient comes in its own scan, first with
+// its lowest `al` bits left out and then refined bit by bit: 1 + 63 × (al + 1) scans.
+void WriteManyScanJpeg(const QString& path, int al) {
+    FILE* f = std::fopen(QFile::encodeName(path).constData(), "wb");
+    ASSERT_TRUE(f);
+    jpeg_compress_struct c;
+    jpeg_error_mgr err;
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    jpeg_stdio_dest(&c, f);
+    c.image_width = 64;
+    c.image_height = 48;
+    c.input_components = 1;
+    c.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&c);
+    std::vector<jpeg_scan_info> scans;
+    scans.push_back({1, {0}, 0, 0, 0, 0});
+    for (int k = 1; k < 64; ++k) {
+        scans.push_back({1, {0}, k, k, 0, al});
+        for (int bit = al; bit > 0; --bit)
+            scans.push_back({1, {0}, k, k, bit, bit - 1});
+    }
+    c.scan_info = scans.data();
+    c.num_scans = static_cast<int>(scans.size());
+    jpeg_start_compress(&c, TRUE);
+    std::vector<JSAMPLE> row(64);
+    while (c.next_scanline < c.image_height) {
+        for (int x = 0; x < 64; ++x)
+            row[static_cast<size_t>(x)] = static_cast<JSAMPLE>((x * 4 + c.next_scanline * 3) % 256);
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&c, &r, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    std::fclose(f);
+}
+
+// Thousands of tiny scans make a small file take minutes to decode; a few hundred are fine.
+TEST(ProgressiveJpegs, withTooManyScansAreRefused) {
+    QTemporaryDir dir;
+    const QString fine = dir.filePath(QStringLiteral("fine.jpg"));
+    const QString many = dir.filePath(QStringLiteral("many.jpg"));
+    WriteManyScanJpeg(fine, 5); // 379 scans
+    WriteManyScanJpeg(many, 9); // 631 scans
+    EXPECT_EQ(ReadImage(fine).image.size(), QSize(64, 48));
+    EXPECT_TRUE(ReadImageParams(many).error.isEmpty());
+    try {
+        ReadImage(many);
+        ADD_FAILURE() << "a JPEG of 631 scans was decoded";
+    } catch (const ImageError& e) {
+        EXPECT_STREQ(e.what(), "JPEG error: Progressive JPEG image has more than 500 scans");
+    }
 }
 
 TEST(TiffPages, areReadByNumber) {

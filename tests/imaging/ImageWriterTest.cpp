@@ -10,8 +10,11 @@
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <csignal>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 using namespace tess;
 using tess::test::RunProcess;
@@ -249,6 +252,55 @@ TEST_F(ImageWriterTest, replacesAnExistingFileOnlyWhenTheNewOneIsComplete) {
     EXPECT_THROW(WriteImageFile(P("keep.tif"), TestPicture(), source, bad), ImageError);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
+}
+
+// The widespread sRGB profile of cameras and editors is one libpng knows to be slightly
+// faulty; the PNG is still written, and carries the photo's profile.
+TEST_F(ImageWriterTest, writesAPngFromAPhotoWithAProfileLibpngRefuses) {
+    const ImageParams source = ReadImageParams(test::PhotosDir() + "/jpg/Canon_40D.jpg");
+    ASSERT_FALSE(source.iccProfile.isEmpty());
+    WriteSettings s;
+    ASSERT_NO_THROW(WriteImageFile(P("profile.png"), TestPicture(), source, s));
+    EXPECT_EQ(ReadImage(P("profile.png")).image.size(), QSize(160, 120));
+    const auto r = RunProcess(
+        QStringLiteral("exiftool"),
+        {QStringLiteral("-s3"), QStringLiteral("-ProfileDescription"), P("profile.png")});
+    EXPECT_EQ(QString::fromUtf8(r.out).trimmed(), QStringLiteral("sRGB IEC61966-2.1"));
+}
+
+// Every writer names the system's reason when the disk refuses the data. A file-size limit
+// on this process stands in for a full disk.
+TEST_F(ImageWriterTest, failedWritesGiveTheSystemsReason) {
+    struct rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const QImage picture = TestPicture(800, 600);
+    ImageParams source;
+    WriteSettings s;
+    s.png.compression = 1;
+    s.tiff.compression = TiffCompression::Uncompressed;
+    std::vector<std::pair<std::string, std::string>> results;
+    for (const char* name : {"big.jpg", "big.png", "big.tif", "big.bmp", "big.gif", "big.jp2"}) {
+        std::string error;
+        try {
+            WriteImageFile(P(name), picture, source, s);
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        results.emplace_back(name, error);
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    const std::string reason = std::strerror(EFBIG);
+    for (const auto& [name, error] : results) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(error.find(reason), std::string::npos) << error;
+        EXPECT_FALSE(QFile::exists(P(name.c_str())));
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 } // namespace

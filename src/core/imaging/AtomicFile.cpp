@@ -55,17 +55,13 @@ void AtomicFile::Commit() {
     committed_ = true;
 }
 
-void AtomicFile::WriteAll(const QString& target, const QByteArray& bytes) {
-    AtomicFile file(target);
+int WriteFileContents(const QString& path, const QByteArray& bytes) {
     // Plain write() so that the system's own reason (a full disk, a file too large) is what
     // the user reads.
-    auto fail = [&] {
-        throw FileError("Cannot write \"" + target.toStdString() + "\": " + Reason());
-    };
-    const int fd = ::open(QFile::encodeName(file.TempPath()).constData(),
-                          O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
-        fail();
+        return errno;
     const char* p = bytes.constData();
     qsizetype left = bytes.size();
     while (left > 0) {
@@ -75,14 +71,20 @@ void AtomicFile::WriteAll(const QString& target, const QByteArray& bytes) {
         if (n <= 0) {
             const int e = n < 0 ? errno : ENOSPC;
             ::close(fd);
-            errno = e;
-            fail();
+            return e;
         }
         p += n;
         left -= n;
     }
     if (::close(fd) != 0)
-        fail();
+        return errno;
+    return 0;
+}
+
+void AtomicFile::WriteAll(const QString& target, const QByteArray& bytes) {
+    AtomicFile file(target);
+    if (const int e = WriteFileContents(file.TempPath(), bytes); e != 0)
+        throw FileError("Cannot write \"" + target.toStdString() + "\": " + std::strerror(e));
     file.Commit();
 }
 

@@ -30,4 +30,8 @@ private:
     bool committed_ = false;
 };
 
+// Writes `bytes` into the file at `path`, made if needed (a link there is not followed),
+// replacing what it held. Returns 0, or the system's error number of the failed step.
+int WriteFileContents(const QString& path, const QByteArray& bytes);
+
 } // namespace tess

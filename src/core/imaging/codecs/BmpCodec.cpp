@@ -1,11 +1,12 @@
 // Tessarine — BMP pixels: reading through Qt's reader, writing 24-bit or 8-bit RLE8 ourselves.
 #include "common/Errors.h"
+#include "imaging/AtomicFile.h"
 #include "imaging/codecs/Codecs.h"
 #include "imaging/codecs/HeaderReaders.h"
 
-#include <QFile>
 #include <QImageReader>
 #include <QtEndian>
+#include <cstring>
 
 namespace tess::codecs {
 
@@ -133,10 +134,8 @@ void WriteBmp(const QString& path, const QImage& source, const BmpWriteOptions& 
         out.append('\0');
     }
     out.append(pixels);
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(out) != out.size() ||
-        !f.flush())
-        throw ImageError("Cannot write file: " + f.errorString().toStdString());
+    if (const int e = WriteFileContents(path, out); e != 0)
+        throw ImageError(std::string("Cannot write file: ") + std::strerror(e));
 }
 
 } // namespace tess::codecs

@@ -5,6 +5,9 @@
 
 #include <QFile>
 #include <QPainter>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include <gif_lib.h>
@@ -41,6 +44,29 @@ std::vector<int> RowOrder(int height, bool interlaced) {
         for (int y = start[pass]; y < height; y += step[pass])
             order.push_back(y);
     return order;
+}
+
+// The encoder writes through this, so a failed write keeps the system's reason (a full disk,
+// a file too large) for the message.
+struct GifOutput {
+    FILE* f = nullptr;
+    int error = 0;
+    ~GifOutput() {
+        if (f)
+            std::fclose(f);
+    }
+};
+
+int WriteOut(GifFileType* gif, const GifByteType* data, int length) {
+    auto* out = static_cast<GifOutput*>(gif->UserData);
+    const size_t n = std::fwrite(data, 1, static_cast<size_t>(length), out->f);
+    if (n != static_cast<size_t>(length) && out->error == 0)
+        out->error = errno != 0 ? errno : EIO;
+    return static_cast<int>(n);
+}
+
+[[noreturn]] void WriteFail(int error) {
+    throw ImageError(std::string("Cannot write file: ") + std::strerror(error));
 }
 
 } // namespace
@@ -151,16 +177,34 @@ void WriteGif(const QString& path, const std::vector<QImage>& frames,
     if (sw > 65535 || sh > 65535)
         throw ImageError("GIF cannot hold an image larger than 65535 pixels on a side");
     const int bits = qBound(1, o.bitsPerPixel, 8);
+    GifOutput out;
+    out.f = std::fopen(QFile::encodeName(path).constData(), "wb");
+    if (!out.f)
+        WriteFail(errno);
     int err = 0;
-    GifFileType* gif = EGifOpenFileName(QFile::encodeName(path).constData(), false, &err);
+    GifFileType* gif = EGifOpen(&out, WriteOut, &err);
     if (!gif)
         GifFail(err);
     auto close = [&](bool ok) {
         int e = 0;
         const int r = EGifCloseFile(gif, &e);
         gif = nullptr;
-        if (ok && r == GIF_ERROR)
+        if (!ok)
+            return;
+        if (out.error != 0)
+            WriteFail(out.error);
+        if (r == GIF_ERROR)
             GifFail(e);
+        errno = 0;
+        FILE* f = out.f;
+        out.f = nullptr;
+        if (std::fflush(f) != 0 || std::ferror(f)) {
+            const int failed = errno != 0 ? errno : EIO;
+            std::fclose(f);
+            WriteFail(failed);
+        }
+        if (std::fclose(f) != 0)
+            WriteFail(errno != 0 ? errno : EIO);
     };
     try {
         EGifSetGifVersion(gif, true);
@@ -211,6 +255,8 @@ void WriteGif(const QString& path, const std::vector<QImage>& frames,
         }
     } catch (...) {
         close(false);
+        if (out.error != 0)
+            WriteFail(out.error);
         throw;
     }
     close(true);

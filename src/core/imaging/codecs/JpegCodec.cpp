@@ -45,6 +45,21 @@ void OnMessage(j_common_ptr cinfo, int level) {
     }
 }
 
+// A progressive JPEG of a camera or an editor has about ten scans; thousands of tiny scans
+// make even a small file take minutes to decode, so more than this many are refused.
+constexpr int kMaxScans = 500;
+
+void OnProgress(j_common_ptr cinfo) {
+    if (!cinfo->is_decompressor)
+        return;
+    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans) {
+        auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+        std::snprintf(err->message, sizeof err->message,
+                      "Progressive JPEG image has more than %d scans", kMaxScans);
+        std::longjmp(err->jump, 1);
+    }
+}
+
 // Memory libjpeg may use for one image beyond its output rows (progressive coefficients).
 constexpr long kMaxDecoderMemory = 2048L * 1024 * 1024;
 
@@ -95,8 +110,11 @@ QImage ReadJpeg(const QString& path, const ReadOptions& options, const ImagePara
         std::fclose(f);
         Fail("JPEG error", err.message);
     }
+    jpeg_progress_mgr progress{};
+    progress.progress_monitor = OnProgress;
     jpeg_create_decompress(&cinfo);
     cinfo.mem->max_memory_to_use = kMaxDecoderMemory;
+    cinfo.progress = &progress;
     jpeg_stdio_src(&cinfo, f);
     jpeg_save_markers(&cinfo, JPEG_APP0 + 2, 0xFFFF);
     jpeg_read_header(&cinfo, TRUE);

@@ -4,7 +4,9 @@
 #include "imaging/codecs/HeaderReaders.h"
 
 #include <QFile>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include <png.h>
@@ -24,6 +26,41 @@ void OnError(png_structp png, png_const_charp msg) {
     png_longjmp(png, 1);
 }
 void OnWarning(png_structp, png_const_charp) {}
+
+// What a hostile file may make libpng allocate: the sides within our pixel limit, no chunk
+// above 64 MiB (an ICC profile or XMP packet unpacked), at most 1000 ancillary chunks kept.
+void SetReadLimits(png_structp png) {
+    png_set_user_limits(png, kMaxDimension, kMaxDimension);
+    png_set_chunk_malloc_max(png, 64 * 1024 * 1024);
+    png_set_chunk_cache_max(png, 1000);
+}
+
+// Writing goes through our own functions so that a failed write keeps the system's reason
+// (a full disk, a file too large) for the message.
+struct PngOutput {
+    FILE* f = nullptr;
+    int error = 0;
+};
+
+void WriteData(png_structp png, png_bytep data, size_t length) {
+    auto* out = static_cast<PngOutput*>(png_get_io_ptr(png));
+    if (std::fwrite(data, 1, length, out->f) != length) {
+        out->error = errno != 0 ? errno : EIO;
+        png_error(png, "write failed");
+    }
+}
+
+void FlushData(png_structp png) {
+    auto* out = static_cast<PngOutput*>(png_get_io_ptr(png));
+    if (std::fflush(out->f) != 0) {
+        out->error = errno != 0 ? errno : EIO;
+        png_error(png, "write failed");
+    }
+}
+
+[[noreturn]] void WriteFail(int error) {
+    throw ImageError(std::string("Cannot write file: ") + std::strerror(error));
+}
 
 struct FileCloser {
     FILE* f;
@@ -53,8 +90,7 @@ QImage ReadPng(const QString& path) {
         png_destroy_read_struct(&png, &info, nullptr);
         throw ImageError(std::string("PNG error: ") + err.message);
     }
-    png_set_user_limits(png, kMaxDimension, kMaxDimension);
-    png_set_chunk_malloc_max(png, 64 * 1024 * 1024);
+    SetReadLimits(png);
     png_init_io(png, file.f);
     png_read_info(png, info);
     const png_uint_32 w = png_get_image_width(png, info);
@@ -117,11 +153,18 @@ void WritePng(const QString& path, const QImage& source, const PngWriteOptions& 
     }
     std::vector<png_color> palette;
     std::vector<png_byte> trans;
+    PngOutput out{file.f};
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
+        if (out.error != 0)
+            WriteFail(out.error);
         throw ImageError(std::string("PNG error: ") + err.message);
     }
-    png_init_io(png, file.f);
+    // libpng's checks of an ICC profile are warnings here, not a failed photo: the sRGB
+    // profile of many cameras and editors is one it knows to be slightly faulty, and the
+    // photo's own profile is still what describes its colours.
+    png_set_benign_errors(png, 1);
+    png_set_write_fn(png, &out, WriteData, FlushData);
     const int w = image.width(), h = image.height();
     png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), bitDepth,
                  colorType, o.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
@@ -188,8 +231,13 @@ void WritePng(const QString& path, const QImage& source, const PngWriteOptions& 
             png_write_row(png, image.constScanLine(y));
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
+    errno = 0;
     if (std::fflush(file.f) != 0 || std::ferror(file.f))
-        throw ImageError("Cannot write file");
+        WriteFail(errno != 0 ? errno : EIO);
+    FILE* f = file.f;
+    file.f = nullptr;
+    if (std::fclose(f) != 0)
+        WriteFail(errno != 0 ? errno : EIO);
 }
 
 bool ReadPngHeader(const QString& path, ImageParams& params) {
@@ -213,8 +261,7 @@ bool ReadPngHeader(const QString& path, ImageParams& params) {
         std::fclose(f);
         return false;
     }
-    png_set_user_limits(png, kMaxDimension, kMaxDimension);
-    png_set_chunk_malloc_max(png, 64 * 1024 * 1024);
+    SetReadLimits(png);
     png_init_io(png, f);
     png_read_info(png, info);
     const png_uint_32 w = png_get_image_width(png, info);

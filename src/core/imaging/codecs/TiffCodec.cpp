@@ -5,6 +5,8 @@
 #include "imaging/codecs/HeaderReaders.h"
 
 #include <QFile>
+#include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -15,8 +17,10 @@ namespace tess::codecs {
 namespace {
 
 thread_local std::string tLastError;
+thread_local int tLastErrno = 0; // errno when libtiff reported its last error
 
 void OnError(const char* module, const char* fmt, va_list ap) {
+    tLastErrno = errno;
     char buf[512];
     std::vsnprintf(buf, sizeof buf, fmt, ap);
     tLastError = (module ? std::string(module) + ": " : std::string()) + buf;
@@ -39,9 +43,22 @@ void InstallHandlers() {
     throw ImageError(msg);
 }
 
+// A failed write: the system's reason when libtiff failed on a full disk or the like.
+[[noreturn]] void TiffWriteFail(const char* what) {
+    const int e = tLastErrno;
+    if (!tLastError.empty() &&
+        (e == ENOSPC || e == EFBIG || e == EDQUOT || e == EIO || e == EROFS)) {
+        tLastError.clear();
+        throw ImageError(std::string("Cannot write file: ") + std::strerror(e));
+    }
+    TiffFail(what);
+}
+
 TIFF* Open(const QString& path, const char* mode) {
     InstallHandlers();
     tLastError.clear();
+    tLastErrno = 0;
+    errno = 0;
     TIFFOpenOptions* opts = TIFFOpenOptionsAlloc();
     // No single allocation above 2 GiB, whatever a header announces.
     TIFFOpenOptionsSetMaxSingleMemAlloc(opts, static_cast<tmsize_t>(2048) * 1024 * 1024);
@@ -293,10 +310,10 @@ void WritePage(TIFF* tif, const QImage& source, const TiffWriteOptions& o, int d
             }
         }
         if (TIFFWriteScanline(tif, d, static_cast<uint32_t>(y), 0) < 0)
-            TiffFail("cannot write the image data");
+            TiffWriteFail("cannot write the image data");
     }
     if (!TIFFWriteDirectory(tif))
-        TiffFail("cannot write the page");
+        TiffWriteFail("cannot write the page");
 }
 
 } // namespace
@@ -381,7 +398,7 @@ void WriteTiff(const QString& path, const std::vector<QImage>& pages, const Tiff
     TIFFClose(c.tif);
     c.tif = nullptr;
     if (!tLastError.empty())
-        TiffFail("cannot finish the file");
+        TiffWriteFail("cannot finish the file");
 }
 
 } // namespace tess::codecs
