@@ -308,8 +308,13 @@ TEST(AWatermarkFile, seedsTheFuzzCorpus) {
     const QString dir = QStringLiteral(TESSARINE_SOURCE_DIR "/fuzz/corpus/wmk/");
     WatermarkDocument doc;
     doc.objects = EveryKind();
+    VectorView view;
+    for (auto& o : EveryKind())
+        view.AddObject(o);
+    view.SelectAll();
     const std::pair<const char*, QByteArray> seeds[] = {
         {"every-kind.wmk", WriteWmk(doc)},
+        {"clipboard-record.bin", CopySelectedObjects(view)},
         {"version-9.wmk", Version9File()},
         {"empty.wmk", WriteWmk(WatermarkDocument())},
     };
