@@ -271,6 +271,12 @@ TEST_F(ImageWriterTest, writesAPngFromAPhotoWithAProfileLibpngRefuses) {
 // Every writer names the system's reason when the disk refuses the data. A file-size limit
 // on this process stands in for a full disk.
 TEST_F(ImageWriterTest, failedWritesGiveTheSystemsReason) {
+    // As in a batch, TIFF files were read before (by our header reader and by Qt's own image
+    // reader, which both use libtiff): the writer's error texts must still come through.
+    WriteImageFile(P("before.tif"), TestPicture(), ImageParams(), WriteSettings());
+    ASSERT_TRUE(ReadImageParams(P("before.tif")).error.isEmpty());
+    QImage viaQt(P("before.tif"));
+    QFile::remove(P("before.tif"));
     struct rlimit old {};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);

@@ -2,11 +2,11 @@
 #include "common/Errors.h"
 #include "imaging/AtomicFile.h"
 #include "imaging/codecs/Codecs.h"
+#include "imaging/codecs/FileOutput.h"
 #include "imaging/codecs/HeaderReaders.h"
 
 #include <QImageReader>
 #include <QtEndian>
-#include <cstring>
 
 namespace tess::codecs {
 
@@ -135,7 +135,7 @@ void WriteBmp(const QString& path, const QImage& source, const BmpWriteOptions& 
     }
     out.append(pixels);
     if (const int e = WriteFileContents(path, out); e != 0)
-        throw ImageError(std::string("Cannot write file: ") + std::strerror(e));
+        WriteFailed(e);
 }
 
 } // namespace tess::codecs

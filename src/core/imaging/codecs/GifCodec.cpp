@@ -1,13 +1,11 @@
 // Tessarine — GIF pixels through giflib: frames composed by their disposal, writing frames.
 #include "common/Errors.h"
 #include "imaging/codecs/Codecs.h"
+#include "imaging/codecs/FileOutput.h"
 #include "imaging/codecs/HeaderReaders.h"
 
 #include <QFile>
 #include <QPainter>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include <gif_lib.h>
@@ -46,27 +44,9 @@ std::vector<int> RowOrder(int height, bool interlaced) {
     return order;
 }
 
-// The encoder writes through this, so a failed write keeps the system's reason (a full disk,
-// a file too large) for the message.
-struct GifOutput {
-    FILE* f = nullptr;
-    int error = 0;
-    ~GifOutput() {
-        if (f)
-            std::fclose(f);
-    }
-};
-
 int WriteOut(GifFileType* gif, const GifByteType* data, int length) {
-    auto* out = static_cast<GifOutput*>(gif->UserData);
-    const size_t n = std::fwrite(data, 1, static_cast<size_t>(length), out->f);
-    if (n != static_cast<size_t>(length) && out->error == 0)
-        out->error = errno != 0 ? errno : EIO;
-    return static_cast<int>(n);
-}
-
-[[noreturn]] void WriteFail(int error) {
-    throw ImageError(std::string("Cannot write file: ") + std::strerror(error));
+    auto* out = static_cast<FileOutput*>(gif->UserData);
+    return out->Write(data, static_cast<size_t>(length)) ? length : 0;
 }
 
 } // namespace
@@ -177,10 +157,7 @@ void WriteGif(const QString& path, const std::vector<QImage>& frames,
     if (sw > 65535 || sh > 65535)
         throw ImageError("GIF cannot hold an image larger than 65535 pixels on a side");
     const int bits = qBound(1, o.bitsPerPixel, 8);
-    GifOutput out;
-    out.f = std::fopen(QFile::encodeName(path).constData(), "wb");
-    if (!out.f)
-        WriteFail(errno);
+    FileOutput out(path);
     int err = 0;
     GifFileType* gif = EGifOpen(&out, WriteOut, &err);
     if (!gif)
@@ -191,20 +168,11 @@ void WriteGif(const QString& path, const std::vector<QImage>& frames,
         gif = nullptr;
         if (!ok)
             return;
-        if (out.error != 0)
-            WriteFail(out.error);
+        if (out.HasFailed())
+            out.Fail();
         if (r == GIF_ERROR)
             GifFail(e);
-        errno = 0;
-        FILE* f = out.f;
-        out.f = nullptr;
-        if (std::fflush(f) != 0 || std::ferror(f)) {
-            const int failed = errno != 0 ? errno : EIO;
-            std::fclose(f);
-            WriteFail(failed);
-        }
-        if (std::fclose(f) != 0)
-            WriteFail(errno != 0 ? errno : EIO);
+        out.Close();
     };
     try {
         EGifSetGifVersion(gif, true);
@@ -255,8 +223,8 @@ void WriteGif(const QString& path, const std::vector<QImage>& frames,
         }
     } catch (...) {
         close(false);
-        if (out.error != 0)
-            WriteFail(out.error);
+        if (out.HasFailed())
+            out.Fail();
         throw;
     }
     close(true);

@@ -1,13 +1,12 @@
 // Tessarine — JPEG 2000 pixels through OpenJPEG.
 #include "common/Errors.h"
 #include "imaging/codecs/Codecs.h"
+#include "imaging/codecs/FileOutput.h"
 #include "imaging/codecs/HeaderReaders.h"
 
 #include <QFile>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 #include <openjpeg.h>
@@ -50,47 +49,15 @@ inline int Sample(const opj_image_comp_t& c, int x, int y) {
     return std::clamp(v, 0, 255);
 }
 
-// The encoder writes through these, so a failed write keeps the system's reason (a full disk,
-// a file too large) for the message.
-struct Jp2Output {
-    FILE* f = nullptr;
-    int error = 0;
-    ~Jp2Output() {
-        if (f)
-            std::fclose(f);
-    }
-    void Failed() { error = errno != 0 ? errno : EIO; }
-};
-
 OPJ_SIZE_T WriteOut(void* buffer, OPJ_SIZE_T length, void* user) {
-    auto* out = static_cast<Jp2Output*>(user);
-    if (std::fwrite(buffer, 1, length, out->f) != length) {
-        out->Failed();
-        return static_cast<OPJ_SIZE_T>(-1);
-    }
-    return length;
+    return static_cast<FileOutput*>(user)->Write(buffer, length) ? length
+                                                                 : static_cast<OPJ_SIZE_T>(-1);
 }
-
 OPJ_OFF_T SkipOut(OPJ_OFF_T length, void* user) {
-    auto* out = static_cast<Jp2Output*>(user);
-    if (fseeko(out->f, length, SEEK_CUR) != 0) {
-        out->Failed();
-        return -1;
-    }
-    return length;
+    return static_cast<FileOutput*>(user)->Seek(length, SEEK_CUR) ? length : -1;
 }
-
 OPJ_BOOL SeekOut(OPJ_OFF_T position, void* user) {
-    auto* out = static_cast<Jp2Output*>(user);
-    if (fseeko(out->f, position, SEEK_SET) != 0) {
-        out->Failed();
-        return OPJ_FALSE;
-    }
-    return OPJ_TRUE;
-}
-
-[[noreturn]] void WriteFail(int error) {
-    throw ImageError(std::string("Cannot write file: ") + std::strerror(error));
+    return static_cast<FileOutput*>(user)->Seek(position, SEEK_SET) ? OPJ_TRUE : OPJ_FALSE;
 }
 
 } // namespace
@@ -222,10 +189,7 @@ void WriteJp2(const QString& path, const QImage& source, const Jp2WriteOptions& 
     Silence(codec.get());
     if (!opj_setup_encoder(codec.get(), &cp, img.get()))
         throw ImageError("JPEG 2000 error: cannot set up the encoder");
-    Jp2Output out;
-    out.f = std::fopen(QFile::encodeName(path).constData(), "wb");
-    if (!out.f)
-        WriteFail(errno);
+    FileOutput out(path);
     std::unique_ptr<opj_stream_t, StreamDeleter> stream(
         opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_FALSE));
     if (!stream)
@@ -237,21 +201,12 @@ void WriteJp2(const QString& path, const QImage& source, const Jp2WriteOptions& 
     const bool encoded = opj_start_compress(codec.get(), img.get(), stream.get()) &&
                          opj_encode(codec.get(), stream.get()) &&
                          opj_end_compress(codec.get(), stream.get());
-    if (out.error != 0)
-        WriteFail(out.error);
+    if (out.HasFailed())
+        out.Fail();
     if (!encoded)
         throw ImageError("JPEG 2000 error: cannot encode the image");
     stream.reset();
-    errno = 0;
-    FILE* f = out.f;
-    out.f = nullptr;
-    if (std::fflush(f) != 0 || std::ferror(f)) {
-        const int e = errno != 0 ? errno : EIO;
-        std::fclose(f);
-        WriteFail(e);
-    }
-    if (std::fclose(f) != 0)
-        WriteFail(errno != 0 ? errno : EIO);
+    out.Close();
 }
 
 } // namespace tess::codecs

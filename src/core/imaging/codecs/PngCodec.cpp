@@ -1,12 +1,11 @@
 // Tessarine — PNG pixels through libpng: reading with transparency, writing every option.
 #include "common/Errors.h"
 #include "imaging/codecs/Codecs.h"
+#include "imaging/codecs/FileOutput.h"
 #include "imaging/codecs/HeaderReaders.h"
 
 #include <QFile>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include <png.h>
@@ -35,32 +34,11 @@ void SetReadLimits(png_structp png) {
     png_set_chunk_cache_max(png, 1000);
 }
 
-// Writing goes through our own functions so that a failed write keeps the system's reason
-// (a full disk, a file too large) for the message.
-struct PngOutput {
-    FILE* f = nullptr;
-    int error = 0;
-};
-
 void WriteData(png_structp png, png_bytep data, size_t length) {
-    auto* out = static_cast<PngOutput*>(png_get_io_ptr(png));
-    if (std::fwrite(data, 1, length, out->f) != length) {
-        out->error = errno != 0 ? errno : EIO;
+    if (!static_cast<FileOutput*>(png_get_io_ptr(png))->Write(data, length))
         png_error(png, "write failed");
-    }
 }
-
-void FlushData(png_structp png) {
-    auto* out = static_cast<PngOutput*>(png_get_io_ptr(png));
-    if (std::fflush(out->f) != 0) {
-        out->error = errno != 0 ? errno : EIO;
-        png_error(png, "write failed");
-    }
-}
-
-[[noreturn]] void WriteFail(int error) {
-    throw ImageError(std::string("Cannot write file: ") + std::strerror(error));
-}
+void FlushData(png_structp) {} // FileOutput::Close() writes what is buffered
 
 struct FileCloser {
     FILE* f;
@@ -141,9 +119,7 @@ void WritePng(const QString& path, const QImage& source, const PngWriteOptions& 
         image = source.convertToFormat(hasAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
         colorType = hasAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
     }
-    FileCloser file{std::fopen(QFile::encodeName(path).constData(), "wb")};
-    if (!file.f)
-        throw ImageError("Cannot create file");
+    FileOutput out(path);
     PngError err;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &err, OnError, OnWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -153,11 +129,10 @@ void WritePng(const QString& path, const QImage& source, const PngWriteOptions& 
     }
     std::vector<png_color> palette;
     std::vector<png_byte> trans;
-    PngOutput out{file.f};
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        if (out.error != 0)
-            WriteFail(out.error);
+        if (out.HasFailed())
+            out.Fail();
         throw ImageError(std::string("PNG error: ") + err.message);
     }
     // libpng's checks of an ICC profile are warnings here, not a failed photo: the sRGB
@@ -231,13 +206,7 @@ void WritePng(const QString& path, const QImage& source, const PngWriteOptions& 
             png_write_row(png, image.constScanLine(y));
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
-    errno = 0;
-    if (std::fflush(file.f) != 0 || std::ferror(file.f))
-        WriteFail(errno != 0 ? errno : EIO);
-    FILE* f = file.f;
-    file.f = nullptr;
-    if (std::fclose(f) != 0)
-        WriteFail(errno != 0 ? errno : EIO);
+    out.Close();
 }
 
 bool ReadPngHeader(const QString& path, ImageParams& params) {

@@ -2,12 +2,13 @@
 #include "common/Errors.h"
 #include "imaging/ColorManagement.h"
 #include "imaging/codecs/Codecs.h"
+#include "imaging/codecs/FileOutput.h"
 #include "imaging/codecs/HeaderReaders.h"
+#include "imaging/codecs/TiffFile.h"
 
 #include <QFile>
 #include <cerrno>
 #include <cstring>
-#include <mutex>
 #include <vector>
 
 #include <tiffio.h>
@@ -16,55 +17,23 @@ namespace tess::codecs {
 
 namespace {
 
-thread_local std::string tLastError;
-thread_local int tLastErrno = 0; // errno when libtiff reported its last error
-
-void OnError(const char* module, const char* fmt, va_list ap) {
-    tLastErrno = errno;
-    char buf[512];
-    std::vsnprintf(buf, sizeof buf, fmt, ap);
-    tLastError = (module ? std::string(module) + ": " : std::string()) + buf;
-}
-void OnWarning(const char*, const char*, va_list) {}
-
-void InstallHandlers() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        TIFFSetErrorHandler(OnError);
-        TIFFSetWarningHandler(OnWarning);
-    });
-}
-
 [[noreturn]] void TiffFail(const char* what) {
+    TiffError& last = LastTiffError();
     std::string msg = std::string("TIFF error: ") + what;
-    if (!tLastError.empty())
-        msg += " (" + tLastError + ")";
-    tLastError.clear();
+    if (!last.message.empty())
+        msg += " (" + last.message + ")";
+    last = TiffError();
     throw ImageError(msg);
 }
 
 // A failed write: the system's reason when libtiff failed on a full disk or the like.
 [[noreturn]] void TiffWriteFail(const char* what) {
-    const int e = tLastErrno;
-    if (!tLastError.empty() &&
-        (e == ENOSPC || e == EFBIG || e == EDQUOT || e == EIO || e == EROFS)) {
-        tLastError.clear();
-        throw ImageError(std::string("Cannot write file: ") + std::strerror(e));
-    }
+    const TiffError& last = LastTiffError();
+    const int e = last.error;
+    if (!last.message.empty() &&
+        (e == ENOSPC || e == EFBIG || e == EDQUOT || e == EIO || e == EROFS))
+        WriteFailed(e);
     TiffFail(what);
-}
-
-TIFF* Open(const QString& path, const char* mode) {
-    InstallHandlers();
-    tLastError.clear();
-    tLastErrno = 0;
-    errno = 0;
-    TIFFOpenOptions* opts = TIFFOpenOptionsAlloc();
-    // No single allocation above 2 GiB, whatever a header announces.
-    TIFFOpenOptionsSetMaxSingleMemAlloc(opts, static_cast<tmsize_t>(2048) * 1024 * 1024);
-    TIFF* tif = TIFFOpenExt(QFile::encodeName(path).constData(), mode, opts);
-    TIFFOpenOptionsFree(opts);
-    return tif;
 }
 
 struct TiffCloser {
@@ -319,7 +288,7 @@ void WritePage(TIFF* tif, const QImage& source, const TiffWriteOptions& o, int d
 } // namespace
 
 QImage ReadTiff(const QString& path, int page) {
-    TiffCloser c{Open(path, "rm")};
+    TiffCloser c{OpenTiff(path, "rm")};
     if (!c.tif)
         TiffFail("cannot read the file header");
     if (page > 0 && !TIFFSetDirectory(c.tif, static_cast<tdir_t>(page)))
@@ -386,7 +355,7 @@ void WriteTiff(const QString& path, const std::vector<QImage>& pages, const Tiff
                int dpiX, int dpiY, const QByteArray& icc) {
     if (pages.empty())
         throw ImageError("No image to write");
-    TiffCloser c{Open(path, "w")};
+    TiffCloser c{OpenTiff(path, "w")};
     if (!c.tif)
         TiffFail("cannot create the file");
     const int n = static_cast<int>(pages.size());
@@ -397,7 +366,7 @@ void WriteTiff(const QString& path, const std::vector<QImage>& pages, const Tiff
     }
     TIFFClose(c.tif);
     c.tif = nullptr;
-    if (!tLastError.empty())
+    if (!LastTiffError().message.empty())
         TiffWriteFail("cannot finish the file");
 }
 

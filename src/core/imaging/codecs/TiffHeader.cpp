@@ -1,24 +1,11 @@
 // Tessarine — TIFF header read through libtiff.
 #include "imaging/codecs/HeaderReaders.h"
 
-#include <QFile>
-#include <mutex>
-
-#include <tiffio.h>
+#include "imaging/codecs/TiffFile.h"
 
 namespace tess::codecs {
 
 namespace {
-void Silent(const char*, const char*, va_list) {}
-
-void SilenceLibtiff() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        TIFFSetErrorHandler(Silent);
-        TIFFSetWarningHandler(Silent);
-    });
-}
-
 int Dpi(float value, uint16_t unit) {
     if (!(value > 0) || value > 1e6f)
         return 0;
@@ -27,8 +14,7 @@ int Dpi(float value, uint16_t unit) {
 } // namespace
 
 bool ReadTiffHeader(const QString& path, ImageParams& params) {
-    SilenceLibtiff();
-    TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "rm");
+    TIFF* tif = OpenTiff(path, "rm");
     if (!tif) {
         params.error = QStringLiteral("TIFF error: cannot read the file header");
         return false;
