@@ -62,6 +62,23 @@ TEST(BatchSettings, roundTripThroughTheSettingsFileUnderTheWindowsNames) {
     EXPECT_FALSE(back.options.openDestinationFolder);
 }
 
+// A hand-edited file may hold canvas margins no window would offer; they are kept to 0..500.
+TEST(BatchSettings, keepCanvasMarginsWithinTheirRange) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("watermark.ini"));
+    {
+        TDataFile f(path);
+        const QString main = QStringLiteral("FrmWatermarker.States");
+        f.WriteInteger(main, QStringLiteral("CanvasLeft.Value"), 2'000'000'000);
+        f.WriteInteger(main, QStringLiteral("CanvasTop.Value"), -5);
+        f.WriteInteger(main, QStringLiteral("CanvasRight.Value"), 120);
+    }
+    const BatchSettings s = LoadBatchSettingsFrom(path);
+    EXPECT_EQ(s.render.canvasLeft, 500);
+    EXPECT_EQ(s.render.canvasTop, 0);
+    EXPECT_EQ(s.render.canvasRight, 120);
+}
+
 TEST(BatchSettings, areTheDefaultsWithoutASettingsFile) {
     const BatchSettings s = LoadBatchSettingsFrom(QStringLiteral("/nonexistent/watermark.ini"));
     EXPECT_EQ(s.output.writer.jpeg.quality, 85);

@@ -237,6 +237,41 @@ TEST(Drawing, alignsAndTurnsText) {
     ExpectMatchesGolden(sheet, "text");
 }
 
+// Only the part of an object over the photo is drawn, and it is drawn as that part of the
+// whole object: the same box on a larger photo, cut to the smaller one, gives the same pixels.
+TEST(Drawing, drawsOnlyThePartOfAnObjectOverThePhoto) {
+    for (int style : {1, 3, 6, 8, 15, 16}) {
+        SCOPED_TRACE(style);
+        VectorObject box = test::Box(-50, -20, 149, 79);
+        box.brushColor = 0x2040C0;
+        SetObjFillStyle(box, style);
+        SetObjEndColor(box, 0xF0E020);
+        QImage cut = White(100, 60);
+        DrawObject(cut, box);
+        box.rect = {0, 0, 199, 99};
+        QImage whole = White(200, 100);
+        DrawObject(whole, box);
+        whole = whole.copy(50, 20, 100, 60);
+        int worst = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 100; ++x) {
+                const QRgb p = cut.pixel(x, y), q = whole.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(p) - qRed(q)),
+                                  std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+            }
+        EXPECT_LE(worst, 2);
+    }
+    // A box far wider than any image can be: its part over the photo is filled, nothing more
+    // is made of it.
+    VectorObject wide = test::Box(-35'000'000, 10, 35'000'000, 14);
+    wide.brushColor = 0x0000FF;
+    wide.penColor = kNoColor;
+    QImage img = White(100, 30);
+    DrawObject(img, wide);
+    EXPECT_EQ(img.pixel(50, 12), qRgb(0xFF, 0, 0));
+    EXPECT_EQ(img.pixel(50, 5), qRgb(0xFF, 0xFF, 0xFF));
+}
+
 TEST(Drawing, appliesTransparencyAndSkipsInvisibleObjects) {
     VectorObject box = test::Box(0, 0, 9, 9);
     box.brushColor = 0;

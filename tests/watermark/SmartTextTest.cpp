@@ -31,6 +31,11 @@ TEST(RunningNumbers, startFromTheNumberAfterTheField) {
     EXPECT_EQ(AutoNumberText(QString(), 2), QStringLiteral("3"));
     EXPECT_EQ(AutoNumberText(QStringLiteral("## of 12x"), 0), QStringLiteral("01 of 12x"));
     EXPECT_EQ(AutoNumberText(QStringLiteral("Nr. # 12x"), 1), QStringLiteral("Nr. 13x"));
+    EXPECT_EQ(AutoNumberText(QStringLiteral("# +7 and 8"), 0), QStringLiteral("7and 8"));
+    // A field as wide as a hostile file may ask stays within 255 digits.
+    EXPECT_EQ(AutoNumberText(QStringLiteral("%0.2147483647d"), 0),
+              QString(254, u'0') + QStringLiteral("1"));
+    EXPECT_EQ(AutoNumberText(QString(100000, u'#'), 0).size(), 255);
 }
 
 TEST(SmartTexts, fillInTheDataOfARealPhoto) {

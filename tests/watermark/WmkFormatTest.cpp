@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QtEndian>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -299,6 +300,23 @@ TEST(ADamagedWatermarkFile, loadsNothingAndSaysWhy) {
     Bytes bomb;
     bomb.raw("IEVB").i32(0).f64(1).i32(0).raw(Zlib(QByteArray(300 * 1024 * 1024, '\0')));
     EXPECT_THROW(ReadWmk(bomb.b), WmkError);
+    // Objects whose numbers would overflow when drawn.
+    for (auto spoil : std::initializer_list<std::function<void(VectorObject&)>>{
+             [](VectorObject& o) { o.rect.right = 2'000'000'000; },
+             [](VectorObject& o) { o.penWidth = 1'000'000; },
+             [](VectorObject& o) { o.font.height = -2'000'000'000; },
+             [](VectorObject& o) { o.shadow.offsetX = 1 << 30; }}) {
+        WatermarkDocument far;
+        far.objects = EveryKind();
+        for (VectorObject& o : far.objects)
+            spoil(o);
+        try {
+            ReadWmk(WriteWmk(far));
+            ADD_FAILURE() << "an object far outside any photo was read";
+        } catch (const WmkError& e) {
+            EXPECT_STREQ(e.what(), "Damaged watermark file: an object lies far outside any photo");
+        }
+    }
 }
 
 // TESSARINE_UPDATE_CORPUS=1 writes the seed files of the fuzz target's corpus.

@@ -120,7 +120,10 @@ QString ExpandMetadataTags(const QString& text, TImageFile& record) {
         else
             out += tag;
         i = close + 1;
+        if (out.size() > kMaxExpandedText)
+            break;
     }
+    out.truncate(kMaxExpandedText);
     return out;
 }
 
@@ -302,6 +305,10 @@ QString ExifTableText(const QString& tmpl, TImageFile& record, bool hideTitles, 
             if (!hideTitles)
                 result += labels[number] + QStringLiteral(": ");
             result += value + QStringLiteral("\r\n");
+            if (result.size() > kMaxExpandedText) {
+                result.truncate(kMaxExpandedText);
+                break;
+            }
         }
     }
     return TrimText(result);

@@ -10,6 +10,10 @@ namespace tess {
 
 class TImageFile;
 
+// The longest text the metadata tags and the EXIF table expand to; the rest is left out. A
+// photo's fields may be megabytes long, and a template may name them thousands of times.
+constexpr qsizetype kMaxExpandedText = 65536;
+
 // {EXIFn:label} and {IPTCn:label} replaced by the photo's field values.
 QString ExpandMetadataTags(const QString& text, TImageFile& record);
 

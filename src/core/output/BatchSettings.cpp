@@ -4,6 +4,7 @@
 #include "settings/DataFile.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 namespace tess {
 
@@ -32,6 +33,11 @@ public:
             f_.WriteInteger(s, QString::fromLatin1(key), v);
         else
             v = f_.ReadInteger(s, QString::fromLatin1(key), v);
+    }
+    // A number the window only offers within [lo, hi]; a hand-edited file may hold anything.
+    void IntIn(const QString& s, const char* key, int& v, int lo, int hi) {
+        Int(s, key, v);
+        v = std::clamp(v, lo, hi);
     }
     void Color(const QString& s, const char* key, WinColor& v) {
         int i = static_cast<int>(v);
@@ -71,10 +77,10 @@ void Bind(Binder& b, BatchSettings& st) {
     b.Bool(kMain, "imageKeepLongSide.Checked", r.keepLongSide);
     b.Bool(kMain, "imageFitWatermark.Checked", r.fitWatermark);
     b.Bool(kMain, "imageDropShadow.Checked", r.dropShadow);
-    b.Int(kMain, "CanvasLeft.Value", r.canvasLeft);
-    b.Int(kMain, "CanvasTop.Value", r.canvasTop);
-    b.Int(kMain, "CanvasRight.Value", r.canvasRight);
-    b.Int(kMain, "CanvasBottom.Value", r.canvasBottom);
+    b.IntIn(kMain, "CanvasLeft.Value", r.canvasLeft, 0, 500);
+    b.IntIn(kMain, "CanvasTop.Value", r.canvasTop, 0, 500);
+    b.IntIn(kMain, "CanvasRight.Value", r.canvasRight, 0, 500);
+    b.IntIn(kMain, "CanvasBottom.Value", r.canvasBottom, 0, 500);
     b.Color(kStates, "CanvasColor", r.canvasColor);
     b.Bool(kMain, "optionsMultipageSupport.Checked", r.multipageSupport);
     b.Bool(kMain, "frameRandomFrame.Checked", r.randomFrame);

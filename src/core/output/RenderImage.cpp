@@ -6,6 +6,7 @@
 #include "images/ImageFile.h"
 #include "imaging/ImageReader.h"
 #include "imaging/Operations.h"
+#include "imaging/ops/OpSupport.h"
 #include "output/ImageSize.h"
 #include "watermark/ObjectDrawing.h"
 
@@ -88,10 +89,12 @@ QImage ApplyCanvas(const QImage& source, const RenderSettings& s) {
         shadow = 14;
     }
     const int w = img.width(), h = img.height();
-    const int cw = w + l + r - shadow, ch = h + t + b - shadow;
+    const qint64 cw = qint64(w) + l + r - shadow, ch = qint64(h) + t + b - shadow;
     if (cw <= 0 || ch <= 0)
         return source;
-    QImage canvas(cw, ch, QImage::Format_RGB32);
+    QImage canvas = detail::NewImage(cw, ch, QImage::Format_RGB32);
+    if (canvas.isNull())
+        throw ImageError("The photo with its canvas is too large");
     canvas.fill(ToQColor(s.canvasColor));
     QPainter p(&canvas);
     p.drawImage(QPoint(l, t), img, QRect(shadow, shadow, w - shadow, h - shadow));
@@ -198,7 +201,9 @@ RenderOutput RenderImage(TImageFile& record, const RenderSettings& s, VectorView
                 const QSize fit = FitCanvasSize(view, img.size());
                 if (fit == img.size())
                     return;
-                QImage bigger(fit, QImage::Format_RGB32);
+                QImage bigger = detail::NewImage(fit.width(), fit.height(), QImage::Format_RGB32);
+                if (bigger.isNull())
+                    throw ImageError("The canvas fitted to the watermark is too large");
                 bigger.fill(Qt::white);
                 QPainter p(&bigger);
                 p.drawImage((fit.width() - img.width()) / 2, (fit.height() - img.height()) / 2,

@@ -23,8 +23,11 @@ double Band(double t, int bands) {
     return std::floor(t * (bands - 1) + 0.5) / (bands - 1);
 }
 
-QImage Tiled(const QImage& tile, QSize size, int scale) {
-    QImage out(size, QImage::Format_ARGB32_Premultiplied);
+// The part `part` of `tile` repeated from the top-left corner of a larger rectangle.
+QImage Tiled(const QImage& tile, const QRect& part, int scale) {
+    QImage out(part.size(), QImage::Format_ARGB32_Premultiplied);
+    if (out.isNull())
+        return {};
     out.fill(Qt::transparent);
     if (tile.isNull())
         return out;
@@ -32,6 +35,7 @@ QImage Tiled(const QImage& tile, QSize size, int scale) {
                                 : tile.scaled(tile.width() * scale, tile.height() * scale,
                                               Qt::IgnoreAspectRatio, Qt::FastTransformation);
     QPainter p(&out);
+    p.setBrushOrigin(-part.left(), -part.top());
     p.fillRect(out.rect(), QBrush(t));
     return out;
 }
@@ -43,28 +47,33 @@ WinColor Complement(WinColor c) {
 }
 
 QImage FillImage(int style, WinColor beginW, WinColor endW, QSize size, int scale,
-                 const QImage* picture) {
+                 const QImage* picture, QRect part) {
     if (size.isEmpty())
+        return {};
+    part = part.isNull() ? QRect(QPoint(0, 0), size) : part.intersected(QRect(QPoint(0, 0), size));
+    if (part.isEmpty())
         return {};
     if (style >= 0 && style <= 15 && (endW & 0xFFFFFF) == (beginW & 0xFFFFFF))
         endW = Complement(beginW);
     const QRgb begin = ToQColor(beginW).rgb();
     const QRgb end = ToQColor(endW).rgb();
     if (style >= 16 && style <= 28)
-        return Tiled(BuiltInTexture(style - 16), size, scale);
+        return Tiled(BuiltInTexture(style - 16), part, scale);
     if (style == 29)
-        return Tiled(picture ? *picture : QImage(), size, scale);
+        return Tiled(picture ? *picture : QImage(), part, scale);
 
-    QImage out(size, QImage::Format_ARGB32_Premultiplied);
+    QImage out(part.size(), QImage::Format_ARGB32_Premultiplied);
+    if (out.isNull())
+        return {};
     if (style == 0) {
         out.fill(Qt::transparent);
         return out;
     }
     const int w = size.width(), h = size.height();
     const double half = std::max(w, h) / 2.0;
-    for (int y = 0; y < h; ++y) {
-        auto* px = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < w; ++x) {
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+        auto* px = reinterpret_cast<QRgb*>(out.scanLine(y - part.top()));
+        for (int x = part.left(); x <= part.right(); ++x) {
             const double fx = w > 1 ? static_cast<double>(x) / (w - 1) : 0.0;
             const double fy = h > 1 ? static_cast<double>(y) / (h - 1) : 0.0;
             QRgb c = begin;
@@ -117,7 +126,7 @@ QImage FillImage(int style, WinColor beginW, WinColor endW, QSize size, int scal
             default:
                 break;
             }
-            px[x] = c;
+            px[x - part.left()] = c;
         }
     }
     return out;

@@ -271,11 +271,15 @@ void DrawObject(QImage& photo, const VectorObject& o) {
                 QImage picture;
                 if (style == 29)
                     picture.loadFromData(GetObjFillPicture(o), "PNG");
+                // Only the part of the object inside the layer is filled.
+                const QPoint at = shift.toPoint();
+                const QRect part =
+                    layer.rect().translated(-at).intersected(QRect(0, 0, w * s, h * s));
                 const QImage fill = FillImage(style, o.brushColor, GetObjEndColor(o),
-                                              QSize(w * s, h * s), s, &picture);
+                                              QSize(w * s, h * s), s, &picture, part);
                 p.save();
                 p.setClipPath(shape);
-                p.drawImage(shift, fill);
+                p.drawImage(at + part.topLeft(), fill);
                 p.restore();
             }
             if (HasPen(o))

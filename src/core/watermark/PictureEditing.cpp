@@ -4,6 +4,7 @@
 #include "imaging/Operations.h"
 #include "watermark/Attributes.h"
 #include "watermark/ObjectDrawing.h"
+#include "watermark/WmkFormat.h"
 
 #include <QBuffer>
 #include <QLocale>
@@ -225,7 +226,8 @@ QImage PictureOfSelectedObjects(const VectorView& view, QRect* bounds) {
         b.right = std::max(b.right, r.right);
         b.bottom = std::max(b.bottom, r.bottom);
     }
-    if (b.right < b.left || b.bottom < b.top)
+    // The result becomes a picture object: no larger than a watermark file can hold.
+    if (b.right < b.left || b.bottom < b.top || qint64(b.Width()) * b.Height() > kWmkMaxOnePicture)
         return {};
     QImage canvas(b.Width(), b.Height(), QImage::Format_ARGB32_Premultiplied);
     if (canvas.isNull())

@@ -4,6 +4,7 @@
 
 #include "images/TaggedText.h"
 #include "watermark/Attributes.h"
+#include "watermark/WmkFormat.h"
 
 #include <algorithm>
 
@@ -208,6 +209,7 @@ QSize FitCanvasSize(const VectorView& view, QSize photo) {
         mw = std::max(mw, o.Width());
         mh = std::max(mh, o.Height());
     }
+    // Objects lie within a few million pixels (see WithinDrawingRange), so this cannot overflow.
     QSize s = photo;
     if (s.width() < mw + 20)
         s.setWidth(mw + 20);
@@ -361,6 +363,8 @@ bool MakePictureCurrentSize(VectorView& view, const PlacementOptions& options) {
         if (o.kind != ObjectKind::Bitmap || !o.picture)
             continue;
         const int w = o.Width(), h = o.Height();
+        if (qint64(w) * h > kWmkMaxOnePicture)
+            continue; // a picture this large could not be kept in the watermark file
         if (o.rect.right - o.rect.left != o.picture->image.width() ||
             o.rect.bottom - o.rect.top != o.picture->image.height()) {
             auto pic = std::make_shared<Picture>(*o.picture);

@@ -9,6 +9,7 @@
 #include "watermark/Groups.h"
 
 #include <QDateTime>
+#include <algorithm>
 
 namespace tess {
 
@@ -16,6 +17,28 @@ namespace {
 
 DateTime Now(const SmartTextContext& ctx) {
     return ctx.now != kNoDate ? ctx.now : FromQDateTime(QDateTime::currentDateTime());
+}
+
+// The text from `from` on that can hold the start number of an auto number: blanks, a sign and
+// at most 19 digits (more never fit), with the blanks after them when the digits end there.
+// Keeps the search for the longest number within a few steps however long the template is.
+QString NumberCandidate(const QString& f, int from) {
+    const int n = f.size();
+    auto digit = [&](int i) { return f[i] >= u'0' && f[i] <= u'9'; };
+    int i = from;
+    while (i < n && f[i].isSpace())
+        ++i;
+    if (i < n && (f[i] == u'+' || f[i] == u'-'))
+        ++i;
+    const int first = i;
+    while (i < n && digit(i) && i - first < 19)
+        ++i;
+    if (i == first)
+        return {};
+    if (i == n || !digit(i))
+        while (i < n && f[i].isSpace())
+            ++i;
+    return f.mid(from, i - from);
 }
 
 } // namespace
@@ -34,7 +57,7 @@ QString AutoNumberText(const QString& tmpl, int index) {
         while (d < f.size() && f[d] != u'd' && f[d] != u'D')
             ++d;
         if (d < f.size()) {
-            QString tail = f.mid(d + 1);
+            QString tail = NumberCandidate(f, d + 1);
             bool ok = false;
             while (!tail.isEmpty()) {
                 const qlonglong v = tail.toLongLong(&ok);
@@ -50,7 +73,7 @@ QString AutoNumberText(const QString& tmpl, int index) {
             int digits = 0;
             const int dot = field.indexOf(u'.');
             if (dot >= 0)
-                digits = field.mid(dot + 1, field.size() - dot - 2).toInt();
+                digits = std::clamp(field.mid(dot + 1, field.size() - dot - 2).toInt(), 0, 255);
             const qint64 n = static_cast<qint64>(index) + start;
             QString number = QString::number(std::llabs(n)).rightJustified(digits, u'0');
             if (n < 0)
@@ -63,10 +86,11 @@ QString AutoNumberText(const QString& tmpl, int index) {
 
 QString SmartTextFor(const VectorObject& o, const SmartTextContext& ctx) {
     TImageFile* image = ctx.currentImage;
-    const QString t = GetObjTemplate(o);
+    const QString full = GetObjTemplate(o);
+    const QString t = full.left(kMaxTemplateLength);
     switch (GetObjId(o)) {
     case idText:
-        return ExpandMetadataTags(t, *image);
+        return ExpandMetadataTags(full, *image); // one pass, its result capped
     case idImageFileInfo:
         return FormatFileInfoText(t, *image);
     case idAge: {

@@ -21,6 +21,11 @@ struct SmartTextContext {
     DateTime now = kNoDate;    // the current time; kNoDate means the clock
 };
 
+// The templates of computed texts (dates, ages, file facts, numbers, the EXIF table) are read
+// up to this many characters: real ones are far shorter, and a longer one (from a damaged
+// file) would only cost time. A plain text with tags is read whole.
+constexpr qsizetype kMaxTemplateLength = 4096;
+
 // The text a smart text object shows for the photo (its id decides the kind).
 QString SmartTextFor(const VectorObject& o, const SmartTextContext& ctx);
 // The running-number text of a template for a list position.

@@ -143,4 +143,9 @@ struct VectorObject {
     void SetText(const QString& text);
 };
 
+// True when the object's coordinates, pen width, font size and shadow lie within what a photo
+// can use (at most 1,048,576 pixels a side, with room to spare). Numbers beyond come from a
+// damaged file or another program's clipboard, and would overflow when drawn.
+bool WithinDrawingRange(const VectorObject& o);
+
 } // namespace tess

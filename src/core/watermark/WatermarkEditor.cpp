@@ -155,12 +155,9 @@ bool WatermarkEditor::PasteObjects(const QByteArray& record) {
     if (objects.empty())
         return false;
     // Objects from another program's clipboard may carry any numbers: far-off ones are left out.
-    constexpr int kFar = 1'000'000;
-    auto far = [](int v) { return v < -kFar || v > kFar; };
     view_.DeselectAll();
     for (VectorObject& o : objects) {
-        if (far(o.rect.left) || far(o.rect.top) || far(o.rect.right) || far(o.rect.bottom) ||
-            std::abs(o.font.height) > 100000 || o.penWidth < 0 || o.penWidth > 10000)
+        if (!WithinDrawingRange(o))
             continue;
         o.handle = 0;
         view_.Select(view_.AddObject(std::move(o)));

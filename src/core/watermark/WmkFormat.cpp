@@ -352,6 +352,8 @@ void ReadRecord(Reader& r, const ReadContext& ctx, std::vector<VectorObject>& ou
         throw WmkError("Unsupported object kind " + std::to_string(kind) +
                        " in the watermark file");
     }
+    if (!WithinDrawingRange(o))
+        throw WmkError("Damaged watermark file: an object lies far outside any photo");
     out.push_back(std::move(o));
 }
 
