@@ -1,16 +1,31 @@
 // Tessarine — fuzz target: the watermark file reader on any bytes, and the same bytes as the
-// editor's clipboard record of objects (another program may put anything there).
+// editor's clipboard record of objects (another program may put anything there). Whatever
+// is read is also drawn onto a small photo, as a batch would.
 #include "FuzzSupport.h"
 #include "watermark/ClipboardRecord.h"
+#include "watermark/ObjectDrawing.h"
 #include "watermark/WmkFormat.h"
 
 #include <cstddef>
 #include <cstdint>
 
+namespace {
+
+void Draw(const std::vector<tess::VectorObject>& objects) {
+    QImage photo(64, 48, QImage::Format_RGB32);
+    photo.fill(Qt::gray);
+    for (const tess::VectorObject& o : objects)
+        tess::DrawObject(photo, o);
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    tess::fuzz::EnsureGuiApplication(); // texts are drawn with fonts
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     try {
         const tess::WatermarkDocument doc = tess::ReadWmk(bytes);
+        Draw(doc.objects);
         // What was read must write again and read back the same number of objects.
         const tess::WatermarkDocument again = tess::ReadWmk(tess::WriteWmk(doc));
         if (again.objects.size() != doc.objects.size())
@@ -19,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     try {
         const std::vector<tess::VectorObject> objects = tess::ReadObjectsRecord(bytes);
+        Draw(objects);
         // What was read must write again and read back the same number of objects.
         tess::WatermarkDocument doc;
         doc.objects = objects;
