@@ -38,6 +38,14 @@ TEST(BlurImage, softensAnEdgeMonotonicallyAndLeavesFarPixelsAlone) {
     }
 }
 
+// Radii too small to matter (a damaged watermark file may hold any number) leave the image as
+// it is; a Gaussian that narrow used to give 0/0 weights.
+TEST(BlurImage, ofAVanishingRadiusChangesNothing) {
+    const QImage src = Step(20, 5, 10);
+    for (double radius : {1e-300, 4.9e-324, 1e-9, 0.001})
+        EXPECT_EQ(MaxDiff(Blur(src, radius), src), 0) << radius;
+}
+
 TEST(BlurImage, keepsAConstantImageAndDoesNotDarkenItsBorders) {
     const QImage src = Solid(23, 17, qRgba(90, 140, 210, 160), QImage::Format_ARGB32);
     EXPECT_LE(MaxDiff(Blur(src, 5.0), src), 1);

@@ -13,7 +13,9 @@ QImage Blur(const QImage& src, double radius) {
     const QImage in = detail::WorkingImage(src);
     if (in.isNull())
         return {};
-    if (!(radius > 0.0) || !std::isfinite(radius))
+    // Below a hundredth of a pixel the blur changes nothing (and the Gaussian's width would
+    // underflow to zero).
+    if (!(radius >= 0.01) || !std::isfinite(radius))
         return in.copy();
     const double sigma = radius / 2.0;
     const int halfWidth = int(std::min(std::ceil(3.0 * sigma), double(detail::kMaxResultSide)));
