@@ -29,8 +29,17 @@ for t in "${targets[@]}"; do
   fi
   echo "== fuzz_$t for ${seconds}s"
   status=0
-  ASAN_OPTIONS=detect_leaks=1 build-fuzz/fuzz/"fuzz_$t" "$work" "${options[@]}" 2>&1 |
-    tail -15 || status=$?
+  log=$(mktemp)
+  # Memory the font and display libraries keep for the life of the process is not a leak.
+  ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0 \
+    build-fuzz/fuzz/"fuzz_$t" "$work" "${options[@]}" >"$log" 2>&1 ||
+    status=$?
+  # The last progress line (executions, coverage, corpus: units/bytes), the statistics and
+  # any report.
+  grep -E '^#[0-9]+' "$log" | tail -1 || true
+  grep -E '^stat::|^Done' "$log" || true
+  [ "$status" -eq 0 ] || tail -60 "$log"
+  rm -f "$log"
   shopt -s nullglob
   for a in "$artifacts"/crash-* "$artifacts"/timeout-* "$artifacts"/oom-* "$artifacts"/leak-*; do
     mkdir -p "fuzz/corpus/$t/regressions"
