@@ -317,6 +317,11 @@ TEST(ADamagedWatermarkFile, loadsNothingAndSaysWhy) {
             EXPECT_STREQ(e.what(), "Damaged watermark file: an object lies far outside any photo");
         }
     }
+    // A shadow radius whose blur would take gigabytes gets the default.
+    WatermarkDocument wide;
+    wide.objects = EveryKind();
+    wide.objects[0].shadow.radius = 9000;
+    EXPECT_EQ(ReadWmk(WriteWmk(wide)).objects[0].shadow.radius, 3.0);
 }
 
 // TESSARINE_UPDATE_CORPUS=1 writes the seed files of the fuzz target's corpus.

@@ -84,6 +84,12 @@ LangFile LangFile::FromFile(const QString& path) {
         throw FileError(QStringLiteral("Cannot open file \"%1\". %2")
                             .arg(path, file.errorString())
                             .toStdString());
+    // A language file holds a few hundred kilobytes of text; a far larger one is no language
+    // file and is not read into memory.
+    constexpr qint64 kMaxLanguageFile = 16 * 1024 * 1024;
+    if (file.size() > kMaxLanguageFile)
+        throw FileError(
+            QStringLiteral("\"%1\" is too large for a language file").arg(path).toStdString());
     const QByteArray bytes = file.readAll();
     // Language files are UTF-8 when valid, else single-byte Windows-1252-style text.
     QString text = QString::fromUtf8(bytes);
