@@ -2,9 +2,11 @@
 #include "imaging/ImageReader.h"
 #include "common/Errors.h"
 #include "imaging/ParamsReader.h"
+#include "imaging/SmallPicture.h"
 #include "imaging/codecs/Codecs.h"
 #include "support/TestSupport.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -240,6 +242,23 @@ TEST(ProgressiveJpegs, withTooManyScansAreRefused) {
     } catch (const ImageError& e) {
         EXPECT_STREQ(e.what(), "JPEG error: Progressive JPEG image has more than 500 scans");
     }
+}
+
+// Thumbnails and fill textures are small; one that claims to be large is not made.
+TEST(SmallPictures, areDecodedUnlessTheyClaimALargeSize) {
+    auto png = [](int w, int h) {
+        QImage img(w, h, QImage::Format_RGB32);
+        img.fill(Qt::green);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        img.save(&buffer, "PNG");
+        return bytes;
+    };
+    EXPECT_EQ(DecodeSmallPicture(png(16, 12), "PNG").size(), QSize(16, 12));
+    EXPECT_TRUE(DecodeSmallPicture(png(5000, 2), "PNG").isNull());
+    EXPECT_EQ(DecodeSmallPicture(png(5000, 2), "PNG", 8000).size(), QSize(5000, 2));
+    EXPECT_TRUE(DecodeSmallPicture(QByteArray("not a picture"), "PNG").isNull());
 }
 
 TEST(TiffPages, areReadByNumber) {

@@ -3,9 +3,8 @@
 
 #include "images/ImageFile.h"
 #include "imaging/ImageReader.h"
+#include "imaging/SmallPicture.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QPainter>
 #include <cmath>
 
@@ -17,27 +16,13 @@ int RoundDiv(qint64 a, qint64 b) {
     return b == 0 ? 0 : int((2 * a + b) / (2 * b));
 }
 
-// The small picture a camera keeps in the EXIF data. Such a picture is a few hundred pixels
-// wide; one that claims to be larger than this is not trusted and the photo is decoded
-// instead.
-QImage DecodeExifThumbnail(const QByteArray& bytes) {
-    constexpr int kMaxSide = 4096;
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "JPEG");
-    reader.setAllocationLimit(64); // MiB
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > kMaxSide || size.height() > kMaxSide)
-        return {};
-    return reader.read();
-}
-
 QImage PictureOf(TImageFile& photo, int size) {
     photo.EnsureParams();
     const ImageParams& p = photo.Params();
     if (!p.exifThumbnail.isEmpty()) {
-        QImage thumb = DecodeExifThumbnail(p.exifThumbnail);
+        // A camera's EXIF thumbnail is a few hundred pixels wide; one that claims more is not
+        // trusted and the photo is decoded instead.
+        QImage thumb = DecodeSmallPicture(p.exifThumbnail, "JPEG");
         if (thumb.width() > 0)
             return p.orientation > 1 ? OrientImage(thumb, p.orientation) : thumb;
     }

@@ -2,14 +2,13 @@
 #include "watermark/ObjectDrawing.h"
 
 #include "images/TaggedText.h"
+#include "imaging/SmallPicture.h"
 #include "imaging/ops/Blur.h"
 #include "imaging/ops/Resample.h"
 #include "watermark/Attributes.h"
 #include "watermark/FillPainter.h"
 #include "watermark/PictureSource.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QPainter>
 #include <QPainterPathStroker>
 #include <QRegularExpression>
@@ -18,21 +17,6 @@
 namespace tess {
 
 namespace {
-
-// The picture a fill of style 29 repeats: a small texture. One larger than 4096 pixels a side
-// (from a damaged file) is left out rather than made and doubled for smooth drawing.
-QImage FillPicture(const VectorObject& o) {
-    constexpr int kMaxSide = 4096;
-    QBuffer buffer;
-    buffer.setData(GetObjFillPicture(o));
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "PNG");
-    reader.setAllocationLimit(64); // MiB
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > kMaxSide || size.height() > kMaxSide)
-        return {};
-    return reader.read();
-}
 
 QFont ObjectFont(const VectorObject& o, int scale) {
     QFont f(o.font.FaceName().isEmpty() ? QStringLiteral("Arial") : o.font.FaceName());
@@ -289,7 +273,10 @@ void DrawObject(QImage& photo, const VectorObject& o) {
             const QPoint at = shift.toPoint();
             const QRect part = layer.rect().translated(-at).intersected(QRect(0, 0, w * s, h * s));
             if (style != 0 && !part.isEmpty()) {
-                const QImage picture = style == 29 ? FillPicture(o) : QImage();
+                // A fill picture is a small texture; a huge one (from a damaged file) is left
+                // out rather than made and doubled for smooth drawing.
+                const QImage picture =
+                    style == 29 ? DecodeSmallPicture(GetObjFillPicture(o), "PNG") : QImage();
                 const QImage fill = FillImage(style, o.brushColor, GetObjEndColor(o),
                                               QSize(w * s, h * s), s, &picture, part);
                 p.save();
