@@ -320,7 +320,7 @@ TEST(ADamagedWatermarkFile, loadsNothingAndSaysWhy) {
     // A shadow radius whose blur would take gigabytes gets the default.
     WatermarkDocument wide;
     wide.objects = EveryKind();
-    wide.objects[0].shadow.radius = 9000;
+    wide.objects[0].shadow.radius = 150;
     EXPECT_EQ(ReadWmk(WriteWmk(wide)).objects[0].shadow.radius, 3.0);
 }
 

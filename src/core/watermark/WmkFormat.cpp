@@ -233,9 +233,9 @@ void ReadRecord(Reader& r, const ReadContext& ctx, std::vector<VectorObject>& ou
         o.shadow.radius = r.F64("an object");
         o.shadow.offsetX = r.I32("an object");
         o.shadow.offsetY = r.I32("an object");
-        // The window offers 0 to 20; a radius past 1000 (its blur would take gigabytes) comes
-        // from a damaged file and gets the default.
-        if (!std::isfinite(o.shadow.radius) || std::fabs(o.shadow.radius) > 1000)
+        // The window offers 0 to 20; a radius past 100 (the blur of a large photo would take
+        // gigabytes) comes from a damaged file and gets the default.
+        if (!std::isfinite(o.shadow.radius) || std::fabs(o.shadow.radius) > 100)
             o.shadow.radius = 3.0;
     }
     o.name = r.Bytes(r.Length("an object name"), "an object name");
