@@ -118,6 +118,23 @@ TEST_F(TemplateRecordTest, expandsMetadataTagsAndLeavesOtherBracesAlone) {
                   c.expected);
 }
 
+// A template may name a long field thousands of times: the text stops at its cap.
+TEST(TemplateTagsOfLongFields, expandToABoundedText) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.jpg"));
+    const std::string caption(2000, 'x');
+    test::WritePhoto(path, 64, 48, {{"Exif.Image.ImageDescription", caption}},
+                     {{"Iptc.Application2.Caption", caption}});
+    TImageFile record(path, false);
+    ASSERT_EQ(ExpandMetadataTags(QStringLiteral("{IPTC28:}"), record).size(), 2000);
+    EXPECT_EQ(ExpandMetadataTags(QStringLiteral("{IPTC28:}").repeated(1000), record).size(),
+              kMaxExpandedText);
+    const qsizetype table =
+        ExifTableText(QStringLiteral("0,").repeated(1000), record, true, false, false).size();
+    EXPECT_GT(table, kMaxExpandedText - 2002);
+    EXPECT_LE(table, kMaxExpandedText);
+}
+
 TEST_F(TemplateRecordTest, fillsTheFileInfoFormat) {
     record->OutputWidth = 800;
     const QString folder = QDir::cleanPath(dir.path());

@@ -1,8 +1,10 @@
 // Tessarine — tests of the render pipeline's geometry.
 #include "output/RenderImage.h"
+#include "common/Errors.h"
 #include "images/ImageFile.h"
 #include "output/ImageSize.h"
 #include "support/TestSupport.h"
+#include "watermark/VectorView.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -64,6 +66,28 @@ TEST_F(RenderTest, fitsThePhotoAndItsMarginsIntoTheBox) {
     TImageFile sevenFive(Photo("75.png", 700, 500), false);
     EXPECT_EQ(RenderImage(sevenFive, s).image.size(), QSize(800, 600));
     EXPECT_EQ(sevenFive.OutputWidth, 800);
+}
+
+// "Fit canvas to the watermark" grows the photo to the objects, but never beyond the size
+// limits: a watermark whose object is two million pixels wide gives an error, not a canvas of
+// hundreds of megabytes.
+TEST_F(RenderTest, refusesACanvasFittedToAnObjectBeyondTheSizeLimits) {
+    TImageFile photo(Photo("f.png", 64, 48), false);
+    RenderSettings s;
+    s.fitWatermark = true;
+    VectorView view;
+    VectorObject box;
+    box.kind = ObjectKind::Box;
+    box.rect = {0, 0, 199, 9};
+    view.AddObject(box);
+    EXPECT_EQ(RenderImage(photo, s, &view).image.size(), QSize(220, 48));
+    view.At(0).rect = {0, 0, 1'999'999, 9};
+    try {
+        RenderImage(photo, s, &view);
+        ADD_FAILURE() << "a canvas two million pixels wide was made";
+    } catch (const ImageError& e) {
+        EXPECT_STREQ(e.what(), "The canvas fitted to the watermark is too large");
+    }
 }
 
 TEST_F(RenderTest, fitsPortraitsByHeight) {
