@@ -16,13 +16,6 @@ using tess::test::RunProcess;
 
 namespace {
 
-QString Tessarine() {
-    return test::BinDir() + QStringLiteral("/tessarine");
-}
-QString SampleWatermark() {
-    return QStringLiteral(TESSARINE_SOURCE_DIR "/data/samples/sample.wmk");
-}
-
 QStringList Relative(const QString& root, const QStringList& paths) {
     QStringList out;
     for (const QString& p : paths)
@@ -35,11 +28,11 @@ TEST(TheBatchCommand, watermarksAFolderTreeAndListsWhatFailed) {
     QTemporaryDir home, dest;
     const QString source = test::PhotosDir() + QStringLiteral("/jpg");
     const QByteArray before = test::TreeDigest(source);
-    const auto r =
-        RunProcess(Tessarine(),
-                   {"batch", "--source", source, "--dest", dest.path(), "--watermark",
-                    SampleWatermark(), "--recursive", "--size", "640x480", "--keep-exif", "yes"},
-                   {"TESSARINE_HOME=" + home.path()});
+    const auto r = RunProcess(test::TessarineProgram(),
+                              {"batch", "--source", source, "--dest", dest.path(), "--watermark",
+                               test::SampleWatermark(), "--recursive", "--size", "640x480",
+                               "--keep-exif", "yes"},
+                              {"TESSARINE_HOME=" + home.path()});
     EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
     // Every readable photo was written, mirrored under the destination.
     QStringList photos, written;
@@ -78,20 +71,20 @@ TEST(TheBatchCommand, refusesTheSourceFolderAsDestinationInAnyLetterCase) {
     const QString upper = dir.filePath(QStringLiteral("Photos"));
     QDir().mkpath(upper);
     test::WritePhoto(upper + QStringLiteral("/a.jpg"), 20, 20);
-    const auto same =
-        RunProcess(Tessarine(),
-                   {"batch", "--source", upper, "--dest", upper, "--watermark", SampleWatermark()},
-                   {"TESSARINE_HOME=" + home.path()});
+    const auto same = RunProcess(
+        test::TessarineProgram(),
+        {"batch", "--source", upper, "--dest", upper, "--watermark", test::SampleWatermark()},
+        {"TESSARINE_HOME=" + home.path()});
     EXPECT_EQ(same.exitCode, 2);
     EXPECT_TRUE(same.err.contains("Destination and source folders are the same"));
     const auto missing =
-        RunProcess(Tessarine(),
+        RunProcess(test::TessarineProgram(),
                    {"batch", "--source", upper, "--dest", dir.filePath(QStringLiteral("out")),
                     "--watermark", dir.filePath(QStringLiteral("none.wmk"))},
                    {"TESSARINE_HOME=" + home.path()});
     EXPECT_EQ(missing.exitCode, 2);
-    const auto usage =
-        RunProcess(Tessarine(), {"batch", "--quality", "x"}, {"TESSARINE_HOME=" + home.path()});
+    const auto usage = RunProcess(test::TessarineProgram(), {"batch", "--quality", "x"},
+                                  {"TESSARINE_HOME=" + home.path()});
     EXPECT_EQ(usage.exitCode, 2);
 }
 
@@ -102,7 +95,8 @@ TEST(TheBatchCommand, runsFromTheWindowsSwitchesWithoutADisplay) {
     test::WritePhoto(src + QStringLiteral("/a.jpg"), 40, 30);
     const QString dst = dir.filePath(QStringLiteral("dst"));
     const auto r =
-        RunProcess(Tessarine(), {"/S", src, "/d", dst, "/w", SampleWatermark().chopped(4), "/h"},
+        RunProcess(test::TessarineProgram(),
+                   {"/S", src, "/d", dst, "/w", test::SampleWatermark().chopped(4), "/h"},
                    {"TESSARINE_HOME=" + home.path(), "DISPLAY=", "WAYLAND_DISPLAY="});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(QFile::exists(dst + QStringLiteral("/a.jpg")));

@@ -24,13 +24,6 @@ using tess::test::RunProcess;
 
 namespace {
 
-QString Tessarine() {
-    return test::BinDir() + QStringLiteral("/tessarine");
-}
-QString SampleWatermark() {
-    return QStringLiteral(TESSARINE_SOURCE_DIR "/data/samples/sample.wmk");
-}
-
 // The files below a folder, relative and sorted.
 QStringList FilesBelow(const QString& root) {
     QStringList out;
@@ -61,8 +54,15 @@ protected:
         before = test::TreeDigest(src.path());
     }
     QStringList BatchArgs() const {
-        return {"batch",       "--source",        src.path(), "--dest", dst.path(),
-                "--watermark", SampleWatermark(), "--jobs",   "1"};
+        return {"batch",
+                "--source",
+                src.path(),
+                "--dest",
+                dst.path(),
+                "--watermark",
+                test::SampleWatermark(),
+                "--jobs",
+                "1"};
     }
     QStringList Env() const { return {"TESSARINE_HOME=" + home.path()}; }
 
@@ -75,7 +75,8 @@ protected:
 TEST_F(BatchFaultTest, failedWritesAreListedAndLeaveNoFileUnderAFinalName) {
     if (!test::HaveProgram(QStringLiteral("bash")))
         GTEST_SKIP() << "no bash";
-    QStringList args = {"-c", "ulimit -f 2 && trap '' XFSZ && exec \"$0\" \"$@\"", Tessarine()};
+    QStringList args = {"-c", "ulimit -f 2 && trap '' XFSZ && exec \"$0\" \"$@\"",
+                        test::TessarineProgram()};
     args << BatchArgs();
     const auto r = RunProcess(QStringLiteral("bash"), args, Env());
     EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
@@ -105,7 +106,7 @@ TEST_F(BatchFaultTest, aReadOnlyDestinationIsRefusedWithAClearError) {
     }
     QStringList args = BatchArgs();
     args[4] = folder; // --dest
-    const auto r = RunProcess(Tessarine(), args, Env());
+    const auto r = RunProcess(test::TessarineProgram(), args, Env());
     if (root)
         RunProcess(QStringLiteral("chattr"), {"-i", folder});
     else
@@ -128,7 +129,7 @@ TEST_F(BatchFaultTest, aKilledRunLeavesOnlyWholePhotosUnderFinalNames) {
     QStringList args = BatchArgs();
     args << "--quality"
          << "100";
-    p.start(Tessarine(), args);
+    p.start(test::TessarineProgram(), args);
     ASSERT_TRUE(p.waitForStarted(10000));
     // Killed once the first outputs are there, while later ones are being written.
     QElapsedTimer clock;
@@ -155,7 +156,7 @@ TEST_F(BatchFaultTest, aPlantedLinkAtTheTargetIsReplacedNotFollowed) {
         f.write("keep me");
     }
     ASSERT_TRUE(QFile::link(victim, dst.filePath(QStringLiteral("photo0.jpg"))));
-    const auto r = RunProcess(Tessarine(), BatchArgs(), Env());
+    const auto r = RunProcess(test::TessarineProgram(), BatchArgs(), Env());
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     QFile f(victim);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

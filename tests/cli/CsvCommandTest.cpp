@@ -29,18 +29,14 @@ QJsonArray ReadCsv(const QString& path) {
     return QJsonDocument::fromJson(r.out).array();
 }
 
-QString Tessarine() {
-    return test::BinDir() + QStringLiteral("/tessarine");
-}
-
 TEST(TheCsvCommand, writesOneRowOfEveryFieldPerCameraPhoto) {
     if (!test::HaveProgram(QStringLiteral("python3")))
         GTEST_SKIP() << "no python3";
     QTemporaryDir out;
     const QString csv = out.filePath(QStringLiteral("photos.csv"));
     const QString folder = test::PhotosDir() + QStringLiteral("/jpg");
-    const auto r =
-        RunProcess(Tessarine(), {QStringLiteral("csv"), folder, QStringLiteral("--output"), csv});
+    const auto r = RunProcess(test::TessarineProgram(),
+                              {QStringLiteral("csv"), folder, QStringLiteral("--output"), csv});
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
     const QJsonArray rows = ReadCsv(csv);
     const int photos = QDir(folder).entryList({"*.jpg", "*.JPG", "*.jpeg"}, QDir::Files).size();
@@ -65,7 +61,7 @@ TEST(TheCsvCommand, keepsQuotesAndCommasOfCaptionsIntact) {
     test::WritePhoto(dir.filePath(QStringLiteral("a, \"quoted\".jpg")), 32, 24, {},
                      {{"Iptc.Application2.Caption", caption.toStdString()}});
     const QString csv = dir.filePath(QStringLiteral("out.csv"));
-    const auto r = RunProcess(Tessarine(),
+    const auto r = RunProcess(test::TessarineProgram(),
                               {QStringLiteral("csv"), dir.path(), QStringLiteral("--output"), csv});
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
     const QJsonArray rows = ReadCsv(csv);
@@ -80,11 +76,12 @@ TEST(TheCsvCommand, keepsQuotesAndCommasOfCaptionsIntact) {
 
 TEST(TheCsvCommand, refusesAMissingOutputAndNamesMissingPaths) {
     QTemporaryDir dir;
-    EXPECT_EQ(RunProcess(Tessarine(), {QStringLiteral("csv"), dir.path()}).exitCode, 2);
+    EXPECT_EQ(RunProcess(test::TessarineProgram(), {QStringLiteral("csv"), dir.path()}).exitCode,
+              2);
     const QString csv = dir.filePath(QStringLiteral("out.csv"));
-    const auto r =
-        RunProcess(Tessarine(), {QStringLiteral("csv"), dir.filePath(QStringLiteral("nothing")),
-                                 QStringLiteral("--output"), csv});
+    const auto r = RunProcess(test::TessarineProgram(),
+                              {QStringLiteral("csv"), dir.filePath(QStringLiteral("nothing")),
+                               QStringLiteral("--output"), csv});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("nothing"));
     EXPECT_EQ(ReadCsv(csv).size(), 1); // the header alone
@@ -100,14 +97,14 @@ TEST(TheCsvCommand, leavesTheFoldersCropWindowsAsTheyAre) {
     }
     const QByteArray before = test::TreeDigest(dir.path());
     QTemporaryDir out;
-    const auto r =
-        RunProcess(Tessarine(), {QStringLiteral("csv"), dir.path(), QStringLiteral("--output"),
-                                 out.filePath(QStringLiteral("x.csv"))});
+    const auto r = RunProcess(test::TessarineProgram(),
+                              {QStringLiteral("csv"), dir.path(), QStringLiteral("--output"),
+                               out.filePath(QStringLiteral("x.csv"))});
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
-    EXPECT_EQ(
-        RunProcess(Tessarine(), {QStringLiteral("info"), dir.filePath(QStringLiteral("p.jpg"))})
-            .exitCode,
-        0);
+    EXPECT_EQ(RunProcess(test::TessarineProgram(),
+                         {QStringLiteral("info"), dir.filePath(QStringLiteral("p.jpg"))})
+                  .exitCode,
+              0);
     EXPECT_EQ(test::TreeDigest(dir.path()), before);
 }
 

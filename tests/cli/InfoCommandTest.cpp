@@ -16,10 +16,6 @@ using tess::test::RunProcess;
 
 namespace {
 
-QString Tessarine() {
-    return tess::test::BinDir() + QStringLiteral("/tessarine");
-}
-
 QMap<QString, QString> ParseInfo(const QByteArray& out) {
     QMap<QString, QString> fields;
     for (const QString& line : QString::fromUtf8(out).split(u'\n')) {
@@ -72,7 +68,7 @@ TEST(TheInfoCommand, agreesWithExiftoolAndImageMagickOnEveryCameraPhoto) {
 
     for (int i = 0; i < paths.size(); ++i) {
         SCOPED_TRACE(files[i].toStdString());
-        const auto info = RunProcess(Tessarine(), {QStringLiteral("info"), paths[i]});
+        const auto info = RunProcess(test::TessarineProgram(), {QStringLiteral("info"), paths[i]});
         ASSERT_EQ(info.exitCode, 0) << info.err.toStdString();
         const QMap<QString, QString> ours = ParseInfo(info.out);
         ASSERT_EQ(ours.size(), 85); // 87 fields; X and Y resolution appear twice
@@ -138,7 +134,8 @@ TEST(TheInfoCommand, printsEmptyMetadataForBrokenFilesAndExitsCleanly) {
     QStringList files{truncated,
                       tess::test::PhotosDir() + QStringLiteral("/jpg/invalid/image00971.jpg"),
                       tess::test::PhotosDir() + QStringLiteral("/jpg/invalid/image01088.jpg")};
-    const auto r = RunProcess(Tessarine(), QStringList{QStringLiteral("info")} + files);
+    const auto r =
+        RunProcess(test::TessarineProgram(), QStringList{QStringLiteral("info")} + files);
     EXPECT_EQ(r.exitCode, 1) << "the unreadable file is reported";
     EXPECT_TRUE(r.err.contains("truncated.jpg"));
     const QStringList blocks = QString::fromUtf8(r.out).split(QStringLiteral("\n\n"));
@@ -149,13 +146,13 @@ TEST(TheInfoCommand, printsEmptyMetadataForBrokenFilesAndExitsCleanly) {
         EXPECT_EQ(fields[QStringLiteral("Date time picture taken")], QString());
     }
     const auto missing =
-        RunProcess(Tessarine(), {QStringLiteral("info"), dir.filePath("none.jpg")});
+        RunProcess(test::TessarineProgram(), {QStringLiteral("info"), dir.filePath("none.jpg")});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_TRUE(missing.out.isEmpty());
 }
 
 TEST(TheProgram, answersHelpAndVersionWithoutADisplay) {
-    const auto help = RunProcess(Tessarine(), {QStringLiteral("--help")},
+    const auto help = RunProcess(test::TessarineProgram(), {QStringLiteral("--help")},
                                  {QStringLiteral("QT_QPA_PLATFORM="), QStringLiteral("DISPLAY=")});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.contains("info FILE"));

@@ -6,7 +6,6 @@
 #include "imaging/codecs/Codecs.h"
 #include "support/TestSupport.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -249,11 +248,7 @@ TEST(SmallPictures, areDecodedUnlessTheyClaimALargeSize) {
     auto png = [](int w, int h) {
         QImage img(w, h, QImage::Format_RGB32);
         img.fill(Qt::green);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        img.save(&buffer, "PNG");
-        return bytes;
+        return test::EncodeImage(img, "PNG");
     };
     EXPECT_EQ(DecodeSmallPicture(png(16, 12), "PNG").size(), QSize(16, 12));
     EXPECT_TRUE(DecodeSmallPicture(png(5000, 2), "PNG").isNull());

@@ -1,6 +1,7 @@
 // Tessarine — helpers shared by the tests: fixtures made in code, sample photos, processes.
 #include "support/TestSupport.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -19,6 +20,20 @@ QString PhotosDir() {
 }
 QString BinDir() {
     return QStringLiteral(TESSARINE_BIN_DIR);
+}
+QString TessarineProgram() {
+    return BinDir() + QStringLiteral("/tessarine");
+}
+QString SampleWatermark() {
+    return QStringLiteral(TESSARINE_SOURCE_DIR "/data/samples/sample.wmk");
+}
+
+QByteArray EncodeImage(const QImage& image, const char* format) {
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return out;
 }
 
 void WritePhoto(const QString& path, int width, int height, const KeyValues& exif,

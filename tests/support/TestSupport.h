@@ -27,6 +27,11 @@ namespace tess::test {
 QString PhotosDir();
 // Folder of the built programs (tessarine, brightloom).
 QString BinDir();
+// The built command-line program and the sample watermark shipped with the project.
+QString TessarineProgram();
+QString SampleWatermark();
+// An image encoded in a format Qt writes ("PNG", "BMP", ...), as the bytes of a file.
+QByteArray EncodeImage(const QImage& image, const char* format);
 
 using KeyValues = std::vector<std::pair<std::string, std::string>>;
 

@@ -5,7 +5,6 @@
 #include "support/TestSupport.h"
 #include "watermark/WmkFormat.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -367,11 +366,7 @@ TEST_F(ALibrary, aWriteProtectedFileIsNotReplaced) {
 }
 
 QByteArray PngBytes() {
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    SmallPicture()->image.save(&buffer, "PNG");
-    return png;
+    return test::EncodeImage(SmallPicture()->image, "PNG");
 }
 
 TEST_F(ALibrary, aFileThatIsNoWatermarkLoadsNothingIsReportedAndIsNeverOverwritten) {

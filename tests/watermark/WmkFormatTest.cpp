@@ -1,10 +1,10 @@
 // Tessarine — tests of the watermark file format: round trips, older versions, damaged files.
 #include "watermark/WmkFormat.h"
 #include "WatermarkTestSupport.h"
+#include "support/TestSupport.h"
 #include "watermark/ClipboardRecord.h"
 #include "watermark/SmartText.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QtEndian>
 #include <cstring>
@@ -190,11 +190,7 @@ QByteArray Zlib(const QByteArray& data) {
 }
 
 QByteArray Png(const QImage& img) {
-    QByteArray out;
-    QBuffer buf(&out);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
-    return out;
+    return test::EncodeImage(img, "PNG");
 }
 
 // A version "9" file built byte by byte: no handles, no shadow or transparency fields, an
@@ -262,10 +258,7 @@ TEST(AnOlderWatermarkFile, loadsWithTheDefaultsOfItsVersion) {
 TEST(AnOlderWatermarkFile, ofVersionOneReadsAnIntegerScaleAndAnyPictureFormat) {
     QImage rgb(3, 2, QImage::Format_RGB32);
     rgb.fill(Qt::blue);
-    QByteArray bmp;
-    QBuffer buf(&bmp);
-    buf.open(QIODevice::WriteOnly);
-    rgb.save(&buf, "BMP");
+    const QByteArray bmp = test::EncodeImage(rgb, "BMP");
     Bytes objects;
     objects.i32(1);
     objects.i32(0).i32(0).i32(2).i32(1).u8(5).i32(0).i32(0).i32(0).u8(0).i32(1).i32(0).u8(0);
