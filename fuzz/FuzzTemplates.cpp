@@ -28,7 +28,6 @@ tess::TImageFile& Record() {
     static const std::unique_ptr<tess::TImageFile> record = [] {
         auto r = std::make_unique<tess::TImageFile>(
             QStringLiteral("/nonexistent/tessarine-fuzz/Holiday 2005/IMG_0001.JPG"));
-        r->LeaveCropStoreAlone = true;
         r->OutputWidth = 800;
         r->OutputHeight = 600;
         tess::ImageParams p;

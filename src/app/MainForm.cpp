@@ -10,16 +10,17 @@
 #include "ftp/FtpSession.h"
 #include "lang/Lang.h"
 #include "lang/LangText.h"
+#include "lang/MsgDlg.h"
 #include "lang/ReadableCaption.h"
 #include "lang/StringTables.h"
 #include "output/AviWriter.h"
 #include "output/BatchEngine.h"
 #include "settings/AppPaths.h"
 #include "settings/DataFile.h"
+#include "settings/DataFileWriter.h"
 #include "shell/ActionCatalogue.h"
 #include "shell/BatchRun.h"
 #include "shell/FormState.h"
-#include "shell/SettingsFile.h"
 #include "watermark/WatermarkEditor.h"
 #include "watermark/WatermarkLibrary.h"
 
@@ -49,6 +50,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <cstdio>
 
 namespace tess {
 
@@ -241,6 +243,13 @@ void TFrmWatermarker::StartTimerFired() {
     }
     if (startHidden)
         hide();
+    if (!damagedSettingsNotice_.isEmpty()) {
+        // An unattended run is never held up by a question: its notice goes to stderr.
+        std::fprintf(stderr, "tessarine: %s\n", qPrintable(damagedSettingsNotice_));
+        if (!startHidden && !WillRunFromCommandLine())
+            LangMessageBox(damagedSettingsNotice_, MsgDlgType::Warning, mbOK);
+        damagedSettingsNotice_.clear();
+    }
     if (WillRunFromCommandLine())
         StartCommandLineRun();
     if (AppPaths::Current().IsBatchEdition() || startCount != 0)
@@ -258,8 +267,10 @@ void TFrmWatermarker::StartTimerFired() {
 }
 
 bool TFrmWatermarker::WillRunFromCommandLine() const {
-    return !AppPaths::Current().IsBatchEdition() && options_.argumentCount > 1 &&
-           !destFolder.isEmpty() && QFileInfo(destFolder).isDir();
+    // Photos named on the command line only open in the file list: a run needs its switches,
+    // whatever destination an earlier batch saved.
+    return !AppPaths::Current().IsBatchEdition() && options_.runSwitches &&
+           options_.argumentCount > 1 && !destFolder.isEmpty() && QFileInfo(destFolder).isDir();
 }
 
 void TFrmWatermarker::StartCommandLineRun() {
@@ -381,10 +392,13 @@ void TFrmWatermarker::ShowClosingNotice() {
 void TFrmWatermarker::LoadSettings() {
     try {
         LoadSettingsFrom(AppPaths::Current().SettingsFile());
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // A damaged settings file is set aside; the values read so far stay, the rest keep
-        // their defaults, and the next save writes a sound file.
-        SetDamagedSettingsAside(AppPaths::Current().SettingsFile());
+        // their defaults, and the next save writes a sound file. The user is told once the
+        // window is up.
+        const QString file = AppPaths::Current().SettingsFile();
+        damagedSettingsNotice_ =
+            DamagedFileNotice(QString::fromUtf8(e.what()), file, SetDamagedFileAside(file));
         changeLock = 0;
         tipIndex = 11;
         ShowNextTip();
@@ -419,7 +433,7 @@ void TFrmWatermarker::LoadSettingsFrom(const QString& path) {
                 f->ReadString(kStates, QStringLiteral("Theme"), QStringLiteral("Nexos5"));
             const QString update = f->ReadString(kStates, QStringLiteral("UpdateURL"), QString());
             f.reset();
-            SettingsWriter fresh(path, true);
+            DataFileWriter fresh(path, true);
             fresh.File().WriteString(w, QStringLiteral("DefWatermark"), watermarkFile);
             fresh.File().WriteString(w, QStringLiteral("CurWmFolder"), wmFolder);
             fresh.File().WriteBool(QStringLiteral("Language"), QStringLiteral("AutoSelect"),
@@ -519,7 +533,7 @@ void TFrmWatermarker::ResetEnhancementControls() {
 }
 
 void TFrmWatermarker::SaveSettings() {
-    SettingsWriter writer(AppPaths::Current().SettingsFile());
+    DataFileWriter writer(AppPaths::Current().SettingsFile());
     TDataFile& f = writer.File();
     const QString w = WindowStates();
     f.WriteInteger(w, QStringLiteral("Counter"), startCount);

@@ -65,8 +65,9 @@ struct ObjectEditorState;
 struct StartOptions {
     QString sourceFolder, destFolder, watermarkFile;
     bool startHidden = false, noFlash = false, resumeBatch = false;
-    int argumentCount = 0; // arguments after the program name
-    QStringList openFiles; // photos named on the command line, shown in the file list
+    int argumentCount = 0;    // arguments after the program name
+    bool runSwitches = false; // "/s", "/d" or "/w" was given: only these start a run
+    QStringList openFiles;    // photos named on the command line, shown in the file list
 };
 
 class TFrmWatermarker : public QMainWindow {
@@ -372,6 +373,7 @@ private:
     static bool TakesTextKeys(QWidget* w);
 
     StartOptions options_;
+    QString damagedSettingsNotice_; // shown once the window is up
     QList<QAction*> actions_;
     QHash<QString, QAction*> actionIndex_;
     QObject* mainActions_ = nullptr;

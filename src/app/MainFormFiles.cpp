@@ -360,6 +360,8 @@ void TFrmWatermarker::SelectPhoto(int row) {
         return;
     }
     currentImage_ = imageFiles_->Items(row);
+    // The option as it stands now decides whether this photo's crop window is kept.
+    currentImage_->SaveCropWindow = Action(QStringLiteral("optionsSaveCropWindows"))->isChecked();
     currentImage_->EnsureParams();
     hasWorkingPhoto = true;
     statusPanels_[3]->clear();

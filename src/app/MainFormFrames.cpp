@@ -135,7 +135,8 @@ void TFrmWatermarker::ConnectFrameCommands() {
     connect(crop, &CropView::SelectionChanged, this, [this](const QRect& selection) {
         if (!currentImage_ || cropScale_.isEmpty())
             return;
-        currentImage_->CropWindow = ToStored(selection, cropScale_.width(), cropScale_.height());
+        currentImage_->ChangeCropWindow(
+            ToStored(selection, cropScale_.width(), cropScale_.height()));
         currentImage_->CropAspect = 0;
         cropChanged_ = true;
         statesDirty_ = true;
@@ -144,7 +145,7 @@ void TFrmWatermarker::ConnectFrameCommands() {
         crop->ClearSelection();
         if (currentImage_) {
             currentImage_->CropAspect = 0;
-            currentImage_->CropWindow = Rect();
+            currentImage_->ChangeCropWindow(Rect());
         }
         cropChanged_ = true;
         statesDirty_ = true;
@@ -222,7 +223,7 @@ void TFrmWatermarker::ApplyCropToAll() {
     for (int i = 0; i < imageFiles_->Count(); ++i)
         if (TImageFile* record = imageFiles_->Items(i)) {
             record->CropAspect = 0;
-            record->CropWindow = crop->Selection().isEmpty() ? Rect() : window;
+            record->ChangeCropWindow(crop->Selection().isEmpty() ? Rect() : window);
         }
     cropChanged_ = true;
     statesDirty_ = true;

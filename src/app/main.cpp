@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
     options.noFlash = switches.noFlash;
     options.resumeBatch = switches.resume;
     options.argumentCount = static_cast<int>(args.size());
+    options.runSwitches = switches.runSwitches;
     // Photos handed over by the desktop (the file manager's "Open with"): the file list shows
     // them. The value after "/w" is a watermark, not a photo.
     for (qsizetype i = 0; i < args.size(); ++i) {

@@ -31,6 +31,7 @@ struct BatchRequest {
     bool recursive = false, resume = false, processOnly = false;
     bool hidden = false, noFlash = false; // "/h", "/noflash"
     bool switches = false;                // any switch was given
+    bool runSwitches = false;             // "/s", "/d" or "/w": the switches that start a run
 };
 
 int RunBatchCommand(const QStringList& args, QTextStream& out, QTextStream& err);

@@ -46,7 +46,6 @@ int RunCsvCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
     QString text = CsvHeaderLine() + QStringLiteral("\r\n");
     for (const QString& path : photos) {
         TImageFile record(path, false);
-        record.LeaveCropStoreAlone = true; // reading attributes changes nothing
         record.EnsureParams();
         if (!record.Params().error.isEmpty()) {
             err << "tessarine csv: " << path << ": " << record.Params().error << '\n';

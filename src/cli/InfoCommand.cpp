@@ -21,7 +21,6 @@ int RunInfo(const QStringList& files, QTextStream& out, QTextStream& err) {
             continue;
         }
         TImageFile record(path, false);
-        record.LeaveCropStoreAlone = true; // reading attributes changes nothing
         record.EnsureParams();
         if (!record.Params().error.isEmpty()) {
             err << "tessarine info: " << path << ": " << record.Params().error << '\n';

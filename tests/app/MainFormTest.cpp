@@ -10,6 +10,7 @@
 #include "settings/DataFile.h"
 #include "shell/ActionCatalogue.h"
 #include "shell/FormState.h"
+#include "support/GuiTestSupport.h"
 #include "support/TestSupport.h"
 #include "watermark/WmkFormat.h"
 
@@ -755,6 +756,7 @@ StartOptions CommandLineRun(const QTemporaryDir& dir, int count) {
     QDir().mkpath(o.destFolder);
     o.watermarkFile = QStringLiteral(TESSARINE_SOURCE_DIR "/data/samples/sample.wmk");
     o.argumentCount = 6;
+    o.runSwitches = true;
     return o;
 }
 
@@ -804,6 +806,63 @@ TEST_F(MainWindowTest, aStoppedCommandLineRunLeavesTheWindowOpen) {
 } // namespace
 
 namespace {
+
+// Photos handed to the program (the file manager's "Open with") open in the file list, also
+// after an earlier batch saved its destination folder: only "/s", "/d" and "/w" start a run.
+TEST_F(MainWindowTest, photosNamedOnTheCommandLineOpenInTheListAndStartNoRun) {
+    QTemporaryDir work;
+    const QString dest = work.filePath(QStringLiteral("out"));
+    QDir().mkpath(dest);
+    {
+        auto first = Make();
+        first->destFolder = dest; // as a batch leaves it
+        first->close();
+    }
+    StartOptions o;
+    for (const char* name : {"a.jpg", "b.jpg"}) {
+        const QString photo = work.filePath(QString::fromLatin1(name));
+        test::WritePhoto(photo, 40, 30);
+        o.openFiles << photo;
+    }
+    o.argumentCount = 2;
+    auto w = Make(o);
+    ShowAndStart(*w);
+    test::Wait(300);
+    EXPECT_FALSE(w->isHidden());
+    EXPECT_EQ(w->ImageFiles().Count(), 2);
+    EXPECT_EQ(QDir(dest).entryList(QDir::Files), QStringList());
+}
+
+// The user is told once that the settings file was damaged and where its copy was kept.
+TEST_F(MainWindowTest, aDamagedSettingsFileIsReportedOnceWhenTheWindowComesUp) {
+    {
+        QFile f(Settings());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(200, '\x5a'));
+    }
+    QString shown;
+    test::ModalScript script({{QStringLiteral("MsgDlg"), [&](QWidget* box) {
+                                   if (auto* text =
+                                           box->findChild<QLabel*>(QStringLiteral("Message")))
+                                       shown = text->text();
+                                   static_cast<QDialog*>(box)->accept();
+                               }}});
+    {
+        auto w = Make();
+        ShowAndStart(*w);
+        test::Wait(200);
+        w->close();
+    }
+    EXPECT_TRUE(script.Done());
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Invalid file format."))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(Settings() + QStringLiteral(".damaged"))) << shown.toStdString();
+    // The next start reads the file the window saved, and says nothing.
+    test::ModalScript none({});
+    auto again = Make();
+    ShowAndStart(*again);
+    test::Wait(200);
+    EXPECT_FALSE(none.seen.contains(QStringLiteral("MsgDlg")));
+}
 
 TEST_F(MainWindowTest, aDamagedSettingsFileIsSetAsideAndTheWindowStartsFromDefaults) {
     {

@@ -6,6 +6,7 @@
 #include "support/TestSupport.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -139,7 +140,7 @@ TEST_F(ImageFileTest, savesItsCropWindowAndFindsItAgainForTheSameSize) {
         TImageFile f(path, true);
         f.EnsureParams();
         EXPECT_FALSE(QFile::exists(Store())); // reading never creates the store
-        f.CropWindow = {10, 20, 109, 119};
+        f.ChangeCropWindow({10, 20, 109, 119});
     }
     ASSERT_TRUE(QFile::exists(Store()));
     {
@@ -148,15 +149,58 @@ TEST_F(ImageFileTest, savesItsCropWindowAndFindsItAgainForTheSameSize) {
         EXPECT_EQ(f.CropWindow, (Rect{10, 20, 109, 119}));
         EXPECT_TRUE(f.NeedsCrop());
     }
+    const QByteArray stored = test::TreeDigest(dir.path());
     {
         TImageFile f(path, false); // option off: nothing is read
         EXPECT_FALSE(f.HasCropWindow());
         f.CropAspect = 1.5;
         EXPECT_TRUE(f.NeedsCrop());
     }
-    // Freeing that record deleted the stored window.
+    // A record whose window nobody changed leaves the store as it was.
+    EXPECT_EQ(test::TreeDigest(dir.path()), stored);
+    {
+        TImageFile f(path, false);
+        f.ChangeCropWindow(Rect()); // cleared in the window, with the option off
+    }
     TDataFile store(Store());
     EXPECT_EQ(store.ReadInteger(QStringLiteral("crop.jpg"), QStringLiteral("l"), -1), -1);
+}
+
+// A write cut short used to leave an old record of a key before the new one, and the old one
+// was found first from then on. The store is now written whole: one record a key, the newest.
+TEST_F(ImageFileTest, aStoreWithARecordLeftByAnInterruptedWriteIsWrittenWhole) {
+    const QString path = Photo(QStringLiteral("dup.jpg"), 30, 20);
+    auto storeBytes = [&](int value) {
+        const QString name = P(QStringLiteral("part-%1").arg(value));
+        {
+            TDataFile part(name);
+            part.WriteInteger(QStringLiteral("dup.jpg"), QStringLiteral("l"), value);
+            part.WriteInteger(QStringLiteral("other.jpg"), QStringLiteral("l"), 7);
+        }
+        QFile f(name);
+        f.open(QIODevice::ReadOnly);
+        const QByteArray bytes = f.readAll();
+        f.remove();
+        return bytes;
+    };
+    {
+        QFile f(Store());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(storeBytes(1) + storeBytes(2)); // the old records, then the newer ones
+    }
+    {
+        TImageFile f(path, true);
+        f.EnsureParams();
+        f.ChangeCropWindow({3, 4, 13, 14});
+    }
+    EXPECT_EQ(QFileInfo(Store()).size(), 7 * (80 + 4)); // six values and the other photo's
+    TDataFile store(Store());
+    EXPECT_EQ(store.ReadInteger(QStringLiteral("dup.jpg"), QStringLiteral("l"), -1), 3);
+    EXPECT_EQ(store.ReadInteger(QStringLiteral("dup.jpg"), QStringLiteral("r"), -1), 13);
+    EXPECT_EQ(store.ReadInteger(QStringLiteral("other.jpg"), QStringLiteral("l"), -1), 7);
+    // No temporary copy stays behind.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase),
+              (QStringList{"dup.jpg", "ZelproCropWindows.db"}));
 }
 
 TEST_F(ImageFileTest, ignoresAWindowStoredForAnotherSizeOfThePhoto) {
@@ -183,7 +227,11 @@ TEST_F(ImageFileTest, freeingARecordWithoutWindowRemovesOnlyItsOwnValues) {
         for (const char* k : {"l", "t", "r", "b", "iw", "ih"})
             store.WriteInteger(QStringLiteral("mine.jpg"), QString::fromLatin1(k), 1);
     }
-    { TImageFile f(path, true); }
+    {
+        TImageFile f(path, true);
+        f.EnsureParams();
+        f.ChangeCropWindow(Rect());
+    }
     EXPECT_EQ(QFileInfo(Store()).size(), 80 + 4);
     TDataFile store(Store());
     EXPECT_EQ(store.ReadInteger(QStringLiteral("other.jpg"), QStringLiteral("l"), 0), 7);

@@ -160,6 +160,21 @@ TEST_F(DataFileTest, aWrongMagicNumberStopsOnlyTheLookupsThatReachIt) {
     }
 }
 
+// Compacting keeps the last record of each section and key (names compared as lookups do)
+// and drops what follows a damaged header.
+TEST_F(DataFileTest, compactingKeepsTheNewestRecordOfEachKey) {
+    const QByteArray kept = Record(274, "Other", "x", QByteArray("\x09\0\0\0", 4));
+    setBytes(Record(274, "S", "a", QByteArray("\x01\0\0\0", 4)) + kept +
+             Record(274, "s", "A", QByteArray("\x02\0\0\0", 4)) +
+             Record(999, "S", "bad", QByteArray("\x06\0\0\0", 4)) +
+             Record(274, "S", "c", QByteArray("\x07\0\0\0", 4)));
+    TDataFile f(path());
+    f.Compact();
+    EXPECT_EQ(bytes(), kept + Record(274, "s", "A", QByteArray("\x02\0\0\0", 4)));
+    EXPECT_EQ(f.ReadInteger(QStringLiteral("S"), QStringLiteral("a"), 0), 2);
+    EXPECT_EQ(f.ReadInteger(QStringLiteral("S"), QStringLiteral("c"), -1), -1);
+}
+
 TEST_F(DataFileTest, aNegativeDataSizeIsAnInvalidFileNotAnEndlessLoop) {
     QByteArray rec = Record(274, "S", "a", QByteArray(4, '\0'));
     // Rewrite the data size as −80 in plain form, then scramble again.

@@ -9,8 +9,8 @@
 #include "lang/TranslationTemplate.h"
 #include "settings/AppPaths.h"
 #include "settings/DataFile.h"
+#include "settings/DataFileWriter.h"
 #include "shell/Components.h"
-#include "shell/SettingsFile.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -629,7 +629,7 @@ void TLang::Translate() {
 }
 
 void TLang::SaveChoice() try {
-    SettingsWriter w(settingsFile_);
+    DataFileWriter w(settingsFile_);
     w.File().WriteBool(kLanguage, QStringLiteral("AutoSelect"),
                        autoItem_ && autoItem_->isChecked());
     QString name = langFileName_;

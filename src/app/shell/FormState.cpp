@@ -4,8 +4,8 @@
 #include "common/DateTime.h"
 #include "settings/AppPaths.h"
 #include "settings/DataFile.h"
+#include "settings/DataFileWriter.h"
 #include "shell/Components.h"
-#include "shell/SettingsFile.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -405,7 +405,7 @@ void LoadFormStateFromSettings(QWidget* form) {
 }
 
 void SaveFormStateToSettings(QWidget* form) {
-    SettingsWriter w(AppPaths::Current().SettingsFile());
+    DataFileWriter w(AppPaths::Current().SettingsFile());
     SaveFormState(form, w.File());
     w.Commit();
 }

@@ -2,6 +2,7 @@
 #include "images/ImageFile.h"
 
 #include "common/DateFormat.h"
+#include "common/Errors.h"
 #include "common/NumberFormat.h"
 #include "images/ExifDate.h"
 #include "images/MetadataCatalogue.h"
@@ -9,6 +10,7 @@
 #include "imaging/ParamsReader.h"
 #include "lang/LangText.h"
 #include "settings/DataFile.h"
+#include "settings/DataFileWriter.h"
 
 #include <QFileInfo>
 #include <cmath>
@@ -31,7 +33,9 @@ TImageFile::TImageFile(FileItem item, bool saveCropWindow)
 }
 
 TImageFile::~TImageFile() {
-    if (LeaveCropStoreAlone)
+    // Only a change made in the window reaches the store: a batch, a scan or an export
+    // never writes into the photo's folder.
+    if (!CropWindowChanged)
         return;
     try {
         SaveOrDeleteCropWindow();
@@ -73,17 +77,24 @@ void TImageFile::LoadCropWindow() {
 void TImageFile::SaveOrDeleteCropWindow() {
     std::lock_guard lock(gStoreMutex);
     const QString section = Item.Name();
-    if (SaveCropWindow && !CropWindow.IsEmpty()) {
-        TDataFile store(CropStorePath);
+    const bool save = SaveCropWindow && !CropWindow.IsEmpty();
+    if (!save && !QFileInfo::exists(CropStorePath))
+        return;
+    // The store is written whole into a copy that replaces it: a crash leaves the old store or
+    // the new one, never a half-changed one.
+    DataFileWriter writer(CropStorePath);
+    TDataFile& store = writer.File();
+    if (save) {
         const int values[6] = {CropWindow.left,   CropWindow.top, CropWindow.right,
                                CropWindow.bottom, IO.width,       IO.height};
         for (int i = 0; i < 6; ++i)
             store.WriteInteger(section, kKeys[i], values[i]);
-    } else if (QFileInfo::exists(CropStorePath)) {
-        TDataFile store(CropStorePath);
+    } else {
         for (const QString& key : kKeys)
             store.DeleteValue(section, key);
     }
+    if (!writer.Commit())
+        throw FileError(("Cannot write file " + CropStorePath).toStdString());
 }
 
 bool TImageFile::HasCropWindow() {

@@ -18,7 +18,8 @@ public:
     TImageFile(FileItem item, bool saveCropWindow);
     explicit TImageFile(const QString& path, bool saveCropWindow = false)
         : TImageFile(FileItem(path), saveCropWindow) {}
-    // Saves the crop window to, or removes it from, the folder's crop-window store.
+    // When the crop window was changed (ChangeCropWindow), saves it to, or removes it from,
+    // the folder's crop-window store; otherwise the store is left as it is.
     virtual ~TImageFile();
     TImageFile(const TImageFile&) = delete;
     TImageFile& operator=(const TImageFile&) = delete;
@@ -30,6 +31,14 @@ public:
     const ImageParams& Params() const { return IO; }
     // Replaces the parameter set (a reader that decoded the pixels knows better).
     void SetParams(ImageParams params) { IO = std::move(params); }
+
+    // The crop window the user chose for this photo (empty for none): kept with the record and,
+    // when the record goes away, in the folder's crop-window store.
+    void ChangeCropWindow(const Rect& window) {
+        CropWindow = window;
+        CropWindowChanged = true;
+    }
+    bool IsCropWindowChanged() const { return CropWindowChanged; }
 
     bool HasExif() const { return IO.hasExif; }
     bool HasCropWindow();
@@ -56,9 +65,6 @@ public:
     int Index = 0;
     Rect CropWindow;
     bool SaveCropWindow = false;
-    // A record made only to read a photo's attributes leaves the folder's crop-window store
-    // as it is when it goes away.
-    bool LeaveCropStoreAlone = false;
     // Copy of the option optionsAutoOrient: sizes are those of the photo turned upright by its
     // EXIF orientation.
     bool AutoOrient = true;
@@ -70,6 +76,7 @@ private:
 
     FileItem Item;
     ImageParams IO;
+    bool CropWindowChanged = false;
 };
 
 } // namespace tess

@@ -4,9 +4,11 @@
 #include "common/Errors.h"
 
 #include <QFileInfo>
+#include <QSet>
 #include <QtEndian>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace tess {
 
@@ -254,6 +256,51 @@ void TDataFile::DeleteValue(const QString& section, const QString& key) {
     const Location loc = Locate(section, key, nullptr);
     if (loc.start >= 0)
         RemoveRange(loc.start, loc.length);
+}
+
+void TDataFile::Compact() {
+    struct Record {
+        QString name; // section and key, as compared
+        QByteArray bytes;
+    };
+    std::vector<Record> records;
+    const qint64 fileSize = file_.size();
+    qint64 pos = 0;
+    char raw[kHeaderSize];
+    while (pos + kHeaderSize <= fileSize && file_.seek(pos) &&
+           file_.read(raw, kHeaderSize) == kHeaderSize) {
+        char plain[kHeaderSize];
+        std::memcpy(plain, raw, kHeaderSize);
+        Scramble(plain, kHeaderSize);
+        const qint32 dataSize = qFromLittleEndian<qint32>(plain + 76);
+        if (qFromLittleEndian<qint32>(plain) != kMagic || dataSize < 0 ||
+            dataSize > fileSize - pos - kHeaderSize)
+            break;
+        Record r;
+        r.name = DecodeName(NameField(plain + 4)).toLower() + QChar(0) +
+                 DecodeName(NameField(plain + 40)).toLower();
+        r.bytes = QByteArray(raw, kHeaderSize) + file_.read(dataSize);
+        if (r.bytes.size() != kHeaderSize + dataSize)
+            break;
+        records.push_back(std::move(r));
+        pos += kHeaderSize + dataSize;
+    }
+    QByteArray out;
+    QSet<QString> later;
+    std::vector<const Record*> kept;
+    for (auto it = records.rbegin(); it != records.rend(); ++it)
+        if (!later.contains(it->name)) {
+            later.insert(it->name);
+            kept.push_back(&*it);
+        }
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it)
+        out += (*it)->bytes;
+    if (out.size() == fileSize)
+        return; // nothing to drop
+    if (!file_.seek(0) || file_.write(out) != out.size() || !file_.resize(out.size()))
+        throw FileError(QStringLiteral("Cannot write file \"%1\". %2")
+                            .arg(fileName_, file_.errorString())
+                            .toStdString());
 }
 
 void TDataFile::RemoveRange(qint64 start, qint64 length) {

@@ -60,6 +60,11 @@ public:
 
     void DeleteValue(const QString& section, const QString& key);
 
+    // Rewrites the file with one record per section and key, the last one written (an
+    // interrupted write may have left an older one before it). A damaged header ends the
+    // readable part: what follows it is dropped.
+    void Compact();
+
     // Its own inverse: byte 0 unchanged, byte i ≥ 1 XORed with key character (i − 1) mod 29.
     static void Scramble(char* buffer, qint64 count);
     // The bytes a name is stored as (UTF-8, shortened past 36 bytes).

@@ -1,5 +1,5 @@
-// Tessarine — writing the settings file safely.
-#include "shell/SettingsFile.h"
+// Tessarine — changing a data file safely.
+#include "settings/DataFileWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +10,7 @@
 
 namespace tess {
 
-SettingsWriter::SettingsWriter(const QString& fileName, bool startEmpty) : fileName_(fileName) {
+DataFileWriter::DataFileWriter(const QString& fileName, bool startEmpty) : fileName_(fileName) {
     QDir().mkpath(QFileInfo(fileName).absolutePath());
     // A name of its own, so that two programs saving at once never share a copy.
     QTemporaryFile copy(fileName + QStringLiteral(".saving-XXXXXX"));
@@ -29,15 +29,22 @@ SettingsWriter::SettingsWriter(const QString& fileName, bool startEmpty) : fileN
         tempName_ = fileName; // cannot copy: write in place
     }
     file_ = std::make_unique<TDataFile>(tempName_);
+    if (tempName_ != fileName_) {
+        try {
+            file_->Compact();
+        } catch (const std::exception&) {
+            // The copy stays as it was; the changes still reach the file whole.
+        }
+    }
 }
 
-SettingsWriter::~SettingsWriter() {
+DataFileWriter::~DataFileWriter() {
     file_.reset();
     if (tempName_ != fileName_)
         QFile::remove(tempName_);
 }
 
-bool SettingsWriter::Commit() {
+bool DataFileWriter::Commit() {
     file_.reset();
     if (tempName_ == fileName_)
         return true;
@@ -54,10 +61,20 @@ bool SettingsWriter::Commit() {
     return ok;
 }
 
-QString SetDamagedSettingsAside(const QString& fileName) {
+QString SetDamagedFileAside(const QString& fileName) {
     const QString aside = fileName + QStringLiteral(".damaged");
     QFile::remove(aside);
     return QFile::rename(fileName, aside) ? aside : QString();
+}
+
+QString DamagedFileNotice(const QString& error, const QString& fileName, const QString& aside) {
+    QString text = QStringLiteral("%1 %2").arg(error, QDir::toNativeSeparators(fileName));
+    if (aside.isEmpty())
+        text += QStringLiteral("\nThe file could not be moved aside; the defaults are used.");
+    else
+        text += QStringLiteral("\nThe damaged copy was kept as %1; the defaults are used.")
+                    .arg(QDir::toNativeSeparators(aside));
+    return text;
 }
 
 } // namespace tess
