@@ -139,16 +139,23 @@ TEST(TheAviSlideShow, repeatsFramesByTheirDelayOrTheInterval) {
     const QString movie = dir.filePath(QStringLiteral("show.avi"));
     AviWriter avi(movie, QSize(64, 48));
     std::vector<int> repeats;
+    std::vector<QRgb> colours;
     job.aviFrame = [&](const QImage& frame, int repeat) {
         repeats.push_back(repeat);
+        colours.push_back(frame.pixel(frame.width() / 2, frame.height() / 2));
         avi.AddFrame(frame, repeat);
     };
     TImageFile animation(gif, false), still(jpg, false);
     SaveImagePages(animation, QString(), job, VectorView());
     SaveImagePages(still, QString(), job, VectorView());
     avi.Close();
-    // Pages go from the last to the first: 50 (once), 250 (twice), then the still photo.
-    EXPECT_EQ(repeats, (std::vector<int>{1, 2, 3}));
+    // Frames go in playing order: red for 250 (twice), blue for 50 (once), then the still photo.
+    EXPECT_EQ(repeats, (std::vector<int>{2, 1, 3}));
+    ASSERT_EQ(colours.size(), 3u);
+    EXPECT_GT(qRed(colours[0]), 200);
+    EXPECT_LT(qBlue(colours[0]), 60);
+    EXPECT_GT(qBlue(colours[1]), 200);
+    EXPECT_LT(qRed(colours[1]), 60);
     EXPECT_EQ(avi.FramesWritten(), 6);
     EXPECT_EQ(CountVideoFrames(movie), 6);
     QFile f(movie);

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QPainter>
 #include <QSet>
 #include <algorithm>
@@ -77,22 +78,31 @@ QString OutputPathFor(const TImageFile& record, int position, const BatchJob& jo
             relativeFolder.clear();
     }
     const QString folder = QDir::cleanPath(QDir(job.destFolder).filePath(relativeFolder));
+    const QString ext = job.output.FormatExtension();
+    const auto withFormatExtension = [&ext](const QString& name) {
+        if (ext.isEmpty())
+            return name;
+        const int dot = name.lastIndexOf(u'.');
+        const int slash = name.lastIndexOf(u'/');
+        return (dot > slash + 1 ? name.left(dot) : name) + ext;
+    };
     QString name = photo.fileName();
     const RenameSettings& r = job.output.rename;
     if (r.enabled) {
         auto& rec = const_cast<TImageFile&>(record);
+        // Names are made unique among the outputs of this run only, and as they will be
+        // written (with the format's extension, whatever the case of the photo's own): an
+        // output that exists from before is a collision for the run's rules to decide.
+        const PathTaken claimed = [&](const QString& candidate) {
+            return taken && taken(withFormatExtension(candidate));
+        };
         const QString renamed = RenameByTemplate(
             HashRunToNumberFormat(r.tmpl), name, QString(), r.extCase, r.nameCase, r.webSafe,
-            static_cast<qint64>(position) * r.increment + r.start, PhotoDate(rec), folder, taken);
+            static_cast<qint64>(position) * r.increment + r.start, PhotoDate(rec), folder, claimed);
         if (!renamed.isEmpty())
             name = renamed;
     }
-    const QString ext = job.output.FormatExtension();
-    if (!ext.isEmpty()) {
-        const int dot = name.lastIndexOf(u'.');
-        name = (dot > 0 ? name.left(dot) : name) + ext;
-    }
-    return QDir(folder).filePath(name);
+    return QDir(folder).filePath(withFormatExtension(name));
 }
 
 void SaveImagePages(TImageFile& record, const QString& target, const BatchJob& job,
@@ -123,7 +133,11 @@ void SaveImagePages(TImageFile& record, const QString& target, const BatchJob& j
                 QFile::remove(path);
         }
     } part{overSource ? written : QString()};
-    for (int i = pages - 1; i >= 0; --i) {
+    // A file takes the pages from the last to the first (a GIF or TIFF ends up holding them in
+    // the source's order); a movie takes its frames in playing order.
+    const bool movie = target.isEmpty();
+    for (int n = 0; n < pages; ++n) {
+        const int i = movie ? n : pages - 1 - n;
         RenderSettings rs = job.render;
         rs.page = i;
         VectorView objects = watermark;
@@ -244,15 +258,23 @@ BatchResult RunBatch(TImageFiles& files, const BatchJob& job, const VectorView& 
     int answer = job.resume ? caNoToAll : job.startAnswer;
     const int count = files.Count();
     const int workers = job.destFolder.isEmpty() ? 1 : std::clamp(job.jobs, 1, 64);
-    // Outputs given to photos in progress count as existing files for the photos after them.
+    // The outputs this run has named so far (written, in progress or left alone): a later
+    // photo of the run that would take one of them meets the collision rules as with a file
+    // on disk, and renamed outputs avoid them.
     QSet<QString> claimed;
-    const std::function<bool(const QString&)> exists = [&](const QString& path) {
+    const PathTaken claimedByRun = [&](const QString& path) { return claimed.contains(path); };
+    const PathTaken exists = [&](const QString& path) {
         return claimed.contains(path) || QFileInfo::exists(path);
     };
     // Finished photos report here, in any order; the list is put in order at the end.
     std::mutex doneMutex;
+    std::condition_variable photoDone;
     std::vector<std::pair<int, BatchFailure>> failures;
     std::vector<int> finished;
+    std::vector<char> completed(static_cast<size_t>(std::max(count, 0)), 0);
+    // The photo whose write of a target is the latest one given to the workers: a later photo
+    // writing the same target waits for it, so writes to one file happen in list order.
+    QHash<QString, int> lastWriter;
     std::unique_ptr<WorkerPool> pool;
     if (workers > 1)
         pool = std::make_unique<WorkerPool>(workers);
@@ -269,7 +291,7 @@ BatchResult RunBatch(TImageFiles& files, const BatchJob& job, const VectorView& 
         QString target;
         if (!job.destFolder.isEmpty()) {
             try {
-                target = OutputPathFor(*record, k, job, exists);
+                target = OutputPathFor(*record, k, job, claimedByRun);
             } catch (const std::exception& e) {
                 std::lock_guard lock(doneMutex); // workers add their failures meanwhile
                 failures.push_back({k, {record->FullPath(), QString::fromUtf8(e.what())}});
@@ -287,6 +309,7 @@ BatchResult RunBatch(TImageFiles& files, const BatchJob& job, const VectorView& 
             k + 1, count,
             StatusText(name, target.isEmpty() ? QStringLiteral("AVI") : target, k + 1, count));
         if (!target.isEmpty() && exists(target)) {
+            claimed.insert(target); // skipped or not, the name belongs to this photo now
             if (answer != caRename && answer != caNoToAll && answer != caYesToAll)
                 answer = host.AskReplace(QFileInfo(target).fileName());
             if (answer == caCancel) {
@@ -314,6 +337,14 @@ BatchResult RunBatch(TImageFiles& files, const BatchJob& job, const VectorView& 
             continue;
         }
         claimed.insert(target);
+        if (!target.isEmpty()) {
+            if (const auto earlier = lastWriter.constFind(target); earlier != lastWriter.cend()) {
+                const size_t j = static_cast<size_t>(*earlier);
+                std::unique_lock lock(doneMutex);
+                photoDone.wait(lock, [&] { return completed[j] != 0; });
+            }
+            lastWriter.insert(target, k);
+        }
         record->SaveCropWindow = job.saveCropWindows;
         auto work = [&, k, record, target] {
             QString error;
@@ -327,11 +358,15 @@ BatchResult RunBatch(TImageFiles& files, const BatchJob& job, const VectorView& 
             const QString path = record->FullPath();
             if (error.isEmpty())
                 files.SetItem(k, nullptr); // release the finished record (its own slot)
-            std::lock_guard lock(doneMutex);
-            if (error.isEmpty())
-                finished.push_back(k);
-            else
-                failures.push_back({k, {path, error}});
+            {
+                std::lock_guard lock(doneMutex);
+                if (error.isEmpty())
+                    finished.push_back(k);
+                else
+                    failures.push_back({k, {path, error}});
+                completed[static_cast<size_t>(k)] = 1;
+            }
+            photoDone.notify_all();
         };
         if (pool)
             pool->Submit(work);
@@ -372,20 +407,31 @@ BatchResult RunRename(TImageFiles& files, const BatchJob& job, BatchHost& host) 
         }
         record->SaveCropWindow = job.saveCropWindows;
         const QFileInfo fi(record->FullPath());
-        const QString newName = RenameByTemplate(
-            prepared, fi.fileName(), x, r.extCase, r.nameCase, r.webSafe,
-            static_cast<qint64>(k) * r.increment + r.start, PhotoDate(*record), fi.absolutePath());
+        const QString self = fi.canonicalFilePath();
+        // Another file of that name is in the way; the photo itself is not: a photo that
+        // carries its new name already keeps it.
+        const PathTaken otherFile = [&self](const QString& path) {
+            const QFileInfo candidate(path);
+            return candidate.exists() && candidate.canonicalFilePath() != self;
+        };
+        const QString newName =
+            RenameByTemplate(prepared, fi.fileName(), x, r.extCase, r.nameCase, r.webSafe,
+                             static_cast<qint64>(k) * r.increment + r.start, PhotoDate(*record),
+                             fi.absolutePath(), otherFile);
         const QString newPath = fi.dir().filePath(newName);
         host.Progress(k + 1, count, StatusText(fi.fileName(), newPath, k + 1, count));
         if (newName.isEmpty() || newName == fi.fileName())
             continue;
-        // MakeUniqueName chose a free name in the photo's own folder: nothing is replaced.
+        // The name is free in the photo's own folder: nothing is replaced.
         if (QFile::rename(fi.absoluteFilePath(), newPath)) {
             ++result.written;
             result.workDone = true;
             // The record follows the file; what was set for the photo stays with it.
             auto renamed = std::make_unique<TImageFile>(newPath, job.saveCropWindows);
-            renamed->CropWindow = record->CropWindow;
+            if (record->IsCropWindowChanged())
+                renamed->ChangeCropWindow(record->CropWindow);
+            else
+                renamed->CropWindow = record->CropWindow;
             renamed->CropAspect = record->CropAspect;
             renamed->Index = record->Index;
             files.SetItem(k, std::move(renamed));

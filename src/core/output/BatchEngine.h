@@ -79,7 +79,8 @@ QString RealTypeExtension(FileType type);
 
 // The output path of a photo: the destination, the photo's folder relative to the tree folder,
 // and its name (renamed by the template when renaming is on) with the format's extension.
-// `taken` tells which paths count as existing (outputs given to photos still in progress).
+// A renamed output avoids the paths `taken` names (the outputs of earlier photos of the same
+// run); files on disk play no part here: they are collisions for the run to answer.
 QString OutputPathFor(const TImageFile& record, int position, const BatchJob& job,
                       const std::function<bool(const QString&)>& taken = {});
 
