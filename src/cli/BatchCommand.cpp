@@ -5,6 +5,8 @@
 #include "output/BatchEngine.h"
 #include "output/BatchSettings.h"
 #include "settings/AppPaths.h"
+#include "settings/DataFileWriter.h"
+#include "watermark/WatermarkLibrary.h"
 #include "watermark/WmkFormat.h"
 
 #include <QCommandLineParser>
@@ -58,11 +60,24 @@ int FormatIndex(const QString& name) {
 } // namespace
 
 int PrepareUnattended(const BatchRequest& req, QTextStream& err, PreparedRun& run) {
-    BatchSettings st = LoadBatchSettingsFrom(
-        req.settingsFile.isEmpty() ? AppPaths::Current().SettingsFile() : req.settingsFile);
+    const QString settingsFile =
+        req.settingsFile.isEmpty() ? AppPaths::Current().SettingsFile() : req.settingsFile;
+    QString damaged;
+    BatchSettings st = LoadBatchSettingsFrom(settingsFile, &damaged);
     if (!req.settingsFile.isEmpty() && !QFileInfo::exists(req.settingsFile)) {
         err << "tessarine batch: no settings file " << req.settingsFile << '\n';
         return 2;
+    }
+    if (!damaged.isEmpty()) {
+        // Settings named for this run are not replaced by the defaults behind the user's back;
+        // the program's own file is set aside (as the window does) and the user told once.
+        if (!req.settingsFile.isEmpty()) {
+            err << "tessarine batch: " << damaged << ' ' << req.settingsFile << '\n';
+            return 2;
+        }
+        err << "tessarine: "
+            << DamagedFileNotice(damaged, settingsFile, SetDamagedFileAside(settingsFile)) << '\n';
+        err.flush();
     }
     const QString source = req.source;
     const QString dest = req.dest.isEmpty() ? st.options.destFolder : req.dest;
@@ -111,7 +126,17 @@ int PrepareUnattended(const BatchRequest& req, QTextStream& err, PreparedRun& ru
     st.output.writer.appTitle = AppPaths::Current().Title();
 
     VectorView watermark;
-    const QString wmk = req.watermark.isEmpty() ? st.options.watermarkFile : req.watermark;
+    // A named watermark is looked up as the window does (as given, with ".wmk", in the
+    // library); one that is not found is refused, never replaced by the saved one.
+    QString wmk = st.options.watermarkFile;
+    if (!req.watermark.isEmpty()) {
+        const QString library = st.options.watermarkFolder.isEmpty()
+                                    ? WatermarkLibrary::DefaultFolder()
+                                    : st.options.watermarkFolder;
+        wmk = FindWatermark(req.watermark, library);
+        if (wmk.isEmpty())
+            wmk = req.watermark;
+    }
     if (!req.processOnly) {
         QFile f(wmk);
         if (wmk.isEmpty() || !f.open(QIODevice::ReadOnly)) {
@@ -172,8 +197,10 @@ int RunUnattended(const BatchRequest& req, QTextStream& out, QTextStream& err) {
     if (::isatty(STDOUT_FILENO))
         out << "\r\033[K";
     out << r.written << " of " << count << " photos written to " << dest;
-    if (r.skipped)
-        out << ", " << r.skipped << " left as they were";
+    if (r.skipped && r.skipped == count)
+        out << "; all " << count << " were there already and were left as they were";
+    else if (r.skipped)
+        out << "; " << r.skipped << " were there already and were left as they were";
     out << '\n';
     out.flush();
     for (const QString& e : host.errors)
@@ -272,13 +299,13 @@ BatchRequest ParseSwitches(const QStringList& args) {
         };
         if (a == u"/s") {
             req.source = value();
-            req.switches = true;
+            req.switches = req.runSwitches = true;
         } else if (a == u"/d") {
             req.dest = value();
-            req.switches = true;
+            req.switches = req.runSwitches = true;
         } else if (a == u"/w") {
             req.watermark = value();
-            req.switches = true;
+            req.switches = req.runSwitches = true;
         } else if (a == u"/h") {
             req.hidden = true;
             req.switches = true;

@@ -82,7 +82,6 @@ int Run(int argc, char** argv) {
         BatchRequest req = ParseSwitches(args);
         if (AppPaths::Current().IsBatchEdition())
             return 0; // the batch edition ignores the switches
-        req.watermark = FindWatermark(req.watermark, QString());
         return RunUnattended(req, out, err);
     }
     err << kUsage;

@@ -102,4 +102,96 @@ TEST(TheBatchCommand, runsFromTheWindowsSwitchesWithoutADisplay) {
     EXPECT_TRUE(QFile::exists(dst + QStringLiteral("/a.jpg")));
 }
 
+// "/w NAME" without a display finds NAME as given, NAME.wmk, then NAME.wmk in the watermark
+// library (the saved one, or "My watermarks" in the documents folder); a name found nowhere
+// is refused, never replaced by the saved watermark.
+TEST(TheBatchCommand, findsANamedWatermarkInTheLibraryWithoutADisplay) {
+    QTemporaryDir home, dir;
+    const QString src = dir.filePath(QStringLiteral("src"));
+    QDir().mkpath(src);
+    test::WritePhoto(src + QStringLiteral("/a.jpg"), 40, 30);
+    const QString library = home.filePath(QStringLiteral("Documents/My watermarks"));
+    QDir().mkpath(library);
+    ASSERT_TRUE(QFile::copy(test::SampleWatermark(), library + QStringLiteral("/Studio.wmk")));
+    const QStringList env = {"TESSARINE_HOME=" + home.path(), "HOME=" + home.path(),
+                             "XDG_CONFIG_HOME=" + home.path(), "DISPLAY=", "WAYLAND_DISPLAY="};
+    const QString dst = dir.filePath(QStringLiteral("dst"));
+    const auto found =
+        RunProcess(test::TessarineProgram(), {"/s", src, "/d", dst, "/w", "Studio", "/h"}, env);
+    EXPECT_EQ(found.exitCode, 0) << found.err.toStdString();
+    EXPECT_TRUE(QFile::exists(dst + QStringLiteral("/a.jpg")));
+    const QString other = dir.filePath(QStringLiteral("other"));
+    const auto missing =
+        RunProcess(test::TessarineProgram(), {"/s", src, "/d", other, "/w", "Nowhere", "/h"}, env);
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_TRUE(missing.err.contains("Nowhere")) << missing.err.toStdString();
+    EXPECT_FALSE(QFile::exists(other + QStringLiteral("/a.jpg")));
+}
+
+// A rerun with --resume over the run's own output (renamed by a template, two photos of the
+// same second) writes nothing and says every photo was there already.
+TEST(TheBatchCommand, aResumedRerunWritesNothingAndSaysSo) {
+    QTemporaryDir home, dir;
+    const QString src = dir.filePath(QStringLiteral("src"));
+    QDir().mkpath(src);
+    for (const char* name : {"IMG_1.JPG", "IMG_2.JPG", "IMG_3.jpg"})
+        test::WritePhoto(src + u'/' + QString::fromLatin1(name), 40, 30,
+                         {{"Exif.Photo.DateTimeOriginal", "2008:03:15 09:52:01"}});
+    const QString dst = dir.filePath(QStringLiteral("dst"));
+    QStringList args = {
+        "batch",    "--source",       src, "--dest", dst, "--watermark", test::SampleWatermark(),
+        "--rename", "yyyymmdd hhnnss"};
+    const QStringList env = {"TESSARINE_HOME=" + home.path()};
+    const auto first = RunProcess(test::TessarineProgram(), args, env);
+    ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+    const QStringList names = QDir(dst).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(names, (QStringList{"20080315_095201 (1).jpg", "20080315_095201 (2).jpg",
+                                  "20080315_095201.jpg"}));
+    const QByteArray written = test::TreeDigest(dst);
+    args << "--resume";
+    const auto again = RunProcess(test::TessarineProgram(), args, env);
+    EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_TRUE(again.out.contains("0 of 3 photos written")) << again.out.toStdString();
+    EXPECT_TRUE(again.out.contains("all 3 were there already")) << again.out.toStdString();
+    EXPECT_EQ(test::TreeDigest(dst), written);
+}
+
+// A damaged settings file of the program's own is set aside and the user told once, on
+// stderr; the run goes on with the defaults. Settings named with --settings are not replaced by
+// the defaults: such a run is refused.
+TEST(TheBatchCommand, tellsOnceAboutADamagedSettingsFile) {
+    QTemporaryDir home, dir;
+    const QString src = dir.filePath(QStringLiteral("src"));
+    QDir().mkpath(src);
+    test::WritePhoto(src + QStringLiteral("/a.jpg"), 40, 30);
+    const QString settings = home.filePath(QStringLiteral("watermark.ini"));
+    {
+        QFile f(settings);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(200, '\x5a'));
+    }
+    const QStringList env = {"TESSARINE_HOME=" + home.path()};
+    auto run = [&](const QString& dest, const QStringList& extra = {}) {
+        QStringList args = {
+            "batch", "--source", src, "--dest", dest, "--watermark", test::SampleWatermark()};
+        return RunProcess(test::TessarineProgram(), args + extra, env);
+    };
+    const auto first = run(dir.filePath(QStringLiteral("one")));
+    EXPECT_EQ(first.exitCode, 0) << first.err.toStdString();
+    EXPECT_TRUE(first.err.contains("Invalid file format.")) << first.err.toStdString();
+    EXPECT_TRUE(first.err.contains(settings.toUtf8()));
+    EXPECT_TRUE(first.err.contains((settings + QStringLiteral(".damaged")).toUtf8()));
+    EXPECT_TRUE(QFile::exists(settings + QStringLiteral(".damaged")));
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("one/a.jpg"))));
+    const auto second = run(dir.filePath(QStringLiteral("two")));
+    EXPECT_EQ(second.exitCode, 0);
+    EXPECT_FALSE(second.err.contains("Invalid file format.")) << second.err.toStdString();
+    const QString named = settings + QStringLiteral(".damaged");
+    const auto refused = run(dir.filePath(QStringLiteral("three")), {"--settings", named});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_TRUE(refused.err.contains("Invalid file format.")) << refused.err.toStdString();
+    EXPECT_TRUE(QFile::exists(named));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("three/a.jpg"))));
+}
+
 } // namespace

@@ -101,6 +101,7 @@ void Bind(Binder& b, BatchSettings& st) {
     b.Float(kMain, "Birthday.DateTime", o.birthday);
     b.Text(kStates, "DestFolder", o.destFolder);
     b.Text(kMain, "DefWatermark", o.watermarkFile);
+    b.Text(kMain, "CurWmFolder", o.watermarkFolder);
 
     OutputSettings& out = st.output;
     WriteSettings& w = out.writer;
@@ -180,13 +181,15 @@ void SaveBatchSettings(TDataFile& file, const BatchSettings& settings) {
     Bind(b, copy);
 }
 
-BatchSettings LoadBatchSettingsFrom(const QString& path) {
+BatchSettings LoadBatchSettingsFrom(const QString& path, QString* error) {
     if (path.isEmpty() || !QFileInfo::exists(path))
         return BatchSettings();
     try {
         TDataFile file(path);
         return LoadBatchSettings(file);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (error)
+            *error = QString::fromUtf8(e.what());
         return BatchSettings(); // settings reads never fail: the defaults stand
     }
 }

@@ -26,6 +26,7 @@ struct RunOptions {
     double birthday = 36526;           // Birthday.DateTime
     QString destFolder;                // States/DestFolder
     QString watermarkFile;             // DefWatermark
+    QString watermarkFolder;           // CurWmFolder: the watermark library
 };
 
 struct BatchSettings {
@@ -38,8 +39,9 @@ struct BatchSettings {
 // are not read: they start at their defaults every time.
 BatchSettings LoadBatchSettings(TDataFile& file);
 void SaveBatchSettings(TDataFile& file, const BatchSettings& settings);
-// The same through a settings file path; a missing file gives the defaults.
-BatchSettings LoadBatchSettingsFrom(const QString& path);
+// The same through a settings file path; a missing file gives the defaults, and so does a
+// damaged one, whose error text then goes to `error` when given.
+BatchSettings LoadBatchSettingsFrom(const QString& path, QString* error = nullptr);
 
 // The filter index of a name ("Lanczos3"), −1 when unknown (any case).
 int ResampleFilterIndex(const QString& name);
