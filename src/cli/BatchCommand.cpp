@@ -3,6 +3,7 @@
 #include "cli/CommandLine.h"
 #include "lang/LangText.h"
 #include "output/BatchEngine.h"
+#include "output/BatchJournal.h"
 #include "output/BatchSettings.h"
 #include "settings/AppPaths.h"
 #include "settings/DataFileWriter.h"
@@ -11,10 +12,13 @@
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <QThread>
+#include <atomic>
+#include <memory>
 #include <unistd.h>
 
 namespace tess::cli {
@@ -23,22 +27,91 @@ namespace {
 
 class ConsoleHost : public BatchHost {
 public:
-    ConsoleHost(QTextStream& out, bool terminal) : out_(out), terminal_(terminal) {}
+    ConsoleHost(QTextStream& out, bool terminal) : out_(out), terminal_(terminal) {
+        clock_.start();
+    }
     int AskReplace(const QString&) override { return caYesToAll; }
+    // With a terminal: photos ended of this run's photos, the rate and the time left.
     void Progress(int position, int count, const QString& status) override {
-        if (terminal_) {
-            out_ << "\r\033[K[" << position << '/' << count << "] " << status.left(150);
-            out_.flush();
+        if (!terminal_)
+            return;
+        const int ended = ended_.load();
+        const double seconds = clock_.elapsed() / 1000.0;
+        out_ << "\r\033[K[" << ended << '/' << count << ']';
+        if (ended > 0 && seconds > 0) {
+            const double rate = ended / seconds;
+            out_ << ' ' << QString::number(rate, 'f', 1) << " photos/s, about "
+                 << FormatDuration((count - ended) / rate) << " left";
         }
+        out_ << "  " << status.left(120);
+        out_.flush();
+        Q_UNUSED(position);
     }
     bool StopRequested() override { return false; }
     void RunError(const QString& message) override { errors << message; }
+    void PhotoEnded(const PhotoOutcome& outcome) override {
+        ++ended_;
+        if (!journal)
+            return;
+        try {
+            journal->Append(outcome);
+        } catch (const std::exception& e) {
+            if (journalError.isEmpty())
+                journalError = QString::fromUtf8(e.what());
+        }
+    }
+    ResumeState Resume(const QString& source, const QString& output) override {
+        return resumeIndex ? resumeIndex->Resume(source, output) : ResumeState::Unknown;
+    }
+
     QStringList errors;
+    std::unique_ptr<BatchJournal> journal;
+    std::unique_ptr<JournalIndex> resumeIndex;
+    QString journalError;
 
 private:
+    static QString FormatDuration(double seconds) {
+        const qint64 s = static_cast<qint64>(seconds + 0.5);
+        if (s < 60)
+            return QStringLiteral("%1 s").arg(s);
+        if (s < 3600)
+            return QStringLiteral("%1 min %2 s").arg(s / 60).arg(s % 60);
+        return QStringLiteral("%1 h %2 min").arg(s / 3600).arg(s % 3600 / 60);
+    }
+
     QTextStream& out_;
     bool terminal_;
+    QElapsedTimer clock_;
+    std::atomic<int> ended_{0};
 };
+
+// The photos of a list file, one a line (relative lines are taken from the source folder),
+// in the file's order; every photo must lie inside the source folder, whose tree the outputs
+// mirror. Returns false with the reason in `error`.
+bool ReadPhotoList(const QString& listFile, const QString& source, QStringList& photos,
+                   QString& error) {
+    QFile f;
+    const bool stdinList = listFile == u"-";
+    const bool opened = stdinList ? f.open(stdin, QIODevice::ReadOnly)
+                                  : (f.setFileName(listFile), f.open(QIODevice::ReadOnly));
+    if (!opened) {
+        error = QStringLiteral("cannot read the list %1: %2").arg(listFile, f.errorString());
+        return false;
+    }
+    const QString root = QDir::cleanPath(QDir(source).absolutePath());
+    while (!f.atEnd()) {
+        const QString line = QString::fromUtf8(f.readLine()).trimmed();
+        if (line.isEmpty())
+            continue;
+        const QString path = QDir::cleanPath(QDir(root).absoluteFilePath(line));
+        if (!path.startsWith(root + u'/')) {
+            error = QStringLiteral("not inside the source folder %1: %2").arg(root, line);
+            return false;
+        }
+        photos << path;
+    }
+    return true;
+}
 
 bool Writable(const QString& folder) {
     if (!QDir().mkpath(folder))
@@ -153,8 +226,18 @@ int PrepareUnattended(const BatchRequest& req, QTextStream& err, PreparedRun& ru
     }
 
     const bool recursive = req.recursive || st.options.recursive;
+    QStringList photos;
+    if (req.filesFrom.isEmpty()) {
+        photos = ScanPhotos(source, recursive);
+    } else {
+        QString error;
+        if (!ReadPhotoList(req.filesFrom, source, photos, error)) {
+            err << "tessarine batch: " << error << '\n';
+            return 2;
+        }
+    }
     TImageFiles files;
-    for (const QString& p : ScanPhotos(source, recursive))
+    for (const QString& p : photos)
         files.Add(std::make_unique<TImageFile>(p, st.options.saveCropWindows));
     const int count = files.Count();
 
@@ -164,6 +247,9 @@ int PrepareUnattended(const BatchRequest& req, QTextStream& err, PreparedRun& ru
     job.startAnswer = caYesToAll;
     job.resume = req.resume;
     job.jobs = req.jobs > 0 ? req.jobs : std::max(1, QThread::idealThreadCount());
+    job.shardIndex = req.shardIndex;
+    job.shardCount = req.shardCount;
+    job.hashOutputs = !req.journal.isEmpty();
     job.processOnly = req.processOnly;
     job.saveCropWindows = st.options.saveCropWindows;
     job.hideErrorObjects = st.options.hideErrorObjects;
@@ -191,26 +277,42 @@ int RunUnattended(const BatchRequest& req, QTextStream& out, QTextStream& err) {
     if (const int status = PrepareUnattended(req, err, run))
         return status;
     const QString dest = run.job.destFolder;
-    const int count = run.count;
     ConsoleHost host(out, ::isatty(STDOUT_FILENO));
+    if (!req.journal.isEmpty()) {
+        try {
+            // A resumed run trusts what the journal says was done, once the outputs are
+            // checked against it; the same file then goes on.
+            if (req.resume && QFileInfo::exists(req.journal))
+                host.resumeIndex =
+                    std::make_unique<JournalIndex>(BatchJournal::Read({req.journal}));
+            host.journal = std::make_unique<BatchJournal>(req.journal);
+        } catch (const std::exception& e) {
+            err << "tessarine batch: " << e.what() << '\n';
+            return 2;
+        }
+    }
     const BatchResult r = RunBatch(run.files, run.job, run.watermark, host);
     if (::isatty(STDOUT_FILENO))
         out << "\r\033[K";
-    out << r.written << " of " << count << " photos written to " << dest;
-    if (r.skipped && r.skipped == count)
-        out << "; all " << count << " were there already and were left as they were";
+    out << r.written << " of " << r.photos << " photos written to " << dest;
+    if (run.job.shardCount > 1)
+        out << " (part " << run.job.shardIndex << " of 0.." << run.job.shardCount - 1 << ')';
+    if (r.skipped && r.skipped == r.photos)
+        out << "; all " << r.photos << " were there already and were left as they were";
     else if (r.skipped)
         out << "; " << r.skipped << " were there already and were left as they were";
     out << '\n';
     out.flush();
     for (const QString& e : host.errors)
         err << e << '\n';
+    if (!host.journalError.isEmpty())
+        err << "tessarine batch: the journal was not written whole: " << host.journalError << '\n';
     for (const BatchFailure& f : r.failures)
         err << "failed: " << f.path << ": " << f.reason << '\n';
     err.flush();
     if (!host.errors.isEmpty())
         return 2;
-    return r.failures.empty() ? 0 : 1;
+    return r.failures.empty() && host.journalError.isEmpty() ? 0 : 1;
 }
 
 int RunBatchCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
@@ -235,6 +337,16 @@ int RunBatchCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         {"rename", "Rename template (turns renaming on).", "TEMPLATE"},
         {"keep-exif", "Keep the EXIF data: yes or no.", "yes|no"},
         {"jobs", "Photos processed at once (default: one per core).", "N"},
+        {"files-from",
+         "The photos to do, one path a line (absolute, or relative to --source), in this order, "
+         "instead of scanning the source folder; - reads standard input.",
+         "FILE"},
+        {"shard", "Do part K of N (0 <= K < N) of the list; the N parts together are one run.",
+         "K/N"},
+        {"journal",
+         "Append one JSON line for every photo as it ends; with --resume, photos the journal "
+         "says are done (and whose outputs hold what it recorded) are left out.",
+         "FILE"},
     });
     if (const int status = ParseSubcommand(p, QStringLiteral("batch"), args, out, err); status >= 0)
         return status;
@@ -268,6 +380,19 @@ int RunBatchCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         req.jobs = p.value(QStringLiteral("jobs")).toInt(&ok);
         if (!ok || req.jobs < 1 || req.jobs > 64) {
             err << "tessarine batch: --jobs takes a number from 1 to 64\n";
+            return 2;
+        }
+    }
+    req.filesFrom = p.value(QStringLiteral("files-from"));
+    req.journal = p.value(QStringLiteral("journal"));
+    if (p.isSet(QStringLiteral("shard"))) {
+        const QStringList parts = p.value(QStringLiteral("shard")).split(u'/');
+        bool okK = false, okN = false;
+        req.shardIndex = parts.size() == 2 ? parts[0].toInt(&okK) : -1;
+        req.shardCount = parts.size() == 2 ? parts[1].toInt(&okN) : 0;
+        if (!okK || !okN || req.shardCount < 1 || req.shardIndex < 0 ||
+            req.shardIndex >= req.shardCount) {
+            err << "tessarine batch: --shard takes K/N with 0 <= K < N\n";
             return 2;
         }
     }

@@ -21,6 +21,7 @@ const char* const kUsage =
     "  info FILE...   print the attributes (file, image, EXIF, IPTC) of each photo\n"
     "  batch ...      watermark every photo of a folder ('tessarine batch --help')\n"
     "  csv ...        the attributes of many photos as one CSV file ('tessarine csv --help')\n"
+    "  journal ...    what the journals of batches say ('tessarine journal --help')\n"
     "  --help         show this help\n"
     "  --version      show the version\n";
 
@@ -48,8 +49,9 @@ int ParseSubcommand(QCommandLineParser& parser, const QString& command, const QS
 bool IsSubcommand(int argc, char** argv) {
     const QString cmd = CommandOf(argc, argv);
     return cmd == QLatin1String("info") || cmd == QLatin1String("batch") ||
-           cmd == QLatin1String("csv") || cmd == QLatin1String("--help") ||
-           cmd == QLatin1String("-h") || cmd == QLatin1String("--version");
+           cmd == QLatin1String("csv") || cmd == QLatin1String("journal") ||
+           cmd == QLatin1String("--help") || cmd == QLatin1String("-h") ||
+           cmd == QLatin1String("--version");
 }
 
 int Run(int argc, char** argv) {
@@ -77,6 +79,8 @@ int Run(int argc, char** argv) {
         return RunBatchCommand(args, out, err);
     if (cmd == QLatin1String("csv"))
         return RunCsvCommand(args, out, err);
+    if (cmd == QLatin1String("journal"))
+        return RunJournalCommand(args, out, err);
     if (cmd.startsWith(u'/')) {
         args.prepend(cmd);
         BatchRequest req = ParseSwitches(args);

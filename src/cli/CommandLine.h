@@ -28,6 +28,9 @@ struct BatchRequest {
     int quality = 0;   // 0: as saved
     int keepExif = -1; // −1: as saved, 0 no, 1 yes
     int jobs = 0;      // photos at once; 0: one per core
+    QString filesFrom; // "--files-from": a list of photos ("-": standard input) instead of a scan
+    int shardIndex = 0, shardCount = 1; // "--shard K/N"
+    QString journal;                    // "--journal FILE"
     bool recursive = false, resume = false, processOnly = false;
     bool hidden = false, noFlash = false; // "/h", "/noflash"
     bool switches = false;                // any switch was given
@@ -35,6 +38,8 @@ struct BatchRequest {
 };
 
 int RunBatchCommand(const QStringList& args, QTextStream& out, QTextStream& err);
+// `journal FILE... [--list FILE] [--merged OUT]`: what the journals of runs say.
+int RunJournalCommand(const QStringList& args, QTextStream& out, QTextStream& err);
 // Parses a subcommand's arguments (the program name and the command are added in front).
 // Returns −1 to go on, or the exit status when the parse failed (2) or help was shown (0).
 int ParseSubcommand(QCommandLineParser& parser, const QString& command, const QStringList& args,

@@ -11,7 +11,9 @@
 #include "output/RenderImage.h"
 #include "output/WriteOutput.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -23,6 +25,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <tuple>
 
 namespace tess {
 
@@ -41,6 +44,17 @@ QImage Flatten(const QImage& img) {
 
 DateTime PhotoDate(TImageFile& record) {
     return record.DateTaken(true);
+}
+
+PhotoOutcome Outcome(int position, const QString& source, const QString& output,
+                     PhotoOutcome::Status status, const QString& error = QString()) {
+    PhotoOutcome o;
+    o.position = position;
+    o.source = source;
+    o.output = output;
+    o.status = status;
+    o.error = error;
+    return o;
 }
 
 QString StatusText(const QString& name, const QString& target, int k, int count) {
@@ -252,12 +266,35 @@ private:
 
 } // namespace
 
+int ShardOf(const QString& key, int count) {
+    if (count <= 1)
+        return 0;
+    quint32 h = 2166136261u; // FNV-1a: the same in every process and on every machine
+    for (const char c : key.toUtf8()) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 16777619u;
+    }
+    return static_cast<int>(h % static_cast<quint32>(count));
+}
+
+std::pair<qint64, QByteArray> FileDigest(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {-1, {}};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&f))
+        return {-1, {}};
+    return {f.size(), hash.result().toHex()};
+}
+
 BatchResult RunBatch(TImageFiles& files, const BatchJob& job, const VectorView& watermark,
                      BatchHost& host) {
     BatchResult result;
     int answer = job.resume ? caNoToAll : job.startAnswer;
     const int count = files.Count();
+    const int first = std::max(0, job.startIndex);
     const int workers = job.destFolder.isEmpty() ? 1 : std::clamp(job.jobs, 1, 64);
+    const int shards = std::max(1, job.shardCount);
     // The outputs this run has named so far (written, in progress or left alone): a later
     // photo of the run that would take one of them meets the collision rules as with a file
     // on disk, and renamed outputs avoid them.
@@ -266,20 +303,62 @@ BatchResult RunBatch(TImageFiles& files, const BatchJob& job, const VectorView& 
     const PathTaken exists = [&](const QString& path) {
         return claimed.contains(path) || QFileInfo::exists(path);
     };
+    // Every output is named first, from the whole list, so that every part of a sharded run
+    // names it alike.
+    std::vector<QString> targets(static_cast<size_t>(std::max(count, 0)));
+    std::vector<QString> namingErrors(targets.size());
+    std::vector<char> mine(targets.size(), 0);
+    int own = 0;
+    for (int k = first; k < count; ++k) {
+        TImageFile* record = files.Items(k);
+        if (!record)
+            continue;
+        QString key = QDir(job.treeFolder).relativeFilePath(record->FullPath());
+        if (!job.destFolder.isEmpty()) {
+            try {
+                targets[k] = OutputPathFor(*record, k, job, claimedByRun);
+                claimed.insert(targets[k]);
+                key = QDir(job.destFolder).relativeFilePath(targets[k]);
+            } catch (const std::exception& e) {
+                namingErrors[k] = QString::fromUtf8(e.what());
+            }
+        }
+        mine[k] = ShardOf(key, shards) == job.shardIndex;
+        own += mine[k];
+    }
+    claimed.clear(); // claimed again below, as the photos come up
+    result.photos = own;
     // Finished photos report here, in any order; the list is put in order at the end.
     std::mutex doneMutex;
     std::condition_variable photoDone;
     std::vector<std::pair<int, BatchFailure>> failures;
     std::vector<int> finished;
-    std::vector<char> completed(static_cast<size_t>(std::max(count, 0)), 0);
+    std::vector<char> completed(targets.size(), 0);
     // The photo whose write of a target is the latest one given to the workers: a later photo
     // writing the same target waits for it, so writes to one file happen in list order.
     QHash<QString, int> lastWriter;
+    // The output's size and hash, when asked for, are taken before the lock.
+    const auto measured = [&](PhotoOutcome outcome) {
+        if (job.hashOutputs && !outcome.output.isEmpty() &&
+            outcome.status != PhotoOutcome::Status::Failed)
+            std::tie(outcome.size, outcome.sha256) = FileDigest(outcome.output);
+        return outcome;
+    };
+    const auto report = [&](const PhotoOutcome& outcome) { // with doneMutex held
+        host.PhotoEnded(outcome);
+    };
+    const auto fail = [&](int k, const QString& source, const QString& output,
+                          const QString& error) {
+        std::lock_guard lock(doneMutex);
+        failures.push_back({k, {source, error}});
+        report(Outcome(k, source, output, PhotoOutcome::Status::Failed, error));
+    };
     std::unique_ptr<WorkerPool> pool;
     if (workers > 1)
         pool = std::make_unique<WorkerPool>(workers);
 
-    for (int k = std::max(0, job.startIndex); k < count; ++k) {
+    int done = 0; // photos of this part that came up
+    for (int k = first; k < count; ++k) {
         if (host.StopRequested()) {
             result.stopped = true;
             break;
@@ -287,16 +366,20 @@ BatchResult RunBatch(TImageFiles& files, const BatchJob& job, const VectorView& 
         TImageFile* record = files.Items(k);
         if (!record)
             continue;
+        QString target = targets[k];
+        if (!mine[k]) {
+            claimed.insert(target); // another part writes it
+            continue;
+        }
+        ++done;
+        const int position = shards > 1 ? done : k + 1;
+        const int total = shards > 1 ? own : count;
         const QString name = QFileInfo(record->FullPath()).fileName();
-        QString target;
+        if (!namingErrors[k].isEmpty()) {
+            fail(k, record->FullPath(), QString(), namingErrors[k]);
+            continue;
+        }
         if (!job.destFolder.isEmpty()) {
-            try {
-                target = OutputPathFor(*record, k, job, claimedByRun);
-            } catch (const std::exception& e) {
-                std::lock_guard lock(doneMutex); // workers add their failures meanwhile
-                failures.push_back({k, {record->FullPath(), QString::fromUtf8(e.what())}});
-                continue;
-            }
             const QString folder = QFileInfo(target).absolutePath();
             if (!QDir().mkpath(folder)) {
                 host.RunError(
@@ -306,9 +389,21 @@ BatchResult RunBatch(TImageFiles& files, const BatchJob& job, const VectorView& 
             }
         }
         host.Progress(
-            k + 1, count,
-            StatusText(name, target.isEmpty() ? QStringLiteral("AVI") : target, k + 1, count));
-        if (!target.isEmpty() && exists(target)) {
+            position, total,
+            StatusText(name, target.isEmpty() ? QStringLiteral("AVI") : target, position, total));
+        const ResumeState resume = job.resume && !target.isEmpty()
+                                       ? host.Resume(record->FullPath(), target)
+                                       : ResumeState::Unknown;
+        if (resume == ResumeState::Done) {
+            claimed.insert(target);
+            ++result.skipped;
+            const PhotoOutcome outcome =
+                measured(Outcome(k, record->FullPath(), target, PhotoOutcome::Status::Skipped));
+            std::lock_guard lock(doneMutex);
+            report(outcome);
+            continue;
+        }
+        if (!target.isEmpty() && exists(target) && resume != ResumeState::Redo) {
             claimed.insert(target); // skipped or not, the name belongs to this photo now
             if (answer != caRename && answer != caNoToAll && answer != caYesToAll)
                 answer = host.AskReplace(QFileInfo(target).fileName());
@@ -318,11 +413,22 @@ BatchResult RunBatch(TImageFiles& files, const BatchJob& job, const VectorView& 
             }
             if (answer == caNo || answer == caNoToAll) {
                 ++result.skipped;
+                // Left alone: what it holds is reported once any write to it has ended.
+                if (const auto earlier = lastWriter.constFind(target);
+                    earlier != lastWriter.cend()) {
+                    const size_t j = static_cast<size_t>(*earlier);
+                    std::unique_lock lock(doneMutex);
+                    photoDone.wait(lock, [&] { return completed[j] != 0; });
+                }
+                const PhotoOutcome outcome =
+                    measured(Outcome(k, record->FullPath(), target, PhotoOutcome::Status::Skipped));
+                std::lock_guard lock(doneMutex);
+                report(outcome);
                 continue;
             }
             if (answer == caRename) {
                 target = NumberedFreeName(target, exists);
-                host.Progress(k + 1, count, StatusText(name, target, k + 1, count));
+                host.Progress(position, total, StatusText(name, target, position, total));
             }
         }
         // A source photo is never written over unless that was asked for: the check compares
@@ -330,10 +436,8 @@ BatchResult RunBatch(TImageFiles& files, const BatchJob& job, const VectorView& 
         if (!target.isEmpty() && job.startAnswer != caYes && QFileInfo(target).exists() &&
             QFileInfo(target).canonicalFilePath() ==
                 QFileInfo(record->FullPath()).canonicalFilePath()) {
-            std::lock_guard lock(doneMutex);
-            failures.push_back({k,
-                                {record->FullPath(),
-                                 QStringLiteral("the output would replace the photo itself")}});
+            fail(k, record->FullPath(), target,
+                 QStringLiteral("the output would replace the photo itself"));
             continue;
         }
         claimed.insert(target);
@@ -348,6 +452,8 @@ BatchResult RunBatch(TImageFiles& files, const BatchJob& job, const VectorView& 
         record->SaveCropWindow = job.saveCropWindows;
         auto work = [&, k, record, target] {
             QString error;
+            QElapsedTimer clock;
+            clock.start();
             try {
                 SaveImagePages(*record, target, job, watermark);
             } catch (const std::exception& e) {
@@ -358,12 +464,20 @@ BatchResult RunBatch(TImageFiles& files, const BatchJob& job, const VectorView& 
             const QString path = record->FullPath();
             if (error.isEmpty())
                 files.SetItem(k, nullptr); // release the finished record (its own slot)
+            PhotoOutcome outcome = Outcome(k, path, target, PhotoOutcome::Status::Written);
+            outcome.seconds = clock.nsecsElapsed() / 1e9;
+            if (!error.isEmpty()) {
+                outcome.status = PhotoOutcome::Status::Failed;
+                outcome.error = error;
+            }
+            outcome = measured(std::move(outcome));
             {
                 std::lock_guard lock(doneMutex);
                 if (error.isEmpty())
                     finished.push_back(k);
                 else
                     failures.push_back({k, {path, error}});
+                report(outcome);
                 completed[static_cast<size_t>(k)] = 1;
             }
             photoDone.notify_all();

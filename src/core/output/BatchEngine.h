@@ -26,6 +26,26 @@ enum CollisionAnswer : int {
     caYesToAll = 10,
 };
 
+// How one photo of a run ended.
+struct PhotoOutcome {
+    enum class Status { Written, Skipped, Failed };
+    int position = 0; // in the whole list
+    QString source;
+    QString output; // empty when no output was named
+    Status status = Status::Failed;
+    QString error;
+    qint64 size = -1;   // of the output file, when the job hashes outputs
+    QByteArray sha256;  // hex, likewise
+    double seconds = 0; // rendering and writing
+};
+
+// Whether a resumed run counts a photo as done already (a journal knows).
+enum class ResumeState {
+    Unknown, // the collision rules decide
+    Done,    // left out
+    Redo,    // done again, replacing what its output holds
+};
+
 // What a run asks of the window or the command line.
 class BatchHost {
 public:
@@ -38,6 +58,13 @@ public:
     virtual bool StopRequested() = 0;
     // A message that ends the run (the destination folder cannot be created).
     virtual void RunError(const QString& message) = 0;
+    // Each photo as it ends (written, left alone or failed); called one at a time, from the
+    // thread that finished the photo.
+    virtual void PhotoEnded(const PhotoOutcome&) {}
+    // A resumed run asks this before a photo's output meets the collision rules.
+    virtual ResumeState Resume(const QString& source, const QString& output) {
+        return ResumeState::Unknown;
+    }
 };
 
 struct BatchFailure {
@@ -46,6 +73,7 @@ struct BatchFailure {
 };
 
 struct BatchResult {
+    int photos = 0;        // the photos this run had to do (its part, from the start index)
     bool workDone = false; // at least one photo was finished
     int written = 0;
     int skipped = 0;      // left alone by the collision answer
@@ -70,6 +98,13 @@ struct BatchJob {
     // questions, numbering, progress and the failure list stay in one coordinator, so the
     // files written are the same whatever the number. An AVI run always uses one.
     int jobs = 1;
+    // This process does part `shardIndex` of `shardCount` of the list: names, numbers and the
+    // collision rules come from the whole list, and photos that name the same output always
+    // fall into the same part, so the parts together are exactly one run.
+    int shardIndex = 0;
+    int shardCount = 1;
+    // Each output written or left alone is measured (size, SHA-256) for PhotoEnded.
+    bool hashOutputs = false;
     // An AVI run: each page is handed here the given number of times instead of being written.
     std::function<void(const QImage& frame, int repeat)> aviFrame;
 };
@@ -83,6 +118,13 @@ QString RealTypeExtension(FileType type);
 // run); files on disk play no part here: they are collisions for the run to answer.
 QString OutputPathFor(const TImageFile& record, int position, const BatchJob& job,
                       const std::function<bool(const QString&)>& taken = {});
+
+// The part (0 .. count − 1) a photo belongs to, by its output name relative to the destination
+// (or its own path when it names no output): the same in every process.
+int ShardOf(const QString& key, int count);
+
+// The size and SHA-256 (hex) of a file; size −1 when it cannot be read.
+std::pair<qint64, QByteArray> FileDigest(const QString& path);
 
 // Renders and writes every page of one photo (to `target`, or to the AVI sink when empty).
 void SaveImagePages(TImageFile& record, const QString& target, const BatchJob& job,
