@@ -19,6 +19,8 @@ PACKAGES=(
   fonts-liberation2 fontconfig shared-mime-info
   # independent readers used by the tests to check our output
   libimage-exiftool-perl imagemagick libtiff-tools libjpeg-turbo-progs poppler-utils ffmpeg
+  # sharded batches: GNU parallel runs the parts, YAML checks the Kubernetes manifest
+  parallel python3-yaml
   # an FTP server on loopback for the FTP tests
   python3-pyftpdlib
   # the other tools the batch benchmark measures against
