@@ -7,7 +7,7 @@
 # lists them and fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-all_targets=(wmk ftplisting lan datafile params pixels updatetext rename templates)
+all_targets=(wmk ftplisting lan datafile params pixels updatetext rename templates heif webp raw)
 seconds=${1:-60}
 shift || true
 targets=("$@")

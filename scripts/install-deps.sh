@@ -11,6 +11,8 @@ PACKAGES=(
   # image codecs, metadata and colour
   libexiv2-dev libjpeg62-turbo-dev libpng-dev libtiff-dev libgif-dev
   libopenjp2-7-dev liblcms2-dev zlib1g-dev libimagequant-dev
+  # photos from phones and cameras, and web formats: HEIF/AVIF, WebP, camera RAW
+  libheif-dev libwebp-dev libraw-dev
   # network and video
   libcurl4-openssl-dev libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   # tests and benchmarks
@@ -19,6 +21,7 @@ PACKAGES=(
   fonts-liberation2 fontconfig shared-mime-info
   # independent readers used by the tests to check our output
   libimage-exiftool-perl imagemagick libtiff-tools libjpeg-turbo-progs poppler-utils ffmpeg
+  webp libheif-examples
   # sharded batches: GNU parallel runs the parts, YAML checks the Kubernetes manifest
   parallel python3-yaml
   # an FTP server on loopback for the FTP tests

@@ -2,6 +2,7 @@
 #include "MainForm.h"
 #include "ftp/FtpListing.h"
 #include "ftp/FtpSession.h"
+#include "imaging/PhotoTypes.h"
 #include "lang/LangText.h"
 #include "lang/MsgDlg.h"
 #include "output/BatchEngine.h"
@@ -35,11 +36,9 @@ constexpr int kPathRole = Qt::UserRole;       // local pane: the full path; remo
 constexpr int kFolderRole = Qt::UserRole + 1; // the entry is a folder
 constexpr int kSortRole = Qt::UserRole + 2;   // per column: the value sorted by
 
-// Extensions of the image formats the program writes, shown when not all files are.
+// Extensions of the photo types the program reads, shown when not all files are.
 const QStringList& ImageExtensions() {
-    static const QStringList list{"jpg", "jpeg", "jpe", "tif", "tiff", "bmp", "rle",
-                                  "dib", "gif",  "png", "jp2", "j2k",  "jpc", "j2c"};
-    return list;
+    return PhotoExtensions();
 }
 
 QString JoinRemote(const QString& folder, const QString& name) {

@@ -55,11 +55,17 @@ bool IsPrintAction(const QString& action) {
 struct SaveFormat {
     const char* description; // a language key when it starts with "str"
     const char* patterns;
+    OutputFormat page; // the output dialog's page of the format
 };
 constexpr SaveFormat kSaveFormats[] = {
-    {"JPEG Bitmap", "*.jpg;*.jpeg;*.jpe"},  {"TIFF Bitmap", "*.tif;*.tiff"},
-    {"strBitmap", "*.bmp;*.rle;*.dib"},     {"CompuServe Bitmap", "*.gif"},
-    {"Portable Network Graphics", "*.png"}, {"JPEG2000", "*.jp2;*.j2k;*.jpc;*.j2c"},
+    {"JPEG Bitmap", "*.jpg;*.jpeg;*.jpe", OutputFormat::Jpeg},
+    {"TIFF Bitmap", "*.tif;*.tiff", OutputFormat::Tiff},
+    {"strBitmap", "*.bmp;*.rle;*.dib", OutputFormat::Bitmap},
+    {"CompuServe Bitmap", "*.gif", OutputFormat::Gif},
+    {"Portable Network Graphics", "*.png", OutputFormat::Png},
+    {"JPEG2000", "*.jp2;*.j2k;*.jpc;*.j2c", OutputFormat::Jpeg2000},
+    {"WebP", "*.webp", OutputFormat::WebP},
+    {"AVIF", "*.avif", OutputFormat::Avif},
 };
 
 QStringList SaveFilters() {
@@ -500,7 +506,7 @@ void TFrmWatermarker::SaveCurrentImage() {
     connect(&dlg, &QFileDialog::filterSelected, &dlg, [&, page, filters](const QString& filter) {
         filterIndex = std::max(0, static_cast<int>(filters.indexOf(filter)));
         dlg.setDefaultSuffix(FilterExtension(filter));
-        page->ShowFormatPage(filterIndex);
+        page->ShowFormatPage(static_cast<int>(kSaveFormats[filterIndex].page));
         page->PlaceBelow(dlg.frameGeometry());
     });
     connect(&dlg, &QFileDialog::directoryEntered, &dlg,
@@ -509,7 +515,7 @@ void TFrmWatermarker::SaveCurrentImage() {
     proposeName(folder);
     // The format page of the chosen type sits below the save dialog.
     QTimer::singleShot(100, &dlg, [&, page] {
-        page->ShowFormatPage(filterIndex);
+        page->ShowFormatPage(static_cast<int>(kSaveFormats[filterIndex].page));
         page->PlaceBelow(dlg.frameGeometry());
     });
     // The page belongs to the save dialog while it is open, so that it takes input beside it.

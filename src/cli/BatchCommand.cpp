@@ -120,14 +120,17 @@ bool Writable(const QString& folder) {
     return probe.open();
 }
 
+// The output format of a --format name, −1 when unknown (AVI is made from the window only).
 int FormatIndex(const QString& name) {
-    static const QStringList kNames = {"jpeg", "tiff", "bmp", "gif", "png", "jp2", "asis"};
-    QString n = name.toLower();
-    if (n == u"jpg")
-        n = QStringLiteral("jpeg");
-    if (n == u"tif")
-        n = QStringLiteral("tiff");
-    return static_cast<int>(kNames.indexOf(n));
+    static const std::pair<const char*, OutputFormat> kNames[] = {
+        {"jpeg", OutputFormat::Jpeg}, {"jpg", OutputFormat::Jpeg},     {"tiff", OutputFormat::Tiff},
+        {"tif", OutputFormat::Tiff},  {"bmp", OutputFormat::Bitmap},   {"gif", OutputFormat::Gif},
+        {"png", OutputFormat::Png},   {"jp2", OutputFormat::Jpeg2000}, {"asis", OutputFormat::AsIs},
+        {"webp", OutputFormat::WebP}, {"avif", OutputFormat::Avif}};
+    for (const auto& [n, format] : kNames)
+        if (name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
+            return static_cast<int>(format);
+    return -1;
 }
 
 } // namespace
@@ -188,8 +191,11 @@ int PrepareUnattended(const BatchRequest& req, QTextStream& err, PreparedRun& ru
         }
         st.output.format = static_cast<OutputFormat>(f);
     }
-    if (req.quality > 0)
-        st.output.writer.jpeg.quality = std::clamp(req.quality, 1, 100);
+    if (req.quality > 0) {
+        const int q = std::clamp(req.quality, 1, 100);
+        st.output.writer.jpeg.quality = st.output.writer.webp.quality =
+            st.output.writer.avif.quality = q;
+    }
     if (!req.rename.isEmpty()) {
         st.output.rename.enabled = true;
         st.output.rename.tmpl = req.rename;
@@ -332,8 +338,8 @@ int RunBatchCommand(const QStringList& args, QTextStream& out, QTextStream& err)
          "Resampling filter: None, Triangle, Hermite, Bell, BSpline, Lanczos3, "
          "Mitchell, Nearest, Linear, FastLinear, Bilinear, Bicubic.",
          "NAME"},
-        {"format", "Output format: jpeg, tiff, bmp, gif, png, jp2 or asis.", "NAME"},
-        {"quality", "JPEG quality 1..100.", "N"},
+        {"format", "Output format: jpeg, tiff, bmp, gif, png, jp2, webp, avif or asis.", "NAME"},
+        {"quality", "Quality 1..100 of JPEG, WebP and AVIF outputs.", "N"},
         {"rename", "Rename template (turns renaming on).", "TEMPLATE"},
         {"keep-exif", "Keep the EXIF data: yes or no.", "yes|no"},
         {"jobs", "Photos processed at once (default: one per core).", "N"},

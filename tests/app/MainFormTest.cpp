@@ -883,6 +883,18 @@ TEST_F(MainWindowTest, aDamagedSettingsFileIsSetAsideAndTheWindowStartsFromDefau
 
 namespace {
 
+// Phone photos (HEIF) are listed, and the first one becomes the working photo, upright.
+TEST_F(MainWindowTest, listsAndShowsPhonePhotos) {
+    auto w = Make();
+    w->SelectFolder(test::PhotosDir() + QStringLiteral("/heic/mobile"));
+    ASSERT_EQ(w->ImageFiles().Count(), 3);
+    ASSERT_NE(w->CurrentImage(), nullptr);
+    EXPECT_TRUE(w->hasWorkingPhoto);
+    const ImageParams& p = w->CurrentImage()->Params();
+    EXPECT_EQ(p.fileType, FileType::Heif);
+    EXPECT_LT(p.width, p.height); // the first, a Nokia photo, is upright portrait
+}
+
 TEST_F(MainWindowTest, switchingFolderTurnsRecursionOffAndListsThatFolderOnly) {
     QTemporaryDir tree;
     for (const char* name : {"top.jpg", "sub/inner.jpg", "other/else.jpg"}) {

@@ -82,6 +82,12 @@ void ExpectSame(const OutputSettings& a, const OutputSettings& b) {
     EXPECT_EQ(x.png.background.rgb(), y.png.background.rgb());
     EXPECT_DOUBLE_EQ(x.jp2.rate, y.jp2.rate);
     EXPECT_EQ(x.jp2.colorSpace, y.jp2.colorSpace);
+    EXPECT_EQ(x.webp.quality, y.webp.quality);
+    EXPECT_EQ(x.webp.lossless, y.webp.lossless);
+    EXPECT_EQ(x.webp.method, y.webp.method);
+    EXPECT_EQ(x.avif.quality, y.avif.quality);
+    EXPECT_EQ(x.avif.lossless, y.avif.lossless);
+    EXPECT_EQ(x.avif.speed, y.avif.speed);
     EXPECT_EQ(x.dpi, y.dpi);
     EXPECT_EQ(x.keepExif, y.keepExif);
     EXPECT_EQ(x.keepIptc, y.keepIptc);
@@ -188,10 +194,10 @@ TEST_F(TheOutputOptionsDialog, offersTheRangesAndItemsTheWriterSettingsStandFor)
         EXPECT_EQ(combo->currentIndex(), c.index);
     }
     auto* pages = Get<QTabWidget>(*dlg, "pcFormat");
-    ASSERT_EQ(pages->count(), 8);
-    const char* pageNames[8] = {"tsJPEG", "tsTIFF",     "tsBitmap", "tsGIF",
-                                "tsPNG",  "tsJPEG2000", "tsAsIs",   "tsAVI"};
-    for (int i = 0; i < 8; ++i)
+    ASSERT_EQ(pages->count(), 10);
+    const char* pageNames[10] = {"tsJPEG",     "tsTIFF", "tsBitmap", "tsGIF",  "tsPNG",
+                                 "tsJPEG2000", "tsAsIs", "tsAVI",    "tsWebP", "tsAVIF"};
+    for (int i = 0; i < 10; ++i)
         EXPECT_EQ(pages->widget(i)->objectName(), QString::fromLatin1(pageNames[i]));
 }
 
@@ -205,6 +211,8 @@ TEST_F(TheOutputOptionsDialog, givesBackTheSettingsItWasGiven) {
     w.gif = {4, true};
     w.png = {8, 3, PngFilter::Paeth, true, QColor(10, 20, 200)};
     w.jp2 = {0.4, Jp2ColorSpace::YCbCr};
+    w.webp = {55, true, 6};
+    w.avif = {35, true, 9};
     w.keepExif = false; // kept although the PNG page disables its box
     w.keepIptc = false;
     w.appTitle = QStringLiteral("Some Title");
@@ -358,6 +366,8 @@ TEST_F(TheOutputOptionsDialog, enablesEachControlByTheOthers) {
          {{"cbKeepEXIF", true}, {"cbRename", true}}},
         {"the TIFF page", [](QWidget& d) { Page(d, OutputFormat::Tiff); }, {{"cbKeepEXIF", true}}},
         {"the PNG page", [](QWidget& d) { Page(d, OutputFormat::Png); }, {{"cbKeepEXIF", false}}},
+        {"the WebP page", [](QWidget& d) { Page(d, OutputFormat::WebP); }, {{"cbKeepEXIF", true}}},
+        {"the AVIF page", [](QWidget& d) { Page(d, OutputFormat::Avif); }, {{"cbKeepEXIF", true}}},
         {"the As-is page",
          [](QWidget& d) { Page(d, OutputFormat::AsIs); },
          {{"cbKeepEXIF", false}, {"cbRename", true}}},

@@ -63,8 +63,11 @@ protected:
 
 TEST_F(FolderScanTest, theFilterComparesExtensionsWithoutCaseAndNeverListsNamesWithoutOne) {
     const QList<FileFilterItem> items = FileFilterItems();
-    ASSERT_EQ(items.size(), 7);
+    ASSERT_EQ(items.size(), 11);
     EXPECT_EQ(items[1].text, QStringLiteral("JPEG files (*.jpg;*.jpeg;*.jpe)"));
+    EXPECT_EQ(items[7].text, QStringLiteral("HEIF files (*.heic;*.heif;*.hif)"));
+    EXPECT_EQ(items[9].text, QStringLiteral("WebP files (*.webp)"));
+    EXPECT_TRUE(items[10].text.contains(QStringLiteral("*.cr3;*.nef")));
     EXPECT_TRUE(items[0].text.startsWith(QStringLiteral("All image files (*.jpg;")));
     ScanRecorder host;
     // The extension test is a substring test on the filter's text: ".jp" passes it.

@@ -194,4 +194,46 @@ TEST(TheBatchCommand, tellsOnceAboutADamagedSettingsFile) {
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("three/a.jpg"))));
 }
 
+// Every phone photo in HEIF is stamped and written in every output format, at the size asked
+// for and upright; "as is" writes them as JPEG (nothing writes HEIF).
+TEST(TheBatchCommand, writesPhonePhotosInEveryFormat) {
+    QTemporaryDir home, dest;
+    const QString source = test::PhotosDir() + QStringLiteral("/heic");
+    QStringList photos;
+    QDirIterator in(source, QDir::Files, QDirIterator::Subdirectories);
+    while (in.hasNext())
+        photos << QDir(source).relativeFilePath(in.next());
+    ASSERT_FALSE(photos.isEmpty());
+    const std::pair<const char*, const char*> formats[] = {
+        {"jpeg", "jpg"}, {"tiff", "tif"},  {"bmp", "bmp"},   {"gif", "gif"}, {"png", "png"},
+        {"jp2", "jp2"},  {"webp", "webp"}, {"avif", "avif"}, {"asis", "jpg"}};
+    for (const auto& [format, ext] : formats) {
+        SCOPED_TRACE(format);
+        const QString out = dest.filePath(QString::fromLatin1(format));
+        const auto r = RunProcess(test::TessarineProgram(),
+                                  {"batch", "--source", source, "--dest", out, "--watermark",
+                                   test::SampleWatermark(), "--recursive", "--size", "400x400",
+                                   "--format", format},
+                                  {"TESSARINE_HOME=" + home.path()});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        for (const QString& photo : photos) {
+            const QString written = out + u'/' + photo.section(u'.', 0, -2) + u'.' + ext;
+            ASSERT_TRUE(QFile::exists(written)) << written.toStdString();
+            // ImageMagick reads what we wrote: the long side is the one asked for.
+            const auto size = RunProcess(
+                QStringLiteral("identify"),
+                {QStringLiteral("-format"), QStringLiteral("%w %h\\n"), written + "[0]"});
+            const QStringList wh = QString::fromUtf8(size.out).trimmed().split(u' ');
+            ASSERT_EQ(wh.size(), 2) << size.err.toStdString();
+            EXPECT_EQ(std::max(wh[0].toInt(), wh[1].toInt()), 400) << written.toStdString();
+        }
+    }
+    // Portrait phone photos stay portrait.
+    const auto portrait =
+        RunProcess(QStringLiteral("identify"),
+                   {QStringLiteral("-format"), QStringLiteral("%w %h"),
+                    dest.filePath(QStringLiteral("jpeg/mobile/iphone_13_pro_max.jpg"))});
+    EXPECT_EQ(QString::fromUtf8(portrait.out), QStringLiteral("300 400"));
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -119,6 +120,42 @@ TEST(TheInfoCommand, agreesWithExiftoolAndImageMagickOnEveryCameraPhoto) {
         const QJsonValue orient = theirs[QStringLiteral("Orientation")];
         EXPECT_EQ(ours[QStringLiteral("Orientation")],
                   OrientationText(orient.isUndefined() ? 0 : orient.toInt()));
+    }
+}
+
+// Phone photos in HEIF: make, model, date taken and the upright pixel size as exiftool says
+// (its size turned by the container's Rotation).
+TEST(TheInfoCommand, agreesWithExiftoolOnEveryPhonePhoto) {
+    ASSERT_TRUE(tess::test::HaveProgram(QStringLiteral("exiftool")));
+    QStringList paths;
+    QDirIterator it(tess::test::PhotosDir() + QStringLiteral("/heic"), QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        paths << it.next();
+    paths.sort();
+    ASSERT_FALSE(paths.isEmpty());
+    const auto exif = RunProcess(QStringLiteral("exiftool"),
+                                 QStringList{"-j", "-n", "-Make", "-Model", "-DateTimeOriginal",
+                                             "-ImageWidth", "-ImageHeight", "-Rotation"} +
+                                     paths);
+    const QJsonArray records = QJsonDocument::fromJson(exif.out).array();
+    ASSERT_EQ(records.size(), paths.size());
+    for (int i = 0; i < paths.size(); ++i) {
+        SCOPED_TRACE(paths[i].toStdString());
+        const auto info = RunProcess(test::TessarineProgram(), {QStringLiteral("info"), paths[i]});
+        ASSERT_EQ(info.exitCode, 0) << info.err.toStdString();
+        const QMap<QString, QString> ours = ParseInfo(info.out);
+        const QJsonObject theirs = records[i].toObject();
+        EXPECT_EQ(ours[QStringLiteral("Make")], Str(theirs[QStringLiteral("Make")]));
+        EXPECT_EQ(ours[QStringLiteral("Model")], Str(theirs[QStringLiteral("Model")]));
+        EXPECT_EQ(ours[QStringLiteral("Date time picture taken")],
+                  Str(theirs[QStringLiteral("DateTimeOriginal")]));
+        const bool turned = theirs[QStringLiteral("Rotation")].toInt() % 180 == 90;
+        EXPECT_EQ(ours[QStringLiteral("Width")],
+                  QString::number(theirs[turned ? "ImageHeight" : "ImageWidth"].toInt()));
+        EXPECT_EQ(ours[QStringLiteral("Height")],
+                  QString::number(theirs[turned ? "ImageWidth" : "ImageHeight"].toInt()));
+        EXPECT_EQ(ours[QStringLiteral("Type")], QStringLiteral("HEIF image"));
     }
 }
 

@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <stdexcept>
+#include <tiffio.h>
+#include <vector>
 
 #include <exiv2/exiv2.hpp>
 
@@ -128,6 +130,74 @@ void ExpectEdgesNear(const QRectF& actual, const QRectF& expected, double tolera
     EXPECT_NEAR(actual.top(), expected.top(), tolerance);
     EXPECT_NEAR(actual.right(), expected.right(), tolerance);
     EXPECT_NEAR(actual.bottom(), expected.bottom(), tolerance);
+}
+
+void WriteTestDng(const QString& path, int width, int height, QRgb previewColour) {
+    TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "w");
+    if (!tif)
+        throw std::runtime_error("cannot create " + path.toStdString());
+    // The main directory: the preview, with the DNG tags; the sensor data in a sub-directory.
+    const uint8_t version[4] = {1, 4, 0, 0};
+    TIFFSetField(tif, TIFFTAG_SUBFILETYPE, FILETYPE_REDUCEDIMAGE);
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, height);
+    TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+    TIFFSetField(tif, TIFFTAG_MAKE, "Tessarine");
+    TIFFSetField(tif, TIFFTAG_MODEL, "Tessarine Test");
+    TIFFSetField(tif, TIFFTAG_DNGVERSION, version);
+    TIFFSetField(tif, TIFFTAG_UNIQUECAMERAMODEL, "Tessarine Test");
+    // The camera sees linear sRGB: its matrix is that of XYZ (D65) to linear sRGB.
+    const float xyzToCamera[9] = {3.2406f, -1.5372f, -0.4986f, -0.9689f, 1.8758f,
+                                  0.0415f, 0.0557f,  -0.2040f, 1.0570f};
+    TIFFSetField(tif, TIFFTAG_COLORMATRIX1, 9, xyzToCamera);
+    TIFFSetField(tif, TIFFTAG_CALIBRATIONILLUMINANT1, 21); // D65
+    const float neutral[3] = {1.0f, 1.0f, 1.0f};
+    TIFFSetField(tif, TIFFTAG_ASSHOTNEUTRAL, 3, neutral);
+    uint64_t subIfd = 0;
+    TIFFSetField(tif, TIFFTAG_SUBIFD, 1, &subIfd);
+    std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
+    for (int x = 0; x < width; ++x) {
+        row[3 * x] = static_cast<uint8_t>(qRed(previewColour));
+        row[3 * x + 1] = static_cast<uint8_t>(qGreen(previewColour));
+        row[3 * x + 2] = static_cast<uint8_t>(qBlue(previewColour));
+    }
+    for (int y = 0; y < height; ++y)
+        TIFFWriteScanline(tif, row.data(), static_cast<uint32_t>(y), 0);
+    TIFFWriteDirectory(tif);
+
+    TIFFSetField(tif, TIFFTAG_SUBFILETYPE, 0);
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 16);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, 32803); // CFA
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, height);
+    const uint16_t dim[2] = {2, 2};
+    TIFFSetField(tif, TIFFTAG_CFAREPEATPATTERNDIM, dim);
+    const uint8_t pattern[4] = {0, 1, 1, 2}; // R G / G B
+    TIFFSetField(tif, TIFFTAG_CFAPATTERN, 4, pattern);
+    const uint32_t white = 65535;
+    TIFFSetField(tif, TIFFTAG_WHITELEVEL, 1, &white);
+    std::vector<uint16_t> sensor(static_cast<size_t>(width));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int colour = (y % 2) * 2 + (x % 2) == 0 ? 0 : (y % 2 == 1 && x % 2 == 1) ? 2 : 1;
+            const bool red = x < width / 2;
+            // Red: much light on red sites, little elsewhere; grey: the same on all.
+            sensor[x] = static_cast<uint16_t>(red ? (colour == 0 ? 40000 : 3000) : 20000);
+        }
+        TIFFWriteScanline(tif, sensor.data(), static_cast<uint32_t>(y), 0);
+    }
+    TIFFWriteDirectory(tif);
+    TIFFClose(tif);
 }
 
 } // namespace tess::test

@@ -41,6 +41,12 @@ using KeyValues = std::vector<std::pair<std::string, std::string>>;
 void WritePhoto(const QString& path, int width, int height, const KeyValues& exif = {},
                 const KeyValues& iptc = {});
 
+// Writes a small camera RAW file in the DNG form: a Bayer (RGGB) sensor image of 16 bits in
+// which the left half of the photo is red and the right half neutral grey, and, in the main
+// directory, an uncompressed 8-bit preview of the same size filled with `previewColour`, so a
+// reader shows which of the two it took. Orientation 1, camera "Tessarine Test".
+void WriteTestDng(const QString& path, int width, int height, QRgb previewColour);
+
 struct ProcessResult {
     int exitCode = -1;
     QByteArray out;

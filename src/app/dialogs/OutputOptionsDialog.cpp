@@ -144,6 +144,10 @@ TfrmOutput::TfrmOutput(QWidget* parent) : QDialog(parent) {
     pcFormat_->addTab(BuildJpeg2000Page(), QStringLiteral("JPEG2000"));
     pcFormat_->addTab(Named(new QWidget, "tsAsIs"), tr("As is"));
     pcFormat_->addTab(BuildAviPage(), QStringLiteral("AVI"));
+    // Pages added later than the first eight come after them, so stored page numbers keep
+    // their meaning.
+    pcFormat_->addTab(BuildWebpPage(), QStringLiteral("WebP"));
+    pcFormat_->addTab(BuildAvifPage(), QStringLiteral("AVIF"));
     pnDPI_ = BuildDpiPanel();
     auto* convert = new QVBoxLayout(pnConvert_);
     convert->addWidget(pcFormat_);
@@ -260,6 +264,30 @@ QWidget* TfrmOutput::BuildJpeg2000Page() {
     AddRow(form, "Compression", seJ2kCompression_);
     excbJ2kColorSpace_ = Combo("excbJ2kColorSpace", {"GRAY", "RGB", "YCbCr"}, 1);
     AddRow(form, "Color space", excbJ2kColorSpace_);
+    return page;
+}
+
+QWidget* TfrmOutput::BuildWebpPage() {
+    auto* page = Named(new QWidget, "tsWebP");
+    auto* form = new QFormLayout(page);
+    seWebpQuality_ = Spin("seWebpQuality", 0, 100, 80);
+    AddRow(form, "Quality", seWebpQuality_);
+    cbWebpLossless_ = Check("cbWebpLossless", tr("Lossless"), false);
+    form->addRow(cbWebpLossless_);
+    seWebpMethod_ = Spin("seWebpMethod", 0, 6, 4);
+    AddRow(form, "Effort (0 fast .. 6 small)", seWebpMethod_);
+    return page;
+}
+
+QWidget* TfrmOutput::BuildAvifPage() {
+    auto* page = Named(new QWidget, "tsAVIF");
+    auto* form = new QFormLayout(page);
+    seAvifQuality_ = Spin("seAvifQuality", 0, 100, 60);
+    AddRow(form, "Quality", seAvifQuality_);
+    cbAvifLossless_ = Check("cbAvifLossless", tr("Lossless"), false);
+    form->addRow(cbAvifLossless_);
+    seAvifSpeed_ = Spin("seAvifSpeed", 0, 9, 6);
+    AddRow(form, "Speed (0 small .. 9 fast)", seAvifSpeed_);
     return page;
 }
 
@@ -396,7 +424,8 @@ RenameSettings TfrmOutput::RenameFromControls() const {
 
 OutputSettings TfrmOutput::Settings() const {
     OutputSettings s = kept_;
-    s.format = static_cast<OutputFormat>(std::clamp(pcFormat_->currentIndex(), 0, 7));
+    s.format =
+        static_cast<OutputFormat>(std::clamp(pcFormat_->currentIndex(), 0, kOutputFormatCount - 1));
 
     WriteSettings& w = s.writer;
     w.jpeg.quality = seJpgQuality_->value();
@@ -427,6 +456,12 @@ OutputSettings TfrmOutput::Settings() const {
 
     w.jp2.rate = seJ2kCompression_->value() / 100.0;
     w.jp2.colorSpace = static_cast<Jp2ColorSpace>(excbJ2kColorSpace_->currentIndex());
+    w.webp.quality = seWebpQuality_->value();
+    w.webp.lossless = cbWebpLossless_->isChecked();
+    w.webp.method = seWebpMethod_->value();
+    w.avif.quality = seAvifQuality_->value();
+    w.avif.lossless = cbAvifLossless_->isChecked();
+    w.avif.speed = seAvifSpeed_->value();
 
     s.aviInterval = seInterval_->value();
 
@@ -476,6 +511,12 @@ void TfrmOutput::SetSettings(const OutputSettings& s) {
 
     seJ2kCompression_->setValue(static_cast<int>(std::lround(w.jp2.rate * 100)));
     excbJ2kColorSpace_->setCurrentIndex(static_cast<int>(w.jp2.colorSpace));
+    seWebpQuality_->setValue(w.webp.quality);
+    cbWebpLossless_->setChecked(w.webp.lossless);
+    seWebpMethod_->setValue(w.webp.method);
+    seAvifQuality_->setValue(w.avif.quality);
+    cbAvifLossless_->setChecked(w.avif.lossless);
+    seAvifSpeed_->setValue(w.avif.speed);
 
     seInterval_->setValue(s.aviInterval);
 
@@ -528,7 +569,8 @@ void TfrmOutput::UpdateOutputControls() {
 
     const auto page = static_cast<OutputFormat>(pcFormat_->currentIndex());
     Enable(cbRename_, page != OutputFormat::Avi);
-    Enable(cbKeepEXIF_, page == OutputFormat::Jpeg || page == OutputFormat::Tiff);
+    Enable(cbKeepEXIF_, page == OutputFormat::Jpeg || page == OutputFormat::Tiff ||
+                            page == OutputFormat::WebP || page == OutputFormat::Avif);
 
     Enable(seJpgQuality_, !cbLimitFileSize_->isChecked());
     Enable(edFileSizeLimit_, cbLimitFileSize_->isChecked());

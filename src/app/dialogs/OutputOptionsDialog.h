@@ -77,6 +77,8 @@ private:
     QWidget* BuildPngPage();
     QWidget* BuildJpeg2000Page();
     QWidget* BuildAviPage();
+    QWidget* BuildWebpPage();
+    QWidget* BuildAvifPage();
     QWidget* BuildDpiPanel();
     QGroupBox* BuildRenamePanel();
     QWidget* BuildButtons();
@@ -129,6 +131,12 @@ private:
 
     QSpinBox* seJ2kCompression_ = nullptr;
     QComboBox* excbJ2kColorSpace_ = nullptr;
+    QSpinBox* seWebpQuality_ = nullptr;
+    QCheckBox* cbWebpLossless_ = nullptr;
+    QSpinBox* seWebpMethod_ = nullptr;
+    QSpinBox* seAvifQuality_ = nullptr;
+    QCheckBox* cbAvifLossless_ = nullptr;
+    QSpinBox* seAvifSpeed_ = nullptr;
 
     QSpinBox* seInterval_ = nullptr;
 

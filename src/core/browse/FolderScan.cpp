@@ -3,6 +3,7 @@
 
 #include "browse/PhotoSearch.h"
 #include "images/ImageFiles.h"
+#include "imaging/PhotoTypes.h"
 #include "lang/LangText.h"
 
 #include <QCollator>
@@ -13,10 +14,7 @@
 namespace tess {
 
 bool IsPhotoFileName(const QString& name) {
-    static const QStringList kExtensions = {"jpg", "jpeg", "jpe", "tif", "tiff", "bmp", "rle",
-                                            "dib", "gif",  "png", "jp2", "j2k",  "jpc", "j2c"};
-    const int dot = name.lastIndexOf(u'.');
-    return dot >= 0 && kExtensions.contains(name.mid(dot + 1).toLower());
+    return HasPhotoExtension(name);
 }
 
 namespace {
@@ -44,13 +42,14 @@ void Scan(const QString& folder, bool recursive, QStringList& out, int depth,
 
 QList<FileFilterItem> FileFilterItems() {
     const QString files = LangText("strFiles");
-    const QList<std::pair<QString, QString>> types = {
-        {QStringLiteral("JPEG"), QStringLiteral("*.jpg;*.jpeg;*.jpe")},
-        {QStringLiteral("TIFF"), QStringLiteral("*.tif;*.tiff")},
-        {LangText("strBitmap"), QStringLiteral("*.bmp;*.rle;*.dib")},
-        {QStringLiteral("GIF"), QStringLiteral("*.gif")},
-        {QStringLiteral("PNG"), QStringLiteral("*.png")},
-        {QStringLiteral("JPEG2000"), QStringLiteral("*.jp2;*.j2k;*.jpc;*.j2c")}};
+    QList<std::pair<QString, QString>> types;
+    for (const PhotoType& t : PhotoTypes()) {
+        const QString name = QString::fromLatin1(t.name);
+        QStringList patterns;
+        for (const QString& e : t.extensions)
+            patterns << QStringLiteral("*.") + e;
+        types.append({name.startsWith(u"str") ? LangText(t.name) : name, patterns.join(u';')});
+    }
     QStringList all;
     for (const auto& t : types)
         all << t.second;

@@ -16,8 +16,8 @@ struct FileFilterItem {
     QString patterns;
 };
 
-// The seven items of the file-type filter: all photo types, then JPEG, TIFF, bitmap, GIF,
-// PNG and JPEG 2000, in the language in use.
+// The items of the file-type filter: all photo types, then each type of PhotoTypes() (JPEG,
+// TIFF, bitmap, GIF, PNG, JPEG 2000, HEIF, AVIF, WebP, camera RAW), in the language in use.
 QList<FileFilterItem> FileFilterItems();
 
 // Whether a file passes the filter: its extension (from the last dot on) occurs in the

@@ -14,7 +14,7 @@ namespace tess {
 // shared between copies) so that a written file can carry them on. Opaque outside imaging/.
 struct RawMetadata;
 
-enum class FileType { Unknown, Jpeg, Tiff, Bmp, Gif, Png, Jpeg2000 };
+enum class FileType { Unknown, Jpeg, Tiff, Bmp, Gif, Png, Jpeg2000, Heif, Avif, WebP, Raw };
 
 // "JPEG", "TIFF", … ; empty for Unknown.
 QString FileTypeName(FileType type);

@@ -39,6 +39,13 @@ DecodedImage ReadImage(const QString& path, const ReadOptions& options) {
     const int page = std::max(0, options.page);
     if (page >= p.pageCount && page > 0)
         throw ImageError("The file has no page " + std::to_string(page + 1));
+    // Sizes and the request in the terms the file stores them (before turning upright).
+    ReadOptions stored = options;
+    ImageParams unturned = p;
+    if (p.autoOriented && p.orientation >= 5) {
+        std::swap(stored.requestWidth, stored.requestHeight);
+        std::swap(unturned.width, unturned.height);
+    }
     switch (p.fileType) {
     case FileType::Jpeg:
         out.image = codecs::ReadJpeg(path, options, p);
@@ -57,6 +64,16 @@ DecodedImage ReadImage(const QString& path, const ReadOptions& options) {
         break;
     case FileType::Jpeg2000:
         out.image = codecs::ReadJp2(path);
+        break;
+    case FileType::Heif:
+    case FileType::Avif:
+        out.image = codecs::ReadHeif(path, options, p);
+        break;
+    case FileType::WebP:
+        out.image = codecs::ReadWebp(path, stored, unturned);
+        break;
+    case FileType::Raw:
+        out.image = codecs::ReadRaw(path, stored, unturned);
         break;
     case FileType::Unknown:
         throw ImageError("Unknown or unsupported file format");

@@ -72,6 +72,12 @@ FileType FileTypeFromExtension(const QString& pathOrExtension) {
         return FileType::Png;
     if (e == u"jp2" || e == u"j2k" || e == u"jpc" || e == u"j2c")
         return FileType::Jpeg2000;
+    if (e == u"webp")
+        return FileType::WebP;
+    if (e == u"avif")
+        return FileType::Avif;
+    if (e == u"heic" || e == u"heif" || e == u"hif")
+        return FileType::Heif;
     return FileType::Unknown;
 }
 
@@ -141,6 +147,17 @@ void WriteImageFile(const QString& path, const QImage& image, const ImageParams&
         f.Commit();
         return;
     }
+    case FileType::WebP:
+    case FileType::Avif: {
+        // The EXIF block as for JPEG; these formats keep no IPTC.
+        const QByteArray app1 = BuildExifApp1(source, image, MetaOptions(s, source));
+        AtomicFile::WriteAll(path, type == FileType::WebP
+                                       ? codecs::EncodeWebp(image, s.webp, icc, app1)
+                                       : codecs::EncodeAvif(image, s.avif, icc, app1));
+        return;
+    }
+    case FileType::Heif: // read, not written
+    case FileType::Raw:
     case FileType::Unknown:
         break;
     }

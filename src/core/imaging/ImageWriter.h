@@ -18,8 +18,10 @@ struct WriteSettings {
     GifWriteOptions gif;
     PngWriteOptions png;
     Jp2WriteOptions jp2;
+    WebpWriteOptions webp;
+    AvifWriteOptions avif;
     int dpi = 0;          // both resolutions; 0 keeps the source's
-    bool keepExif = true; // JPEG and TIFF
+    bool keepExif = true; // JPEG, TIFF, WebP and AVIF
     bool keepIptc = true; // JPEG
     QString appTitle = QStringLiteral("Tessarine Professional");
 };

@@ -31,7 +31,13 @@ const Exiv2::Exifdatum* Find(const Exiv2::ExifData& exif, const char* key) {
 
 QString Text(const Exiv2::ExifData& exif, const char* key) {
     const auto* d = Find(exif, key);
-    return d ? DecodeMetadataText(RawBytes(d->value())) : QString();
+    if (!d)
+        return {};
+    // A TIFF string ends in a zero byte, which some files (TIFF, camera RAW) keep in the value.
+    QByteArray bytes = RawBytes(d->value());
+    while (bytes.endsWith('\0'))
+        bytes.chop(1);
+    return DecodeMetadataText(bytes);
 }
 
 double Number(const Exiv2::ExifData& exif, const char* key, double def = 0) {
@@ -155,6 +161,10 @@ void InitMetadataLibrary() {
     std::call_once(once, [] {
         Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
         Exiv2::XmpParser::initialize();
+#ifdef EXV_ENABLE_BMFF
+        // HEIF, AVIF and CR3 files: their EXIF is read only once this is switched on.
+        Exiv2::enableBMFF(true);
+#endif
     });
 }
 

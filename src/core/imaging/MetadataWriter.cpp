@@ -71,6 +71,15 @@ Exiv2::ExifData PrepareExif(const ImageParams& source, const QImage& written,
     Exiv2::ExifThumb(exif).erase();
     for (const char* key : kStructureTags)
         Erase(exif, key);
+    // The other images of a camera RAW file (sensor data, previews) are not in the new file.
+    for (auto it = exif.begin(); it != exif.end();) {
+        const std::string group = it->groupName();
+        if (group.rfind("SubImage", 0) == 0 || group.rfind("SubThumb", 0) == 0 ||
+            group == "Image2" || group == "Image3")
+            it = exif.erase(it);
+        else
+            ++it;
+    }
     exif["Exif.Photo.PixelXDimension"] = static_cast<uint32_t>(written.width());
     exif["Exif.Photo.PixelYDimension"] = static_cast<uint32_t>(written.height());
     if (source.autoOriented || exif.findKey(Exiv2::ExifKey("Exif.Image.Orientation")) != exif.end())

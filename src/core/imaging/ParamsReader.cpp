@@ -5,6 +5,8 @@
 #include "imaging/codecs/HeaderReaders.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 
 namespace tess {
 
@@ -22,11 +24,46 @@ QString FileTypeName(FileType type) {
         return QStringLiteral("PNG");
     case FileType::Jpeg2000:
         return QStringLiteral("JPEG 2000");
+    case FileType::Heif:
+        return QStringLiteral("HEIF");
+    case FileType::Avif:
+        return QStringLiteral("AVIF");
+    case FileType::WebP:
+        return QStringLiteral("WebP");
+    case FileType::Raw:
+        return QStringLiteral("Camera RAW");
     case FileType::Unknown:
         break;
     }
     return {};
 }
+
+namespace {
+
+// The brand of an ISO base media file ("ftyp" box first): HEIF, AVIF or a Canon CR3.
+FileType BmffType(const QByteArray& h) {
+    if (h.size() < 12 || h.mid(4, 4) != "ftyp")
+        return FileType::Unknown;
+    const QByteArray brand = h.mid(8, 4);
+    if (brand == "crx ")
+        return FileType::Raw;
+    if (brand == "avif" || brand == "avis")
+        return FileType::Avif;
+    static const char* const kHeif[] = {"heic", "heix", "hevc", "hevx", "heim",
+                                        "heis", "hevm", "hevs", "mif1", "msf1"};
+    for (const char* b : kHeif)
+        if (brand == b) {
+            // A general brand names its codec among the compatible brands that follow.
+            const QByteArray compatible = h.mid(16, 16);
+            for (int i = 0; i + 4 <= compatible.size(); i += 4)
+                if (compatible.mid(i, 4) == "avif")
+                    return FileType::Avif;
+            return FileType::Heif;
+        }
+    return FileType::Unknown;
+}
+
+} // namespace
 
 FileType DetectFileType(const QByteArray& h) {
     auto at = [&](int i) { return i < h.size() ? static_cast<uchar>(h[i]) : 0; };
@@ -34,8 +71,18 @@ FileType DetectFileType(const QByteArray& h) {
         return FileType::Jpeg;
     if (h.startsWith("\x89PNG\r\n\x1a\n"))
         return FileType::Png;
+    // Camera RAW files with a signature of their own; those that are plain TIFF files in
+    // their first bytes (NEF, ARW, DNG, PEF, ...) are told by their name (below).
+    if ((h.startsWith(QByteArray("II*\0", 4)) && h.mid(8, 2) == "CR") || h.startsWith("IIRO") ||
+        h.startsWith("IIRS") || h.startsWith("MMOR") || h.startsWith(QByteArray("IIU\0", 4)) ||
+        h.startsWith("FUJIFILMCCD-RAW"))
+        return FileType::Raw;
     if (h.startsWith(QByteArray("II*\0", 4)) || h.startsWith(QByteArray("MM\0*", 4)))
         return FileType::Tiff;
+    if (const FileType bmff = BmffType(h); bmff != FileType::Unknown)
+        return bmff;
+    if (h.startsWith("RIFF") && h.mid(8, 4) == "WEBP")
+        return FileType::WebP;
     if (h.startsWith("GIF87a") || h.startsWith("GIF89a"))
         return FileType::Gif;
     if (h.startsWith("BM") && h.size() >= 18)
@@ -46,11 +93,18 @@ FileType DetectFileType(const QByteArray& h) {
     return FileType::Unknown;
 }
 
+bool IsTiffRawName(const QString& path) {
+    static const QStringList kRaw = {"nef", "nrw", "arw", "srf", "sr2", "dng", "pef", "srw", "erf",
+                                     "3fr", "mef", "mos", "iiq", "kdc", "dcr", "raw", "rwl", "cr2"};
+    return kRaw.contains(QFileInfo(path).suffix().toLower());
+}
+
 FileType DetectFileType(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return FileType::Unknown;
-    return DetectFileType(f.read(32));
+    const FileType type = DetectFileType(f.read(32));
+    return type == FileType::Tiff && IsTiffRawName(path) ? FileType::Raw : type;
 }
 
 ImageParams ReadImageParams(const QString& path, const ReadOptions& options) {
@@ -84,6 +138,16 @@ ImageParams ReadImageParams(const QString& path, const ReadOptions& options) {
     case FileType::Jpeg2000:
         ok = codecs::ReadJp2Header(path, geometry);
         break;
+    case FileType::Heif:
+    case FileType::Avif:
+        ok = codecs::ReadHeifHeader(path, geometry);
+        break;
+    case FileType::WebP:
+        ok = codecs::ReadWebpHeader(path, geometry);
+        break;
+    case FileType::Raw:
+        ok = codecs::ReadRawHeader(path, geometry);
+        break;
     case FileType::Unknown:
         break;
     }
@@ -102,7 +166,10 @@ ImageParams ReadImageParams(const QString& path, const ReadOptions& options) {
             p.dpiY = qRound(p.exif.yResolution * f);
         }
     }
-    ApplyAutoOrientation(p, options.autoOrient);
+    if (type == FileType::Heif || type == FileType::Avif)
+        p.orientation = 0; // the container's own rotation is applied by the decoder
+    else
+        ApplyAutoOrientation(p, options.autoOrient);
     return p;
 }
 

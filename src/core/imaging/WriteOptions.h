@@ -72,4 +72,16 @@ struct Jp2WriteOptions {
     Jp2ColorSpace colorSpace = Jp2ColorSpace::RGB;
 };
 
+struct WebpWriteOptions {
+    int quality = 80; // 0..100
+    bool lossless = false;
+    int method = 4; // 0 (fast) .. 6 (small)
+};
+
+struct AvifWriteOptions {
+    int quality = 60; // 0..100
+    bool lossless = false;
+    int speed = 6; // 0 (small) .. 9 (fast)
+};
+
 } // namespace tess

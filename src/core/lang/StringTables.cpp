@@ -2,6 +2,7 @@
 #include "lang/StringTables.h"
 
 #include "images/MetadataCatalogue.h"
+#include "imaging/PhotoTypes.h"
 #include "lang/LangText.h"
 
 namespace tess {
@@ -34,9 +35,11 @@ void LoadLanguageTexts(bool batchEdition) {
     t.outputFormats = {QStringLiteral("JPEG"), QStringLiteral("TIFF"), LangText("strBitmap"),
                        QStringLiteral("GIF"),  QStringLiteral("PNG"),  QStringLiteral("JPEG2000"),
                        LangText("strIcon"),    LangText("strMeta"),    LangText("strAVI")};
-    t.openFilter = QStringLiteral("%1 %2 (*.jpg *.jpeg *.jpe *.tif *.tiff *.png *.bmp *.gif "
-                                  "*.jp2 *.j2k);;* (*)")
-                       .arg(LangText("strAllImage"), LangText("strFiles"));
+    QStringList patterns;
+    for (const QString& e : PhotoExtensions())
+        patterns << QStringLiteral("*.") + e;
+    t.openFilter = QStringLiteral("%1 %2 (%3);;* (*)")
+                       .arg(LangText("strAllImage"), LangText("strFiles"), patterns.join(u' '));
     t.exifTitles = ExifLabels();
     t.iptcTitles = IptcLabels();
     for (const char* key :

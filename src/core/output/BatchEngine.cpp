@@ -77,7 +77,13 @@ QString RealTypeExtension(FileType t) {
         return QStringLiteral(".png");
     case FileType::Jpeg2000:
         return QStringLiteral(".jp2");
-    default:
+    case FileType::Heif:
+        return QStringLiteral(".heic");
+    case FileType::Avif:
+        return QStringLiteral(".avif");
+    case FileType::WebP:
+        return QStringLiteral(".webp");
+    default: // a camera RAW file has no one extension
         return {};
     }
 }
@@ -92,7 +98,7 @@ QString OutputPathFor(const TImageFile& record, int position, const BatchJob& jo
             relativeFolder.clear();
     }
     const QString folder = QDir::cleanPath(QDir(job.destFolder).filePath(relativeFolder));
-    const QString ext = job.output.FormatExtension();
+    const QString ext = job.output.OutputExtension(photo.fileName());
     const auto withFormatExtension = [&ext](const QString& name) {
         if (ext.isEmpty())
             return name;
@@ -160,7 +166,8 @@ void SaveImagePages(TImageFile& record, const QString& target, const BatchJob& j
         ctx.errorsHidden = job.hideErrorObjects;
         RenderOutput out = RenderImage(record, rs, &objects, ctx, job.placement);
         QImage image = std::move(out.image);
-        if (outType != FileType::Png && outType != FileType::Gif)
+        if (outType != FileType::Png && outType != FileType::Gif && outType != FileType::WebP &&
+            outType != FileType::Avif)
             image = Flatten(image);
         MergeWatermark(image, objects, ctx, job.placement, job.processOnly);
         if (target.isEmpty()) {

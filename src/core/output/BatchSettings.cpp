@@ -105,7 +105,7 @@ void Bind(Binder& b, BatchSettings& st) {
 
     OutputSettings& out = st.output;
     WriteSettings& w = out.writer;
-    b.Index(kOutput, "pcFormat.TabIndex", out.format, 8);
+    b.Index(kOutput, "pcFormat.TabIndex", out.format, kOutputFormatCount);
     b.Int(kOutput, "seJpgQuality.Value", w.jpeg.quality);
     b.Int(kOutput, "seJpgSmoothFactor.Value", w.jpeg.smoothing);
     b.Index(kOutput, "excbJPEGColorSpace.ItemIndex", w.jpeg.colorSpace, 5);
@@ -145,6 +145,12 @@ void Bind(Binder& b, BatchSettings& st) {
     b.Int(kOutput, "seJ2kCompression.Value", j2k);
     w.jp2.rate = std::clamp(j2k, 0, 100) / 100.0;
     b.Index(kOutput, "excbJ2kColorSpace.ItemIndex", w.jp2.colorSpace, 3);
+    b.IntIn(kOutput, "seWebpQuality.Value", w.webp.quality, 0, 100);
+    b.Bool(kOutput, "cbWebpLossless.Checked", w.webp.lossless);
+    b.IntIn(kOutput, "seWebpMethod.Value", w.webp.method, 0, 6);
+    b.IntIn(kOutput, "seAvifQuality.Value", w.avif.quality, 0, 100);
+    b.Bool(kOutput, "cbAvifLossless.Checked", w.avif.lossless);
+    b.IntIn(kOutput, "seAvifSpeed.Value", w.avif.speed, 0, 9);
     b.Int(kOutput, "seInterval.Value", out.aviInterval);
     b.Bool(kOutput, "cbResolution.Checked", out.useResolution);
     b.Int(kOutput, "seResolution.Value", out.resolution);

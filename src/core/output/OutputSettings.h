@@ -8,7 +8,7 @@
 
 namespace tess {
 
-// The format pages in their order.
+// The format pages in their order (as stored in settings files: new ones come last).
 enum class OutputFormat {
     Jpeg = 0,
     Tiff = 1,
@@ -17,8 +17,11 @@ enum class OutputFormat {
     Png = 4,
     Jpeg2000 = 5,
     AsIs = 6,
-    Avi = 7
+    Avi = 7,
+    WebP = 8,
+    Avif = 9,
 };
+constexpr int kOutputFormatCount = 10;
 
 enum class NameCase { AsIs = 0, Lower = 1, Upper = 2 };
 
@@ -50,6 +53,9 @@ struct OutputSettings {
 
     // The extension of the format page (".jpg", …), empty for AsIs and AVI.
     QString FormatExtension() const;
+    // The extension a photo of this name is written with: the page's, or for AsIs its own,
+    // unless no writer makes that format (HEIF, camera RAW): those are written as JPEG.
+    QString OutputExtension(const QString& photoName) const;
 };
 
 } // namespace tess

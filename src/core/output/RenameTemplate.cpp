@@ -167,9 +167,21 @@ QString OutputSettings::FormatExtension() const {
         return QStringLiteral(".png");
     case OutputFormat::Jpeg2000:
         return QStringLiteral(".jp2");
+    case OutputFormat::WebP:
+        return QStringLiteral(".webp");
+    case OutputFormat::Avif:
+        return QStringLiteral(".avif");
     default:
         return {};
     }
+}
+
+QString OutputSettings::OutputExtension(const QString& photoName) const {
+    const QString page = FormatExtension();
+    if (!page.isEmpty() || format != OutputFormat::AsIs)
+        return page;
+    const FileType own = FileTypeFromExtension(photoName);
+    return own == FileType::Unknown || own == FileType::Heif ? QStringLiteral(".jpg") : QString();
 }
 
 } // namespace tess

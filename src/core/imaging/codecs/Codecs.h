@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <cstdio>
 #include <vector>
 
 namespace tess::codecs {
@@ -20,6 +21,17 @@ QImage ReadTiff(const QString& path, int page);
 QImage ReadBmp(const QString& path);
 QImage ReadGif(const QString& path, int frame);
 QImage ReadJp2(const QString& path);
+// A JPEG from an open stream (an embedded preview), read as ReadJpeg reads a file.
+QImage ReadJpegStream(FILE* stream, const ReadOptions& options, const ImageParams& params);
+// HEIF/HEIC and AVIF: upright already (the file's own rotation and mirror applied); a small
+// request is served from the file's thumbnail when that is large enough.
+QImage ReadHeif(const QString& path, const ReadOptions& options, const ImageParams& params);
+// WebP: a still image or the first frame of an animation, scaled by the request.
+QImage ReadWebp(const QString& path, const ReadOptions& options, const ImageParams& params);
+// Camera RAW: the embedded JPEG preview when it holds the requested size, else the sensor data
+// demosaiced (camera white balance, sRGB, 8 bits); `fromPreview` tells which.
+QImage ReadRaw(const QString& path, const ReadOptions& options, const ImageParams& params,
+               bool* fromPreview = nullptr);
 
 // The reduction denominator (1, 2, 4 or 8) JPEG scaled decoding uses for a stored size and a
 // requested size: the largest reduction whose result still covers the request.
@@ -41,6 +53,11 @@ void WriteTiff(const QString& path, const std::vector<QImage>& pages,
                const TiffWriteOptions& options, int dpiX, int dpiY, const QByteArray& iccProfile);
 void WriteJp2(const QString& path, const QImage& image, const Jp2WriteOptions& options,
               bool codestreamOnly);
+// `exifApp1` is an EXIF marker payload ("Exif\0\0" and the TIFF data), empty for none.
+QByteArray EncodeWebp(const QImage& image, const WebpWriteOptions& options,
+                      const QByteArray& iccProfile, const QByteArray& exifApp1);
+QByteArray EncodeAvif(const QImage& image, const AvifWriteOptions& options,
+                      const QByteArray& iccProfile, const QByteArray& exifApp1);
 
 // A palette of at most `maxColors` colours for an image (libimagequant), and the image mapped
 // onto it as Format_Indexed8; pixels with alpha below 128 map to a transparent entry when

@@ -15,6 +15,9 @@ bool ReadTiffHeader(const QString& path, ImageParams& params);
 bool ReadBmpHeader(const QString& path, ImageParams& params);
 bool ReadGifHeader(const QString& path, ImageParams& params);
 bool ReadJp2Header(const QString& path, ImageParams& params);
+bool ReadHeifHeader(const QString& path, ImageParams& params); // HEIF/HEIC and AVIF
+bool ReadWebpHeader(const QString& path, ImageParams& params);
+bool ReadRawHeader(const QString& path, ImageParams& params);
 
 // Pixel limit for every image we accept (width × height), against hostile headers.
 constexpr qint64 kMaxPixels = 1'000'000'000; // 1 gigapixel

@@ -10,6 +10,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include <jerror.h>
@@ -92,10 +93,7 @@ int JpegScaleDenominator(int width, int height, int requestWidth, int requestHei
     return 1;
 }
 
-QImage ReadJpeg(const QString& path, const ReadOptions& options, const ImageParams& params) {
-    FILE* f = std::fopen(QFile::encodeName(path).constData(), "rb");
-    if (!f)
-        throw ImageError("Cannot open file");
+QImage ReadJpegStream(FILE* f, const ReadOptions& options, const ImageParams& params) {
     jpeg_decompress_struct cinfo;
     ErrorManager err;
     cinfo.err = jpeg_std_error(&err.pub);
@@ -107,7 +105,6 @@ QImage ReadJpeg(const QString& path, const ReadOptions& options, const ImagePara
     QByteArray icc;
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&cinfo);
-        std::fclose(f);
         Fail("JPEG error", err.message);
     }
     jpeg_progress_mgr progress{};
@@ -120,7 +117,6 @@ QImage ReadJpeg(const QString& path, const ReadOptions& options, const ImagePara
     jpeg_read_header(&cinfo, TRUE);
     if (!SaneDimensions(cinfo.image_width, cinfo.image_height)) {
         jpeg_destroy_decompress(&cinfo);
-        std::fclose(f);
         throw ImageError("Image dimensions out of range");
     }
     // The request is in upright terms; a photo stored turned by 90 degrees swaps it.
@@ -149,7 +145,6 @@ QImage ReadJpeg(const QString& path, const ReadOptions& options, const ImagePara
         image = QImage(w, h, QImage::Format_RGB32);
         if (image.isNull()) {
             jpeg_destroy_decompress(&cinfo);
-            std::fclose(f);
             throw ImageError("Out of memory");
         }
         while (cinfo.output_scanline < cinfo.output_height) {
@@ -160,12 +155,19 @@ QImage ReadJpeg(const QString& path, const ReadOptions& options, const ImagePara
     const bool inverted = cinfo.saw_Adobe_marker;
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
-    std::fclose(f);
     if (err.truncated) // a photo with a grey band is no photo to publish
         throw ImageError(std::string("The JPEG data are damaged: ") + err.warning);
     if (isCmyk)
         image = CmykToRgb(cmyk.data(), w, h, static_cast<qsizetype>(w) * 4, inverted, icc);
     return image;
+}
+
+QImage ReadJpeg(const QString& path, const ReadOptions& options, const ImageParams& params) {
+    FILE* f = std::fopen(QFile::encodeName(path).constData(), "rb");
+    if (!f)
+        throw ImageError("Cannot open file");
+    const std::unique_ptr<FILE, int (*)(FILE*)> closer(f, std::fclose);
+    return ReadJpegStream(f, options, params);
 }
 
 QByteArray EncodeJpeg(const QImage& source, const JpegWriteOptions& o, int dpiX, int dpiY,
