@@ -171,6 +171,25 @@ TEST_F(ShardedBatchTest, threePartsUnderParallelAreExactlyOneRun) {
     }
 }
 
+// The list may come on standard input, in its own order: the running number follows it.
+TEST_F(ShardedBatchTest, takesTheListFromStandardInput) {
+    if (!test::HaveProgram(QStringLiteral("bash")))
+        GTEST_SKIP() << "no bash";
+    const QString dest = dir.filePath(QStringLiteral("stdin"));
+    QStringList args = Args(dest, {"--rename", "'n'#"});
+    args[args.indexOf(QStringLiteral("--files-from")) + 1] = QStringLiteral("-");
+    const auto r = RunProcess(
+        QStringLiteral("bash"),
+        QStringList{"-c", "printf 'p3.jpg\\np1.jpg\\n' | \"$0\" \"$@\"", test::TessarineProgram()} +
+            args,
+        Env());
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(QDir(dest).entryList(QDir::Files, QDir::Name), (QStringList{"n1.jpg", "n2.jpg"}));
+    // n1 is p3 (the wider photo), n2 is p1.
+    EXPECT_GT(QImage(dest + QStringLiteral("/n1.jpg")).width(),
+              QImage(dest + QStringLiteral("/n2.jpg")).width());
+}
+
 TEST_F(ShardedBatchTest, refusesAWrongShardAndAListReachingOutsideTheSource) {
     const QString dest = dir.filePath(QStringLiteral("out"));
     for (const char* shard : {"3/3", "-1/2", "1", "a/b", "0/0"}) {
