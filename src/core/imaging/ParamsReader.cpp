@@ -63,6 +63,13 @@ FileType BmffType(const QByteArray& h) {
     return FileType::Unknown;
 }
 
+// Camera RAW files that are TIFF files in their first bytes, told by their name.
+bool IsTiffRawName(const QString& path) {
+    static const QStringList kRaw = {"nef", "nrw", "arw", "srf", "sr2", "dng", "pef", "srw", "erf",
+                                     "3fr", "mef", "mos", "iiq", "kdc", "dcr", "raw", "rwl", "cr2"};
+    return kRaw.contains(QFileInfo(path).suffix().toLower());
+}
+
 } // namespace
 
 FileType DetectFileType(const QByteArray& h) {
@@ -91,12 +98,6 @@ FileType DetectFileType(const QByteArray& h) {
         (at(0) == 0xFF && at(1) == 0x4F && at(2) == 0xFF && at(3) == 0x51))
         return FileType::Jpeg2000;
     return FileType::Unknown;
-}
-
-bool IsTiffRawName(const QString& path) {
-    static const QStringList kRaw = {"nef", "nrw", "arw", "srf", "sr2", "dng", "pef", "srw", "erf",
-                                     "3fr", "mef", "mos", "iiq", "kdc", "dcr", "raw", "rwl", "cr2"};
-    return kRaw.contains(QFileInfo(path).suffix().toLower());
 }
 
 FileType DetectFileType(const QString& path) {
