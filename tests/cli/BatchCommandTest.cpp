@@ -236,4 +236,31 @@ TEST(TheBatchCommand, writesPhonePhotosInEveryFormat) {
     EXPECT_EQ(QString::fromUtf8(portrait.out), QStringLiteral("300 400"));
 }
 
+// On a terminal a long run shows how far it is, its rate and the time left; without one it
+// prints only the summary.
+TEST(TheBatchCommand, showsProgressOnlyOnATerminal) {
+    if (!test::HaveProgram(QStringLiteral("script")))
+        GTEST_SKIP() << "script (util-linux) is not installed";
+    QTemporaryDir home, dir;
+    const QString src = dir.filePath(QStringLiteral("src"));
+    QDir().mkpath(src);
+    for (int i = 0; i < 4; ++i)
+        test::WritePhoto(src + QStringLiteral("/p%1.jpg").arg(i), 400, 300);
+    const QStringList args = {"batch",  "--source", src,     "--watermark", test::SampleWatermark(),
+                              "--jobs", "1",        "--dest"};
+    const auto plain = RunProcess(test::TessarineProgram(), args + QStringList{dir.filePath("a")},
+                                  {"TESSARINE_HOME=" + home.path()});
+    EXPECT_EQ(plain.out,
+              QByteArray("4 of 4 photos written to ") + dir.filePath("a").toUtf8() + '\n');
+    QString command = test::TessarineProgram();
+    for (const QString& a : args + QStringList{dir.filePath("b")})
+        command += QStringLiteral(" '") + a + u'\'';
+    const auto terminal = RunProcess(QStringLiteral("script"), {"-qec", command, "/dev/null"},
+                                     {"TESSARINE_HOME=" + home.path()});
+    EXPECT_EQ(terminal.exitCode, 0) << terminal.err.toStdString();
+    EXPECT_TRUE(terminal.out.contains("[1/4]")) << terminal.out.toStdString();
+    EXPECT_TRUE(terminal.out.contains(" photos/s, about ")) << terminal.out.toStdString();
+    EXPECT_TRUE(terminal.out.contains("4 of 4 photos written")) << terminal.out.toStdString();
+}
+
 } // namespace
