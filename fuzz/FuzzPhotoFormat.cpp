@@ -2,8 +2,8 @@
 // camera RAW, chosen when the target is built), through the parameter read and the pixel read
 // at a small and at the full size. The bytes are given the reader's own file name extension,
 // so that files the format shares with TIFF (DNG, NEF, ...) reach the RAW reader too.
+#include "FuzzImageRead.h"
 #include "FuzzSupport.h"
-#include "common/Errors.h"
 #include "imaging/ImageReader.h"
 #include "imaging/ParamsReader.h"
 
@@ -24,13 +24,7 @@ void Read(const QString& path, int request) {
     tess::ReadOptions options;
     options.requestWidth = request;
     options.requestHeight = request;
-    try {
-        const tess::DecodedImage d = tess::ReadImage(path, options);
-        const QImage::Format format = d.image.format();
-        if (d.image.isNull() || (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32))
-            FUZZ_TRAP();
-    } catch (const tess::ImageError&) {
-    }
+    tess::fuzz::ReadPixels(path, options);
 }
 
 } // namespace

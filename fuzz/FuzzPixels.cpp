@@ -1,5 +1,6 @@
 // Tessarine — fuzz target: decoding the pixels of an image file of any format, turned upright,
 // with a small size hint so that JPEG uses its scaled decoding.
+#include "FuzzImageRead.h"
 #include "FuzzSupport.h"
 #include "common/Errors.h"
 #include "imaging/ImageReader.h"
@@ -33,13 +34,7 @@ void Read(const QString& path, int page) {
     options.requestWidth = 32;
     options.requestHeight = 32;
     options.autoOrient = page % 2 == 0;
-    try {
-        const tess::DecodedImage d = tess::ReadImage(path, options);
-        const QImage::Format format = d.image.format();
-        if (d.image.isNull() || (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32))
-            FUZZ_TRAP();
-    } catch (const tess::ImageError&) {
-    }
+    tess::fuzz::ReadPixels(path, options);
 }
 
 } // namespace
