@@ -3,6 +3,7 @@
 #include "MainForm.h"
 #include "browse/FileListModel.h"
 #include "dialogs/CodecDialog.h"
+#include "editor/VectorViewWidget.h"
 #include "images/ImageFiles.h"
 #include "lang/Lang.h"
 #include "lang/LangText.h"
@@ -883,16 +884,28 @@ TEST_F(MainWindowTest, aDamagedSettingsFileIsSetAsideAndTheWindowStartsFromDefau
 
 namespace {
 
-// Phone photos (HEIF) are listed, and the first one becomes the working photo, upright.
+// Every phone photo (HEIF) is listed, and each becomes the working photo the working view
+// shows, upright.
 TEST_F(MainWindowTest, listsAndShowsPhonePhotos) {
     auto w = Make();
-    w->SelectFolder(test::PhotosDir() + QStringLiteral("/heic/mobile"));
-    ASSERT_EQ(w->ImageFiles().Count(), 3);
-    ASSERT_NE(w->CurrentImage(), nullptr);
-    EXPECT_TRUE(w->hasWorkingPhoto);
-    const ImageParams& p = w->CurrentImage()->Params();
-    EXPECT_EQ(p.fileType, FileType::Heif);
-    EXPECT_LT(p.width, p.height); // the first, a Nokia photo, is upright portrait
+    w->SelectFolder(test::PhotosDir() + QStringLiteral("/heic"));
+    w->Action(QStringLiteral("fileRecursive"))->trigger(); // with the subfolder
+    ASSERT_EQ(w->ImageFiles().Count(), 5);
+    auto* view = w->findChild<VectorViewWidget*>(QStringLiteral("imv"));
+    ASSERT_NE(view, nullptr);
+    auto* status = w->findChild<QLabel*>(QStringLiteral("StatusPanel3"));
+    ASSERT_NE(status, nullptr);
+    for (int row = 0; row < 5; ++row) {
+        w->SelectPhoto(row);
+        ASSERT_NE(w->CurrentImage(), nullptr);
+        SCOPED_TRACE(w->CurrentImage()->FullPath().toStdString());
+        const ImageParams& p = w->CurrentImage()->Params();
+        EXPECT_EQ(p.fileType, FileType::Heif);
+        EXPECT_FALSE(view->Photo().isNull());
+        // Shown in the proportions of the upright photo; the status bar names it (not an error).
+        EXPECT_EQ(view->Photo().width() > view->Photo().height(), p.width > p.height);
+        EXPECT_EQ(status->text(), w->CurrentImage()->FullPath());
+    }
 }
 
 TEST_F(MainWindowTest, switchingFolderTurnsRecursionOffAndListsThatFolderOnly) {
