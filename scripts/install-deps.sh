@@ -30,6 +30,8 @@ PACKAGES=(
   graphicsmagick libvips-tools
   # a real X server for the window tests and the screenshot
   xvfb xauth xdotool x11-utils
+  # the journeys through the window's accessibility tree (AT-SPI on a session bus of their own)
+  at-spi2-core python3-pyatspi dbus-daemon
   # the Debian package (library dependencies), its desktop entries and manual page checked,
   # the icon drawn at every size
   dpkg-dev desktop-file-utils groff-base librsvg2-bin
