@@ -11,7 +11,8 @@ import time
 
 import pyatspi
 
-BIN, SOURCE, PHOTOS, WORK = sys.argv[1:5]
+# Paths as the program shows them: absolute, without "." or ".." (links are not resolved).
+BIN, SOURCE, PHOTOS, WORK = (os.path.normpath(os.path.abspath(p)) for p in sys.argv[1:5])
 HOME = os.environ["TESSARINE_HOME"]
 WMK = os.path.join(SOURCE, "data", "samples", "sample.wmk")
 
@@ -193,7 +194,7 @@ def journey_damaged_settings():
     print("damaged settings: told once, copy kept")
 
 
-def journey_phone_photos():  # noqa: C901
+def journey_phone_photos():
     """Phone photos (HEIF) named on the command line are listed; clicking each shows it, and the
     status bar names it (a photo that could not be shown names the error instead)."""
     heic = sorted(glob.glob(os.path.join(PHOTOS, "heic", "**", "*.*"), recursive=True))
