@@ -344,6 +344,13 @@ BatchResult RunBatch(TImageFiles& files, const BatchJob& job, const VectorView& 
     // The photo whose write of a target is the latest one given to the workers: a later photo
     // writing the same target waits for it, so writes to one file happen in list order.
     QHash<QString, int> lastWriter;
+    const auto waitForWriter = [&](const QString& target) {
+        if (const auto earlier = lastWriter.constFind(target); earlier != lastWriter.cend()) {
+            const size_t j = static_cast<size_t>(*earlier);
+            std::unique_lock lock(doneMutex);
+            photoDone.wait(lock, [&] { return completed[j] != 0; });
+        }
+    };
     // The output's size and hash, when asked for, are taken before the lock.
     const auto measured = [&](PhotoOutcome outcome) {
         if (job.hashOutputs && !outcome.output.isEmpty() &&
@@ -421,12 +428,7 @@ BatchResult RunBatch(TImageFiles& files, const BatchJob& job, const VectorView& 
             if (answer == caNo || answer == caNoToAll) {
                 ++result.skipped;
                 // Left alone: what it holds is reported once any write to it has ended.
-                if (const auto earlier = lastWriter.constFind(target);
-                    earlier != lastWriter.cend()) {
-                    const size_t j = static_cast<size_t>(*earlier);
-                    std::unique_lock lock(doneMutex);
-                    photoDone.wait(lock, [&] { return completed[j] != 0; });
-                }
+                waitForWriter(target);
                 const PhotoOutcome outcome =
                     measured(Outcome(k, record->FullPath(), target, PhotoOutcome::Status::Skipped));
                 std::lock_guard lock(doneMutex);
@@ -449,11 +451,7 @@ BatchResult RunBatch(TImageFiles& files, const BatchJob& job, const VectorView& 
         }
         claimed.insert(target);
         if (!target.isEmpty()) {
-            if (const auto earlier = lastWriter.constFind(target); earlier != lastWriter.cend()) {
-                const size_t j = static_cast<size_t>(*earlier);
-                std::unique_lock lock(doneMutex);
-                photoDone.wait(lock, [&] { return completed[j] != 0; });
-            }
+            waitForWriter(target);
             lastWriter.insert(target, k);
         }
         record->SaveCropWindow = job.saveCropWindows;
