@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Journeys through the real program under a real X server, driven and read through its
 # accessibility tree (AT-SPI) and real mouse input, as a person (or a screen reader) meets it:
-# photos named on the command line, a damaged settings file, phone photos.
+# photos named on the command line, a damaged settings file, phone photos, a text stamped by a
+# batch from the menu, PNG output, a search by camera model, a watermark renamed in the library.
+# JOURNEYS="batch_text search_camera" runs only those.
 # Usage: journeys-under-x.sh BIN_DIR SOURCE_DIR PHOTOS_DIR
 set -euo pipefail
 bin=$1 source=$2 photos=$3

@@ -5,6 +5,7 @@
 import glob
 import hashlib
 import os
+import shutil
 import subprocess
 import sys
 import time
@@ -17,8 +18,16 @@ HOME = os.environ["TESSARINE_HOME"]
 WMK = os.path.join(SOURCE, "data", "samples", "sample.wmk")
 
 
+def screenshot(path):
+    """The whole screen as a person sees it (ImageMagick)."""
+    subprocess.run(["import", "-window", "root", path], capture_output=True)
+    return path
+
+
 def fail(message):
-    print("journeys: " + message, file=sys.stderr)
+    """Ends the journeys; the screen at that moment is kept beside the program."""
+    shot = screenshot(os.path.join(os.environ.get("JOURNEY_SHOTS", BIN), "journey-failure.png"))
+    print("journeys: %s (the screen: %s)" % (message, shot), file=sys.stderr)
     sys.exit(1)
 
 
@@ -102,10 +111,94 @@ def digest(folder):
     return h.hexdigest()
 
 
-def start(*args):
+def start(*args, home=None):
+    """The program, with its settings in HOME (or `home`, which is then also the user's home:
+    its Pictures folder is where a first start opens)."""
     log = open(os.path.join(WORK, "app.log"), "ab")
+    env = dict(os.environ)
+    if home:
+        env["HOME"] = env["TESSARINE_HOME"] = home
     return subprocess.Popen([os.path.join(BIN, "tessarine"), "/noflash", *args],
-                            stdout=log, stderr=log)
+                            stdout=log, stderr=log, env=env)
+
+
+def key(*keys):
+    subprocess.run(["xdotool", "key", "--delay", "80", *keys], check=True)
+
+
+def type_text(text):
+    subprocess.run(["xdotool", "type", "--delay", "40", text], check=True)
+
+
+def one(root, role, name=None, what=None):
+    """The first visible node of the role and name, waited for."""
+    return wait(what or "%s %r" % (role, name), lambda: (nodes(root, role, name) or [None])[0], 20)
+
+
+def dialog(a, title):
+    """A top-level dialog of the program with this title."""
+    def find():
+        for w in a:
+            try:
+                if w.getRoleName() == "dialog" and w.name == title:
+                    return w
+            except Exception:
+                pass
+        return None
+    return wait("the dialog " + title, find, 20)
+
+
+def menu(a, *path):
+    """Clicks through the menu bar: menu(a, "File", "Batch watermark")."""
+    bar = one(a, "menu bar")
+    click(one(bar, "menu item", path[0]))
+    for name in path[1:]:
+        item = wait("the menu item " + name,
+                    lambda: ([m for m in nodes(a, "menu item", name)
+                              if m.parent.getRoleName() != "menu bar"] or [None])[0], 10)
+        click(item)
+
+
+def choose_folder(dlg, folder, new_name=None):
+    """The folder picker, as a person uses it with the keyboard: from the tree's root, each
+    part of the path typed and opened; then, if asked, a new folder made there and named."""
+    click(one(dlg, "table cell", "/"))
+    for part in folder.strip("/").split("/"):
+        key("Right")
+        time.sleep(0.5)
+        type_text(part)
+        time.sleep(0.6)
+    wait("the picker to show " + folder,
+         lambda: any(l.name == folder for l in nodes(dlg, "label")) or None, 10)
+    if new_name:
+        click(one(dlg, "push button", "New folder"))
+        time.sleep(0.5)
+        key("ctrl+a")
+        type_text(new_name)
+        key("Return")
+        target = os.path.join(folder, new_name)
+        wait("the picker to show " + target,
+             lambda: any(l.name == target for l in nodes(dlg, "label")) or None, 10)
+    click(one(dlg, "push button", "OK"))
+
+
+def pixels_changed(before, after):
+    """How many pixels differ clearly between two photos of the same size (ImageMagick)."""
+    r = subprocess.run(["compare", "-metric", "AE", "-fuzz", "20%", before, after, "null:"],
+                       capture_output=True, text=True)
+    return int(float(r.stderr.split()[0]))
+
+
+def fresh_home(name):
+    home = os.path.join(WORK, name, "home")
+    os.makedirs(os.path.join(home, "Pictures"))
+    return home
+
+
+def plain_photos(folder, names, colour="gray60", size="640x480"):
+    for n in names:
+        subprocess.run(["convert", "-size", size, "xc:" + colour, os.path.join(folder, n)],
+                       check=True)
 
 
 def close(proc):
@@ -217,7 +310,143 @@ def journey_phone_photos():
     print("phone photos: %d listed, each shown" % len(heic))
 
 
-journey_named_photos()
-journey_damaged_settings()
-journey_phone_photos()
+def batch_from_menu(home, out_name, format_tab=None):
+    """Opens the photos of the home's Pictures folder, inserts a text, and runs File > Batch
+    watermark into a new folder `out_name` beside Pictures. Returns that folder."""
+    proc = start(home=home)
+    try:
+        a = wait("the window", app)
+        pictures = os.path.join(home, "Pictures")
+        count = len(os.listdir(pictures))
+        wait("the photos of Pictures in the file list", lambda: len(file_list(a)) == count or None)
+        click(one(a, "push button", "Text"))
+        menu(a, "File", "Batch watermark")
+        options = dialog(a, "Convert and rename options")
+        if format_tab:
+            click(one(options, "page tab", format_tab))
+        click(one(options, "push button", "OK"))
+        choose_folder(dialog(a, "Tessarine Professional"), home, out_name)
+        out = os.path.join(home, out_name)
+        wait("the status bar to report the run",
+             lambda: any(l.name.startswith("%d written" % count) for l in nodes(a, "label"))
+             or None, 90)
+        return out
+    finally:
+        close(proc)
+
+
+def journey_batch_text():
+    """Photos opened, a text inserted, Batch watermark from the menu into a new folder: every
+    photo is written there, each with the text on it."""
+    home = fresh_home("batch")
+    names = ["a.jpg", "b.jpg", "c.jpg"]
+    plain_photos(os.path.join(home, "Pictures"), names)
+    out = batch_from_menu(home, "stamped")
+    if sorted(os.listdir(out)) != names:
+        fail("the batch wrote %s" % sorted(os.listdir(out)))
+    for n in names:
+        changed = pixels_changed(os.path.join(home, "Pictures", n), os.path.join(out, n))
+        if changed < 500:
+            fail("%s carries no text (%d pixels changed)" % (n, changed))
+    print("batch with a text: %d photos stamped" % len(names))
+
+
+def journey_png_output():
+    """PNG chosen in the output options: the batch writes PNG files."""
+    home = fresh_home("png")
+    plain_photos(os.path.join(home, "Pictures"), ["a.jpg", "b.tif"])
+    out = batch_from_menu(home, "as-png", "PNG")
+    if sorted(os.listdir(out)) != ["a.png", "b.png"]:
+        fail("PNG output wrote %s" % sorted(os.listdir(out)))
+    for n in os.listdir(out):
+        kind = subprocess.run(["identify", "-format", "%m", os.path.join(out, n)],
+                              capture_output=True, text=True).stdout
+        if kind != "PNG":
+            fail("%s is %s, not PNG" % (n, kind))
+    print("PNG output: PNG files written")
+
+
+def combo_choose(combo, item):
+    """Opens a drop-down list and picks an entry by typing its start, as with the keyboard."""
+    click(combo)
+    time.sleep(0.5)
+    type_text(item)
+    key("Return")
+    wait("the list to show " + item, lambda: combo.name == item or None, 10)
+
+
+def journey_search_camera():
+    """The Search tab finds, in the folder and its subfolders, the photos of one camera."""
+    home = fresh_home("search")
+    pictures = os.path.join(home, "Pictures")
+    for sub in ("gps", "exif-org"):
+        shutil.copytree(os.path.join(PHOTOS, "jpg", sub), os.path.join(pictures, sub))
+    for n in ("Canon_40D.jpg", "Nikon_D70.jpg"):
+        shutil.copy(os.path.join(PHOTOS, "jpg", n), pictures)
+    expected = sorted(n for n in os.listdir(os.path.join(pictures, "gps"))
+                      if subprocess.run(["exiftool", "-s3", "-Model", os.path.join(pictures, "gps", n)],
+                                        capture_output=True, text=True).stdout.strip()
+                      == "COOLPIX P6000")
+    if not expected:
+        fail("no COOLPIX P6000 photos among the samples")
+    proc = start(home=home)
+    try:
+        a = wait("the window", app)
+        wait("the photos of Pictures", lambda: len(file_list(a)) == 2 or None)
+        click(one(a, "check box", "Recursive"))
+        click(one(a, "page tab", "Search"))
+        exif = one(a, "panel", "What other EXIF data does it match?")
+        field, operator = nodes(exif, "combo box")[:2]
+        combo_choose(field, "Model")
+        combo_choose(operator, "Contains")
+        click(one(exif, "text"))
+        type_text("P6000")
+        click(one(a, "push button", "Search"))
+        wait("the camera's photos in the file list (it shows %s)" % sorted(file_list(a)),
+             lambda: sorted(file_list(a)) == expected or None, 60)
+    finally:
+        close(proc)
+    print("search: %d photos of the COOLPIX P6000 found" % len(expected))
+
+
+def journey_rename_watermark():
+    """Watermark > Rename watermark renames the current watermark of the library in place."""
+    home = fresh_home("library")
+    library = os.path.join(home, "Documents", "My watermarks")
+    os.makedirs(library)
+    shutil.copy(WMK, os.path.join(library, "Holiday.wmk"))
+    shutil.copy(WMK, os.path.join(library, "Studio.wmk"))
+    plain_photos(os.path.join(home, "Pictures"), ["a.jpg"])  # the library's commands need one
+    proc = start(home=home)
+    try:
+        a = wait("the window", app)
+        wait("the photo in the file list", lambda: file_list(a) == ["a.jpg"] or None)
+        panel = one(a, "frame", "Side panel")
+        time.sleep(2)  # the library is read once the window is up
+        click(one(panel, "check box", "Watermark"))
+        click(one(panel, "table cell", "Holiday"))
+        time.sleep(1)
+        menu(a, "Watermark", "Rename watermark")
+        time.sleep(0.5)
+        key("ctrl+a")
+        type_text("Wedding")
+        key("Return")
+        wait("the library to list Wedding",
+             lambda: nodes(panel, "table cell", "Wedding") or None, 10)
+        files = sorted(os.listdir(library))
+        if files != ["Studio.wmk", "Wedding.wmk"]:
+            fail("the library folder holds %s" % files)
+    finally:
+        close(proc)
+    print("library: watermark renamed")
+
+
+JOURNEYS = [journey_named_photos, journey_damaged_settings, journey_batch_text,
+            journey_png_output, journey_search_camera, journey_rename_watermark,
+            journey_phone_photos]
+# JOURNEYS="batch_text png_output" runs only those.
+chosen = os.environ.get("JOURNEYS", "").split()
+for journey in JOURNEYS:
+    if not chosen or journey.__name__[len("journey_"):] in chosen:
+        journey()
 print("journeys: all passed")
