@@ -165,17 +165,18 @@ void TFrmWatermarker::FormCreate() {
     LoadSettings();
 
     if (batch) {
-        for (const char* name :
-             {"fileSaveCurrentImage", "fileBatchWatermark", "helpTutorial", "helpFAQ",
-              "helpSupport", "viewShowWizard", "optionsCheckForNewVersion", "helpCheckNewVersion"})
-            Action(QString::fromLatin1(name))->setVisible(false);
+        for (ActionId name :
+             {ActionId::fileSaveCurrentImage, ActionId::fileBatchWatermark, ActionId::helpTutorial,
+              ActionId::helpFAQ, ActionId::helpSupport, ActionId::viewShowWizard,
+              ActionId::optionsCheckForNewVersion, ActionId::helpCheckNewVersion})
+            Act(name)->setVisible(false);
         for (const char* name : {"TipTool", "VeryBasicTool"})
             if (auto* w = findChild<QWidget*>(QString::fromLatin1(name)))
                 w->hide();
         for (const char* name : {"vTips", "hTips", "vVeryBasicTool", "vBasicTool", "exWizard"})
             if (auto* a = findChild<QAction*>(QString::fromLatin1(name)))
                 a->setVisible(false);
-        Action(QStringLiteral("optionsLanguage"))->setVisible(false);
+        Act(ActionId::optionsLanguage)->setVisible(false);
     }
     if (auto* home = findChild<QLabel*>(QStringLiteral("exHome"))) {
         const QString url = batch ? QStringLiteral("https://kestrane.example")
@@ -260,7 +261,7 @@ void TFrmWatermarker::StartTimerFired() {
     if (versionChanged && !startHidden && !WillRunFromCommandLine())
         ShowHelpTopic(30);
     if (!AppPaths::Current().IsBatchEdition() && !startHidden &&
-        Action(QStringLiteral("optionsCheckForNewVersion"))->isChecked())
+        Act(ActionId::optionsCheckForNewVersion)->isChecked())
         CheckForUpdate();
     ++startCount;
     emit Started();
@@ -449,7 +450,7 @@ void TFrmWatermarker::LoadSettingsFrom(const QString& path) {
         }
         ++changeLock;
         LoadFormState(this, *f);
-        Action(QStringLiteral("fileRecursive"))->setChecked(false);
+        Act(ActionId::fileRecursive)->setChecked(false);
         --changeLock;
         if (!QFileInfo(wmFolder).isDir())
             wmFolder = f->ReadString(w, QStringLiteral("CurWmFolder"), QString());
@@ -519,13 +520,13 @@ void TFrmWatermarker::ResetEnhancementControls() {
     check("cbGrayScale", false);
     check("cbNegative", false);
     check("rbSharpen", true);
-    Action(QStringLiteral("frameRandomFrame"))->setChecked(false);
+    Act(ActionId::frameRandomFrame)->setChecked(false);
     if (auto* editor = findChild<QDockWidget*>(QStringLiteral("pnObjEditor"));
         editor && !editor->isFloating())
         editor->show();
-    Action(QStringLiteral("objSelect"))->setChecked(true);
-    Action(QStringLiteral("editSetTransparentColor"))->setChecked(false);
-    Action(QStringLiteral("fileRecursive"))->setChecked(false);
+    Act(ActionId::objSelect)->setChecked(true);
+    Act(ActionId::editSetTransparentColor)->setChecked(false);
+    Act(ActionId::fileRecursive)->setChecked(false);
     std::fill(taskPageFlags.begin(), taskPageFlags.end(), false);
     if (auto* sort = findChild<QComboBox*>(QStringLiteral("exSortByList")))
         sort->setCurrentIndex(2); // the list starts sorted by location

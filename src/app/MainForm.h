@@ -3,6 +3,7 @@
 
 #include "output/BatchEngine.h"
 #include "output/RenderSettings.h"
+#include "shell/ActionCatalogue.h"
 #include "shell/CommandStates.h"
 #include "watermark/SmartText.h"
 #include "watermark/VectorView.h"
@@ -76,7 +77,10 @@ public:
     explicit TFrmWatermarker(const StartOptions& options = {}, QWidget* parent = nullptr);
     ~TFrmWatermarker() override;
 
-    // The action of that name in `MainActions`, or nullptr.
+    // A command of the window.
+    QAction* Act(ActionId id) const { return actionById_[static_cast<size_t>(id)]; }
+    // The action of that name in `MainActions`, or nullptr (for the settings and language
+    // files, which name their actions).
     QAction* Action(const QString& name) const;
     QList<QAction*> Actions() const { return actions_; }
     QMenu* LanguageMenu() const { return languageMenu_; }
@@ -165,7 +169,7 @@ public:
     void CopyToClipboard();
     void PasteFromClipboard();
     bool ApplyZoomText(const QString& typed);
-    void SetMouseMode(const QString& action);
+    void SetMouseMode(ActionId action);
     // The collage page of the Collage tab from the photos of the list (empty texts: the
     // controls' texts). False when nothing was built (another tab, an empty list, a refused
     // size text).
@@ -180,9 +184,9 @@ public:
     void RefreshWatermarkList();
     void SwitchLibraryFolder(const QString& folder);
 
-    // Runs: the shared start handler of the batch, rename and print commands (the action's
-    // name), saving the current photo, and the dialogs they show (made on first use).
-    void StartRun(const QString& action);
+    // Runs: the shared start handler of the batch, rename and print commands, saving the current
+    // photo, and the dialogs they show (made on first use).
+    void StartRun(ActionId action);
     void SaveCurrentImage();
     // Writes what the active tab shows to `target` (the working photo with its watermark, the
     // collage page, or the crop); false, with the error reported, when it failed.
@@ -292,7 +296,7 @@ private:
     void ResetEnhancementControls();
     void ShowClosingNotice();
     void ApplyCommandStates(const CommandStates& states);
-    void SetHandler(const char* name, std::function<void()> handler);
+    void SetHandler(ActionId id, std::function<void()> handler);
     void LayoutTipTool();
     void LayoutUpkeep(QObject* watched);
     QWidget* CreateFolderTree();
@@ -342,15 +346,15 @@ private:
     void StartLibrary(const QString& folder, const QString& current);
     void ConnectRunCommands();
     std::shared_ptr<cli::PreparedRun> PrepareWindowRun();
-    void BeginRun(const QString& runAction, int count);
+    void BeginRun(ActionId runKind, int count);
     void EndRun();
     void LaunchRun(std::shared_ptr<cli::PreparedRun> run, bool rename);
     void RunEnded();
     int AskReplace(const QString& fileName);
-    void StartBatch(const QString& action, int startAnswer);
+    void StartBatch(ActionId action, int startAnswer);
     void StartRename();
-    void StartAviRun(const QString& action);
-    void StartPrint(const QString& action);
+    void StartAviRun(ActionId action);
+    void StartPrint(ActionId action);
     QImage RenderMerged(TImageFile& record, int page, double* dpiX, double* dpiY);
     QString ProposedSaveName(const QString& folder, const QString& extension) const;
     QImage CroppedPhoto();
@@ -376,6 +380,7 @@ private:
     QString damagedSettingsNotice_; // shown once the window is up
     QList<QAction*> actions_;
     QHash<QString, QAction*> actionIndex_;
+    std::array<QAction*, kActionCount> actionById_{};
     QObject* mainActions_ = nullptr;
     QMenu* languageMenu_ = nullptr;
     QMenu* themeMenu_ = nullptr;
@@ -425,7 +430,7 @@ private:
     std::unique_ptr<AviWriter> avi_;
     QString aviFile_;
     bool aviLargeOnly_ = true, aviKeepLongSide_ = true;
-    QString runAction_;
+    ActionId runAction_ = ActionId::fileBatchWatermark; // the command of the run going
     BatchResult lastRun_;
     QString lastSaveFolder_;
     QSizeF cropScale_; // crop view pixels per photo pixel

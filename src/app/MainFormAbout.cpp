@@ -82,18 +82,18 @@ void TFrmWatermarker::ShowTutorial() {
 }
 
 void TFrmWatermarker::ConnectHelpCommands() {
-    SetHandler("helpAbout", [this] {
+    SetHandler(ActionId::helpAbout, [this] {
         TfrmAbout about(TfrmAbout::Use::Dialog, this);
         about.exec();
     });
-    SetHandler("helpContents", [this] { ShowHelpTopic(0); });
-    SetHandler("helpWhatNew", [this] { ShowHelpTopic(30); });
-    SetHandler("helpFAQ", [this] { ShowHelpTopic(44); });
-    SetHandler("helpTutorial", [this] { ShowTutorial(); });
-    SetHandler("helpSupport", [this] { OpenUrl(QUrl(HomeAddress())); });
-    SetHandler("helpCheckNewVersion", [this] { CheckForUpdate(); });
-    SetHandler("optionsCheckForNewVersion", [this] {
-        if (Action(QStringLiteral("optionsCheckForNewVersion"))->isChecked())
+    SetHandler(ActionId::helpContents, [this] { ShowHelpTopic(0); });
+    SetHandler(ActionId::helpWhatNew, [this] { ShowHelpTopic(30); });
+    SetHandler(ActionId::helpFAQ, [this] { ShowHelpTopic(44); });
+    SetHandler(ActionId::helpTutorial, [this] { ShowTutorial(); });
+    SetHandler(ActionId::helpSupport, [this] { OpenUrl(QUrl(HomeAddress())); });
+    SetHandler(ActionId::helpCheckNewVersion, [this] { CheckForUpdate(); });
+    SetHandler(ActionId::optionsCheckForNewVersion, [this] {
+        if (Act(ActionId::optionsCheckForNewVersion)->isChecked())
             CheckForUpdate();
     });
     if (auto* home = findChild<QLabel*>(QStringLiteral("exHome"))) {

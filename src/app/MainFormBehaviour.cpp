@@ -78,23 +78,23 @@ void RefillCombo(QComboBox* c, const QStringList& items) {
 
 } // namespace
 
-void TFrmWatermarker::SetHandler(const char* name, std::function<void()> handler) {
-    QAction* a = Action(QString::fromLatin1(name));
+void TFrmWatermarker::SetHandler(ActionId id, std::function<void()> handler) {
+    QAction* a = Act(id);
     connect(a, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
     a->setProperty("hasHandler", true);
 }
 
 void TFrmWatermarker::ConnectCommands() {
-    SetHandler("fileExit", [this] { close(); });
-    SetHandler("helpNextTip", [this] { ShowNextTip(); });
-    SetHandler("viewShowWizard", [this] { ShowWizard(); });
-    SetHandler("viewRestoreAll", [this] { RestoreLayout(false); });
-    SetHandler("viewOldInterface", [this] { RestoreLayout(true); });
-    SetHandler("objSelect", [this] { Action(QStringLiteral("objSelect"))->setChecked(true); });
-    for (const char* name :
-         {"optionsTurnOffErrorMessages", "optionsUseZoomFilter", "optionsUseRelativeMargin",
-          "optionsMultipageSupport", "optionsUseFileDate", "optionsHideExifTitles",
-          "optionsHideEmptyEntries"})
+    SetHandler(ActionId::fileExit, [this] { close(); });
+    SetHandler(ActionId::helpNextTip, [this] { ShowNextTip(); });
+    SetHandler(ActionId::viewShowWizard, [this] { ShowWizard(); });
+    SetHandler(ActionId::viewRestoreAll, [this] { RestoreLayout(false); });
+    SetHandler(ActionId::viewOldInterface, [this] { RestoreLayout(true); });
+    SetHandler(ActionId::objSelect, [this] { Act(ActionId::objSelect)->setChecked(true); });
+    for (ActionId name : {ActionId::optionsTurnOffErrorMessages, ActionId::optionsUseZoomFilter,
+                          ActionId::optionsUseRelativeMargin, ActionId::optionsMultipageSupport,
+                          ActionId::optionsUseFileDate, ActionId::optionsHideExifTitles,
+                          ActionId::optionsHideEmptyEntries})
         SetHandler(name, [this] { ApplyOptionEffects(); });
     if (auto* next = findChild<QAbstractButton*>(QStringLiteral("btnNext")))
         connect(next, &QAbstractButton::clicked, this, &TFrmWatermarker::WizardNext);
@@ -129,9 +129,9 @@ void TFrmWatermarker::StopRun() {
 // --- Options ---------------------------------------------------------------------------------
 
 void TFrmWatermarker::ApplyOptionEffects() {
-    errorsSilenced = Action(QStringLiteral("optionsTurnOffErrorMessages"))->isChecked();
-    zoomFilter = Action(QStringLiteral("optionsUseZoomFilter"))->isChecked() ? 5 : 0;
-    const bool relative = Action(QStringLiteral("optionsUseRelativeMargin"))->isChecked();
+    errorsSilenced = Act(ActionId::optionsTurnOffErrorMessages)->isChecked();
+    zoomFilter = Act(ActionId::optionsUseZoomFilter)->isChecked() ? 5 : 0;
+    const bool relative = Act(ActionId::optionsUseRelativeMargin)->isChecked();
     Editor().placement.relativeMargins = relative;
     for (const char* name : {"MarginX", "MarginY"})
         if (auto* s = findChild<QSpinBox*>(QString::fromLatin1(name))) {
@@ -266,8 +266,8 @@ QString TFrmWatermarker::StatusText() const {
 
 CommandInput TFrmWatermarker::GatherCommandInput() const {
     CommandInput in;
-    in.saveCurrentImageVisible = Action(QStringLiteral("fileSaveCurrentImage"))->isVisible();
-    in.batchWatermarkVisible = Action(QStringLiteral("fileBatchWatermark"))->isVisible();
+    in.saveCurrentImageVisible = Act(ActionId::fileSaveCurrentImage)->isVisible();
+    in.batchWatermarkVisible = Act(ActionId::fileBatchWatermark)->isVisible();
     in.photo = hasWorkingPhoto;
     in.fileCount = fileCount;
     QWidget* focus = QApplication::focusWidget();
@@ -283,10 +283,10 @@ CommandInput TFrmWatermarker::GatherCommandInput() const {
         in.wwaPanelVisible = side->isVisible();
     in.clipboardHasPaste = clipboardHasPaste_;
     GatherObjectInput(in);
-    in.embossTicked = Action(QStringLiteral("formatEmboss"))->isChecked();
-    in.engraveTicked = Action(QStringLiteral("formatEngrave"))->isChecked();
-    in.enableShadowTicked = Action(QStringLiteral("formatEnableShadow"))->isChecked();
-    in.useFileDateTicked = Action(QStringLiteral("optionsUseFileDate"))->isChecked();
+    in.embossTicked = Act(ActionId::formatEmboss)->isChecked();
+    in.engraveTicked = Act(ActionId::formatEngrave)->isChecked();
+    in.enableShadowTicked = Act(ActionId::formatEnableShadow)->isChecked();
+    in.useFileDateTicked = Act(ActionId::optionsUseFileDate)->isChecked();
     if (auto* noStroke = Control<QAbstractButton>(QStringLiteral("NoStrokeColor")))
         in.noStrokeColorTicked = noStroke->isChecked();
     if (auto* fill = Control<QListWidget>(QStringLiteral("ToolFillPattern")))
@@ -381,9 +381,9 @@ bool TFrmWatermarker::TakesTextKeys(QWidget* w) {
 
 void TFrmWatermarker::EscapePressed() {
     StopRun();
-    Action(QStringLiteral("objSelect"))->setChecked(true);
-    Action(QStringLiteral("editSetTransparentColor"))->setChecked(false);
-    Action(QStringLiteral("objSelect"))->trigger();
+    Act(ActionId::objSelect)->setChecked(true);
+    Act(ActionId::editSetTransparentColor)->setChecked(false);
+    Act(ActionId::objSelect)->trigger();
 }
 
 bool TFrmWatermarker::eventFilter(QObject* watched, QEvent* event) {
@@ -399,7 +399,7 @@ bool TFrmWatermarker::eventFilter(QObject* watched, QEvent* event) {
         }
         const QPoint step = ArrowStep(key->key(), key->modifiers());
         if (!step.isNull() && key->modifiers() != Qt::NoModifier && !TakesTextKeys(w) &&
-            Action(QStringLiteral("editMoveLeft"))->isEnabled() && selectedObjectCount > 0) {
+            Act(ActionId::editMoveLeft)->isEnabled() && selectedObjectCount > 0) {
             emit MoveObjectsRequested(step);
             return true;
         }

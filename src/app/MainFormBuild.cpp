@@ -43,6 +43,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <string_view>
 
 namespace tess {
 
@@ -120,6 +121,7 @@ void TFrmWatermarker::CreateActions() {
         }
         actions_ << a;
         actionIndex_.insert(a->objectName(), a);
+        actionById_[static_cast<size_t>(def.id)] = a;
     }
     addActions(actions_); // shortcuts work wherever the focus is in the window
 }
@@ -128,16 +130,19 @@ void TFrmWatermarker::CreateMenus() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu"));
     QHash<QString, QMenu*> menus;
-    const QHash<QString, QString> headerOf = {
-        {"File", "fileFile"},      {"Watermark", "wmWatermark"}, {"Edit", "edit"},
-        {"Object", "objObject"},   {"Format", "formatFormat"},   {"Image", "imageImage"},
-        {"View", "View"},          {"Options", "Options"},       {"Help", "helpHelp"},
-        {"Collage", "colCollage"}, {"Crop", "cropCrop"},         {"Frame", "frameFrames"},
-        {"FTP", "ftpFTP"}};
-    const QStringList order = {"File", "Watermark", "Edit", "Object", "Format",  "Image", "Collage",
-                               "Crop", "Frame",     "FTP",  "View",   "Options", "Help"};
-    for (const QString& category : order) {
-        QAction* header = Action(headerOf.value(category));
+    using A = ActionId;
+    // The menu bar's menus in their order, each by its category and header command.
+    const std::pair<const char*, ActionId> order[] = {
+        {"File", A::fileFile},       {"Watermark", A::wmWatermark},
+        {"Edit", A::edit},           {"Object", A::objObject},
+        {"Format", A::formatFormat}, {"Image", A::imageImage},
+        {"Collage", A::colCollage},  {"Crop", A::cropCrop},
+        {"Frame", A::frameFrames},   {"FTP", A::ftpFTP},
+        {"View", A::View},           {"Options", A::Options},
+        {"Help", A::helpHelp}};
+    for (const auto& [categoryName, headerId] : order) {
+        const QString category = QString::fromLatin1(categoryName);
+        QAction* header = Act(headerId);
         auto* menu = new QMenu(header->text(), this);
         menu->setObjectName(QStringLiteral("mn") + header->objectName());
         header->setMenu(menu);
@@ -145,35 +150,34 @@ void TFrmWatermarker::CreateMenus() {
         menus.insert(category, menu);
     }
     // Submenus held by header actions inside a menu.
-    auto submenu = [&](const char* actionName, const char* parentCategory) {
-        QAction* header = Action(QString::fromLatin1(actionName));
+    auto submenu = [&](ActionId headerId, const char* parentCategory) {
+        QAction* header = Act(headerId);
         auto* menu = new QMenu(header->text(), this);
         menu->setObjectName(QStringLiteral("mn") + header->objectName());
         header->setMenu(menu);
         menus.value(QString::fromLatin1(parentCategory))->addAction(header);
         return menu;
     };
-    QMenu* shapes = submenu("objShape", "Object");
-    QMenu* fonts = submenu("formatFont", "Format");
-    QMenu* toolbars = submenu("viewToolbars", "View");
-    themeMenu_ = submenu("viewTheme", "View");
-    languageMenu_ = submenu("optionsLanguage", "Options");
+    QMenu* shapes = submenu(A::objShape, "Object");
+    QMenu* fonts = submenu(A::formatFont, "Format");
+    QMenu* toolbars = submenu(A::viewToolbars, "View");
+    themeMenu_ = submenu(A::viewTheme, "View");
+    languageMenu_ = submenu(A::optionsLanguage, "Options");
     languageMenu_->setObjectName(QStringLiteral("Language"));
     themeMenu_->setObjectName(QStringLiteral("Theme"));
     (void)toolbars;
     for (const ActionDefinition& def : MainActionDefinitions()) {
         if (def.header || !*def.category || def.tag == kTagValueHolder)
             continue;
-        const QString name = QString::fromLatin1(def.name);
+        const A id = def.id;
         QMenu* menu = menus.value(QString::fromLatin1(def.category));
-        if (name == u"objLine" || name == u"objBox" || name == u"objEllipse" ||
-            name == u"objPolygon")
+        if (id == A::objLine || id == A::objBox || id == A::objEllipse || id == A::objPolygon)
             menu = shapes;
-        else if (name.startsWith(u"formatFont") && name != u"formatFontColor")
+        else if (std::string_view(def.name).starts_with("formatFont") && id != A::formatFontColor)
             menu = fonts;
         if (menu)
-            menu->addAction(Action(name));
-        if (name == u"fileExit" || name == u"fileBatchPrint")
+            menu->addAction(Act(id));
+        if (id == A::fileExit || id == A::fileBatchPrint)
             menus.value(QStringLiteral("File"))->addSeparator();
     }
     taskMenu_ = new QMenu(tr("Task"), this);
@@ -188,29 +192,36 @@ void TFrmWatermarker::CreateToolbars() {
         return t;
     };
     QToolBar* veryBasic = toolbar("VeryBasicTool", tr("Batch"), Qt::TopToolBarArea);
-    for (const char* n : {"fileOpen", "fileSaveCurrentImage", "fileBatchWatermark",
-                          "fileBatchProcessImages", "fileBatchRename", "fileBatchPrint"})
-        veryBasic->addAction(Action(QString::fromLatin1(n)));
+    for (ActionId n :
+         {ActionId::fileOpen, ActionId::fileSaveCurrentImage, ActionId::fileBatchWatermark,
+          ActionId::fileBatchProcessImages, ActionId::fileBatchRename, ActionId::fileBatchPrint})
+        veryBasic->addAction(Act(n));
     QToolBar* basic = toolbar("BasicTool", tr("Standard"), Qt::TopToolBarArea);
-    for (const char* n : {"editUndo", "editRedo", "editCut", "editCopy", "editPaste", "editDelete",
-                          "editGroup", "editUngroup", "editBringToTop", "editSendToBottom"})
-        basic->addAction(Action(QString::fromLatin1(n)));
+    for (ActionId n :
+         {ActionId::editUndo, ActionId::editRedo, ActionId::editCut, ActionId::editCopy,
+          ActionId::editPaste, ActionId::editDelete, ActionId::editGroup, ActionId::editUngroup,
+          ActionId::editBringToTop, ActionId::editSendToBottom})
+        basic->addAction(Act(n));
     basic->addWidget(Combo("exZoom", {}, 0, true));
     QToolBar* objects = toolbar("ObjectTool", tr("Objects"), Qt::TopToolBarArea);
-    for (const char* n :
-         {"objSelect", "objText", "objImage", "objLine", "objBox", "objEllipse", "objPolygon",
-          "objImageFileInfo", "objAge", "objExifTable", "objDateTime", "objCameraSetting",
-          "objCameraModel", "objLastWatermarked", "objAutoNumber", "objFrame"})
-        objects->addAction(Action(QString::fromLatin1(n)));
+    for (ActionId n :
+         {ActionId::objSelect, ActionId::objText, ActionId::objImage, ActionId::objLine,
+          ActionId::objBox, ActionId::objEllipse, ActionId::objPolygon, ActionId::objImageFileInfo,
+          ActionId::objAge, ActionId::objExifTable, ActionId::objDateTime,
+          ActionId::objCameraSetting, ActionId::objCameraModel, ActionId::objLastWatermarked,
+          ActionId::objAutoNumber, ActionId::objFrame})
+        objects->addAction(Act(n));
     addToolBarBreak(Qt::TopToolBarArea);
 
     QToolBar* format = toolbar("FormatTool", tr("Format"), Qt::TopToolBarArea);
     format->addWidget(Combo("exFontName", {}, 0, true));
     format->addWidget(Combo("exFontSize", {}, 0, true));
-    for (const char* n : {"formatFontBold", "formatFontItalic", "formatFontUnderline",
-                          "formatFontStrikeout", "formatAlignLeft", "formatAlignCenter",
-                          "formatAlignRight", "formatFontColor", "formatFill", "formatStroke"})
-        format->addAction(Action(QString::fromLatin1(n)));
+    for (ActionId n :
+         {ActionId::formatFontBold, ActionId::formatFontItalic, ActionId::formatFontUnderline,
+          ActionId::formatFontStrikeout, ActionId::formatAlignLeft, ActionId::formatAlignCenter,
+          ActionId::formatAlignRight, ActionId::formatFontColor, ActionId::formatFill,
+          ActionId::formatStroke})
+        format->addAction(Act(n));
     format->addWidget(Combo("exStrokeWidth", {}, 0, true));
     format->addWidget(Combo("exFontAngle", {}, 0, true));
     format->addWidget(Combo("exTransparency", {}, 0, true));
@@ -220,9 +231,9 @@ void TFrmWatermarker::CreateToolbars() {
     QToolBar* image = toolbar("ImageTool", tr("Image"), Qt::TopToolBarArea);
     image->addWidget(Combo("exImageSize", {}, 0, true));
     image->addWidget(Combo("exResampleFilter", {}));
-    for (const char* n :
-         {"imageMaintainAspectRatio", "imageLargeOnly", "imageKeepLongSide", "imageFitWatermark"})
-        image->addAction(Action(QString::fromLatin1(n)));
+    for (ActionId n : {ActionId::imageMaintainAspectRatio, ActionId::imageLargeOnly,
+                       ActionId::imageKeepLongSide, ActionId::imageFitWatermark})
+        image->addAction(Act(n));
     auto* task = Named(new QToolButton, "Task");
     task->setText(tr("Task"));
     task->setMenu(taskMenu_);
@@ -271,12 +282,13 @@ void TFrmWatermarker::CreateToolbars() {
     for (const char* n : {"CanvasLeft", "CanvasTop", "CanvasRight", "CanvasBottom"})
         canvas->addWidget(Spin(n, 0, 1000, 0));
     canvas->addWidget(Swatch("CanvasColor", 0xFFFFFF));
-    for (const char* n : {"imageCanvasColor", "imageResetCanvas", "imageDropShadow"})
-        canvas->addAction(Action(QString::fromLatin1(n)));
+    for (ActionId n :
+         {ActionId::imageCanvasColor, ActionId::imageResetCanvas, ActionId::imageDropShadow})
+        canvas->addAction(Act(n));
 
     addToolBarBreak(Qt::TopToolBarArea);
     QToolBar* tips = toolbar("TipTool", tr("Tips"), Qt::TopToolBarArea);
-    tips->addAction(Action(QStringLiteral("helpNextTip")));
+    tips->addAction(Act(ActionId::helpNextTip));
     auto* scroll = Named(new QScrollArea, "ScrollBox1");
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -290,19 +302,19 @@ void TFrmWatermarker::CreateToolbars() {
     tips->addWidget(home);
 
     // Visibility toggles of the toolbars.
-    QMenu* toolbarMenu = Action(QStringLiteral("viewToolbars"))->menu();
+    QMenu* toolbarMenu = Act(ActionId::viewToolbars)->menu();
     for (QToolBar* t : {veryBasic, basic, objects, format, image, canvas, tips}) {
         QAction* toggle = t->toggleViewAction();
         toggle->setObjectName(QStringLiteral("v") + t->objectName());
         toolbarMenu->addAction(toggle);
     }
-    Action(QStringLiteral("viewToolbars"))->menu()->findChild<QAction*>(QStringLiteral("vTipTool"));
+    Act(ActionId::viewToolbars)->menu()->findChild<QAction*>(QStringLiteral("vTipTool"));
     tips->toggleViewAction()->setObjectName(QStringLiteral("vTips"));
     auto* hTips = Named(new QAction(tr("Tips"), this), "hTips");
     hTips->setCheckable(true);
     connect(hTips, &QAction::triggered, tips, &QWidget::setVisible);
     connect(tips->toggleViewAction(), &QAction::toggled, hTips, &QAction::setChecked);
-    Action(QStringLiteral("helpHelp"))->menu()->addAction(hTips);
+    Act(ActionId::helpHelp)->menu()->addAction(hTips);
 }
 
 void TFrmWatermarker::CreatePanels() {
@@ -324,9 +336,9 @@ void TFrmWatermarker::CreatePanels() {
     auto* fileBar = Named(new QToolBar(tr("File list")), "ttFileList");
     fileBar->addWidget(Combo("exFileFilter", {}, 0, true));
     fileBar->addWidget(Combo("exSortByList", {}));
-    fileBar->addAction(Action(QStringLiteral("fileSortDirection")));
-    fileBar->addAction(Action(QStringLiteral("fileRecursive")));
-    fileBar->addAction(Action(QStringLiteral("fileRefresh")));
+    fileBar->addAction(Act(ActionId::fileSortDirection));
+    fileBar->addAction(Act(ActionId::fileRecursive));
+    fileBar->addAction(Act(ActionId::fileRefresh));
     filesLayout->addWidget(fileBar);
     filesLayout->addWidget(CreateFileList());
     dock("pnFiles", tr("Files"), Qt::BottomDockWidgetArea, files);
@@ -427,8 +439,9 @@ void TFrmWatermarker::CreatePages() {
         auto* crop = new QWidget;
         auto* layout = new QVBoxLayout(crop);
         auto* bar = Named(new QToolBar, "ttCrop");
-        for (const char* n : {"cropLoad4x3", "cropLoad3x2", "cropClearSelection", "cropApplyToAll"})
-            bar->addAction(Action(QString::fromLatin1(n)));
+        for (ActionId n : {ActionId::cropLoad4x3, ActionId::cropLoad3x2,
+                           ActionId::cropClearSelection, ActionId::cropApplyToAll})
+            bar->addAction(Act(n));
         layout->addWidget(bar);
         layout->addWidget(Named(new CropView, "ivCrop"), 1);
         add("tsCrop", tr("Crop"), crop);
@@ -440,7 +453,7 @@ void TFrmWatermarker::CreatePages() {
         bar->addWidget(Combo("exCollageSize", {}, 0, true));
         bar->addWidget(Combo("exCollageNo", {}, 0, true));
         bar->addWidget(Combo("exColMargin", {}, 0, true));
-        bar->addAction(Action(QStringLiteral("colRepeat")));
+        bar->addAction(Act(ActionId::colRepeat));
         layout->addWidget(bar);
         layout->addWidget(view("ivCollage"), 1);
         add("tsCollage", tr("Collage"), collage);
@@ -459,10 +472,11 @@ void TFrmWatermarker::CreatePages() {
         grid->addWidget(Spin("seFtpPort", 1, 65535, 21), 0, 6);
         auto* remoteBar = Named(new QToolBar, "ttFtpRemote");
         remoteBar->addWidget(Combo("exRemoteFolders", {}, 0, true));
-        for (const char* n :
-             {"ftpConnect", "ftpAnonymousConnect", "ftpDisconnect", "ftpParentDir", "ftpRefresh",
-              "ftpNewFolder", "ftpRename", "ftpDelete", "ftpUpload", "ftpDownload", "ftpStop"})
-            remoteBar->addAction(Action(QString::fromLatin1(n)));
+        for (ActionId n : {ActionId::ftpConnect, ActionId::ftpAnonymousConnect,
+                           ActionId::ftpDisconnect, ActionId::ftpParentDir, ActionId::ftpRefresh,
+                           ActionId::ftpNewFolder, ActionId::ftpRename, ActionId::ftpDelete,
+                           ActionId::ftpUpload, ActionId::ftpDownload, ActionId::ftpStop})
+            remoteBar->addAction(Act(n));
         grid->addWidget(remoteBar, 1, 0, 1, 7);
         auto* split = Named(new QSplitter, "spFtp");
         split->addWidget(Named(new QTreeWidget, "ftpLocal"));
@@ -521,8 +535,9 @@ void TFrmWatermarker::CreatePages() {
         auto* page = new QWidget;
         auto* layout = new QVBoxLayout(page);
         auto* bar = Named(new QToolBar, "ttFrames");
-        for (const char* n : {"frameUse", "frameNone", "frameRandomFrame", "frameRefresh"})
-            bar->addAction(Action(QString::fromLatin1(n)));
+        for (ActionId n : {ActionId::frameUse, ActionId::frameNone, ActionId::frameRandomFrame,
+                           ActionId::frameRefresh})
+            bar->addAction(Act(n));
         layout->addWidget(bar);
         auto* frames = Named(new QListWidget, "lvFrames");
         frames->setViewMode(QListView::IconMode);

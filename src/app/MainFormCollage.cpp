@@ -58,7 +58,7 @@ bool TFrmWatermarker::BuildCollage(const QString& sizeText, const QString& margi
     settings.sizeText = sizeText.isEmpty() ? text("exCollageSize") : sizeText;
     settings.perPage = text("exCollageNo").toInt();
     settings.margin = ParseCollageMargin(marginText.isEmpty() ? text("exColMargin") : marginText);
-    settings.repeat = Action(QStringLiteral("colRepeat"))->isChecked();
+    settings.repeat = Act(ActionId::colRepeat)->isChecked();
     const int current = lFiles_ ? std::max(0, lFiles_->currentIndex().row()) : 0;
     // The number of cells depends only on the photos per page.
     const int cells = LayoutCollage(QSize(1, 1), settings.perPage, 0).CellCount();
@@ -123,7 +123,7 @@ void TFrmWatermarker::ConnectCollageCommands() {
         if (changeLock == 0)
             BuildCollage();
     });
-    SetHandler("colRepeat", [this] { BuildCollage(); });
+    SetHandler(ActionId::colRepeat, [this] { BuildCollage(); });
 }
 
 } // namespace tess

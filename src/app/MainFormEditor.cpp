@@ -61,20 +61,20 @@ template <class W> W* Named(W* w, const char* name) {
 
 // The insert actions and the kind id each makes.
 struct InsertAction {
-    const char* name;
+    ActionId action;
     int id;
 };
 constexpr InsertAction kInsertActions[] = {
-    {"objText", idText},
-    {"objImageFileInfo", idImageFileInfo},
-    {"objAge", idAge},
-    {"objExifTable", idExifTable},
-    {"objDateTime", idDateTime},
-    {"objCameraSetting", idCameraSetting},
-    {"objCameraModel", idCameraModel},
-    {"objLastWatermarked", idLastWatermarked},
-    {"objAutoNumber", idAutoNumber},
-    {"objFrame", idFrame},
+    {ActionId::objText, idText},
+    {ActionId::objImageFileInfo, idImageFileInfo},
+    {ActionId::objAge, idAge},
+    {ActionId::objExifTable, idExifTable},
+    {ActionId::objDateTime, idDateTime},
+    {ActionId::objCameraSetting, idCameraSetting},
+    {ActionId::objCameraModel, idCameraModel},
+    {ActionId::objLastWatermarked, idLastWatermarked},
+    {ActionId::objAutoNumber, idAutoNumber},
+    {ActionId::objFrame, idFrame},
 };
 
 // Formatting combo boxes: the check of a typed value and the change mask.
@@ -216,9 +216,10 @@ void TFrmWatermarker::CreateFormatControls(QToolBar* format) {
     strokeColor->setToolTip(tr("Stroke color"));
     format->addWidget(fontColor);
     format->addWidget(strokeColor);
-    for (const char* n : {"formatEnableShadow", "formatShadow3D", "formatEmboss", "formatEngrave",
-                          "formatSmooth", "formatTextAutoSize"})
-        format->addAction(Action(QString::fromLatin1(n)));
+    for (ActionId n :
+         {ActionId::formatEnableShadow, ActionId::formatShadow3D, ActionId::formatEmboss,
+          ActionId::formatEngrave, ActionId::formatSmooth, ActionId::formatTextAutoSize})
+        format->addAction(Act(n));
     auto* radius = Named(new QDoubleSpinBox, "ShadowRadius");
     radius->setRange(0, 20);
     radius->setDecimals(1);
@@ -230,7 +231,7 @@ void TFrmWatermarker::CreateFormatControls(QToolBar* format) {
         s->setValue(1);
         format->addWidget(s);
     }
-    if (QActionGroup* g = Action(QStringLiteral("formatEmboss"))->actionGroup())
+    if (QActionGroup* g = Act(ActionId::formatEmboss)->actionGroup())
         g->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
 }
 
@@ -256,9 +257,9 @@ SmartTextContext TFrmWatermarker::EditorContext() const {
     SmartTextContext ctx;
     ctx.currentImage = currentImage_;
     ctx.errorsHidden = false; // the editor shows error texts
-    ctx.hideExifTitles = Action(QStringLiteral("optionsHideExifTitles"))->isChecked();
-    ctx.hideEmptyEntries = Action(QStringLiteral("optionsHideEmptyEntries"))->isChecked();
-    ctx.useFileDate = Action(QStringLiteral("optionsUseFileDate"))->isChecked();
+    ctx.hideExifTitles = Act(ActionId::optionsHideExifTitles)->isChecked();
+    ctx.hideEmptyEntries = Act(ActionId::optionsHideEmptyEntries)->isChecked();
+    ctx.useFileDate = Act(ActionId::optionsUseFileDate)->isChecked();
     if (auto* birthday = Control<QDateEdit>(QStringLiteral("Birthday")))
         ctx.birthday = FromQDateTime(QDateTime(birthday->date(), QTime(0, 0)));
     return ctx;
@@ -286,29 +287,27 @@ void TFrmWatermarker::ControlsToEditor() {
     c.strokeColor = color("StrokeColor");
     if (auto* fill = Control<QListWidget>(QStringLiteral("ToolFillPattern")))
         c.fillStyle = std::max(0, fill->currentRow());
-    auto checked = [this](const char* name) {
-        return Action(QString::fromLatin1(name))->isChecked();
-    };
-    c.bold = checked("formatFontBold");
-    c.italic = checked("formatFontItalic");
-    c.underline = checked("formatFontUnderline");
-    c.strikeOut = checked("formatFontStrikeout");
-    c.alignment = checked("formatAlignRight")    ? TextAlign::Right
-                  : checked("formatAlignCenter") ? TextAlign::Center
-                                                 : TextAlign::Left;
-    c.shadow = checked("formatEnableShadow");
-    c.shadow3D = checked("formatShadow3D");
+    c.bold = Act(ActionId::formatFontBold)->isChecked();
+    c.italic = Act(ActionId::formatFontItalic)->isChecked();
+    c.underline = Act(ActionId::formatFontUnderline)->isChecked();
+    c.strikeOut = Act(ActionId::formatFontStrikeout)->isChecked();
+    auto checked = [this](ActionId id) { return Act(id)->isChecked(); };
+    c.alignment = checked(ActionId::formatAlignRight)    ? TextAlign::Right
+                  : checked(ActionId::formatAlignCenter) ? TextAlign::Center
+                                                         : TextAlign::Left;
+    c.shadow = checked(ActionId::formatEnableShadow);
+    c.shadow3D = checked(ActionId::formatShadow3D);
     if (auto* r = Control<QDoubleSpinBox>(QStringLiteral("ShadowRadius")))
         c.shadowRadius = r->value();
     if (auto* x = Control<QSpinBox>(QStringLiteral("ShadowXOffset")))
         c.shadowX = x->value();
     if (auto* y = Control<QSpinBox>(QStringLiteral("ShadowYOffset")))
         c.shadowY = y->value();
-    c.emboss = checked("formatEmboss");
-    c.engrave = checked("formatEngrave");
-    c.smooth = checked("formatSmooth");
-    c.textAutoSize = checked("formatTextAutoSize");
-    c.imageTransparent = checked("editSetImageTransparent");
+    c.emboss = checked(ActionId::formatEmboss);
+    c.engrave = checked(ActionId::formatEngrave);
+    c.smooth = checked(ActionId::formatSmooth);
+    c.textAutoSize = checked(ActionId::formatTextAutoSize);
+    c.imageTransparent = checked(ActionId::editSetImageTransparent);
 }
 
 void TFrmWatermarker::EditorToControls() {
@@ -337,30 +336,28 @@ void TFrmWatermarker::EditorToControls() {
     if (auto* fill = Control<QListWidget>(QStringLiteral("ToolFillPattern")))
         fill->setCurrentRow(std::clamp(c.fillStyle, 0, kFillStyleCount - 1));
     RepaintFillPalette();
-    auto check = [this](const char* name, bool on) {
-        Action(QString::fromLatin1(name))->setChecked(on);
-    };
-    check("formatFontBold", c.bold);
-    check("formatFontItalic", c.italic);
-    check("formatFontUnderline", c.underline);
-    check("formatFontStrikeout", c.strikeOut);
-    check(c.alignment == TextAlign::Right    ? "formatAlignRight"
-          : c.alignment == TextAlign::Center ? "formatAlignCenter"
-                                             : "formatAlignLeft",
+    auto check = [this](ActionId id, bool on) { Act(id)->setChecked(on); };
+    check(ActionId::formatFontBold, c.bold);
+    check(ActionId::formatFontItalic, c.italic);
+    check(ActionId::formatFontUnderline, c.underline);
+    check(ActionId::formatFontStrikeout, c.strikeOut);
+    check(c.alignment == TextAlign::Right    ? ActionId::formatAlignRight
+          : c.alignment == TextAlign::Center ? ActionId::formatAlignCenter
+                                             : ActionId::formatAlignLeft,
           true);
-    check("formatEnableShadow", c.shadow);
-    check("formatShadow3D", c.shadow3D);
+    check(ActionId::formatEnableShadow, c.shadow);
+    check(ActionId::formatShadow3D, c.shadow3D);
     if (auto* r = Control<QDoubleSpinBox>(QStringLiteral("ShadowRadius")))
         r->setValue(c.shadowRadius);
     if (auto* x = Control<QSpinBox>(QStringLiteral("ShadowXOffset")))
         x->setValue(static_cast<int>(c.shadowX));
     if (auto* y = Control<QSpinBox>(QStringLiteral("ShadowYOffset")))
         y->setValue(static_cast<int>(c.shadowY));
-    check("formatEmboss", c.emboss);
-    check("formatEngrave", c.engrave);
-    check("formatSmooth", c.smooth);
-    check("formatTextAutoSize", c.textAutoSize);
-    check("editSetImageTransparent", c.imageTransparent);
+    check(ActionId::formatEmboss, c.emboss);
+    check(ActionId::formatEngrave, c.engrave);
+    check(ActionId::formatSmooth, c.smooth);
+    check(ActionId::formatTextAutoSize, c.textAutoSize);
+    check(ActionId::editSetImageTransparent, c.imageTransparent);
     if (editor_->View().Selection().size() == 1) {
         if (auto* x = Control<QSpinBox>(QStringLiteral("MarginX")))
             x->setValue(c.marginX);
@@ -478,7 +475,7 @@ void TFrmWatermarker::ShowCurrentObject() {
     auto* ieview = Control<PictureEditorView>(QStringLiteral("ieview"));
     ieview->hide();
     ieview->SetObjectIndex(-1);
-    Action(QStringLiteral("editCrop"))->setChecked(false);
+    Act(ActionId::editCrop)->setChecked(false);
     Control<QWidget>(QStringLiteral("pnBirthday"))->hide();
     Control<QWidget>(QStringLiteral("pnExifTable"))->hide();
     Control<QLabel>(QStringLiteral("exInfoText"))->setText(LangText("strInactive"));
@@ -497,7 +494,7 @@ void TFrmWatermarker::ShowCurrentObject() {
     if (imv_ && imv_->mouseMode() != VectorViewWidget::MouseMode::Select) {
         imv_->FinishPolygon();
         imv_->SetMouseMode(VectorViewWidget::MouseMode::Select);
-        Action(QStringLiteral("objSelect"))->setChecked(true);
+        Act(ActionId::objSelect)->setChecked(true);
     }
     editor_->SelectWithGroup(view.Current(), true);
     editor_->ShowCurrentFormatting();
@@ -576,27 +573,27 @@ void TFrmWatermarker::RefreshObjectList() {
         QString name, value;
         switch (o.kind) {
         case ObjectKind::Text:
-            name = Action(QStringLiteral("objText"))->text();
+            name = Act(ActionId::objText)->text();
             for (const InsertAction& a : kInsertActions)
                 if (a.id == id && id >= 1)
-                    name = Action(QString::fromLatin1(a.name))->text();
+                    name = Act(a.action)->text();
             value = o.Text();
             break;
         case ObjectKind::Bitmap:
-            name = Action(QStringLiteral("objImage"))->text();
+            name = Act(ActionId::objImage)->text();
             value = o.picture ? QStringLiteral("%1x%2")
                                     .arg(o.picture->image.width())
                                     .arg(o.picture->image.height())
                               : QString();
             break;
         default: {
-            name = Action(QStringLiteral("objShape"))->text();
-            const char* shape = o.kind == ObjectKind::Line       ? "objLine"
-                                : o.kind == ObjectKind::Ellipse  ? "objEllipse"
-                                : o.kind == ObjectKind::Polyline ? "objPolygon"
-                                : id == idFrame                  ? "objFrame"
-                                                                 : "objBox";
-            value = Action(QString::fromLatin1(shape))->text();
+            name = Act(ActionId::objShape)->text();
+            const ActionId shape = o.kind == ObjectKind::Line       ? ActionId::objLine
+                                   : o.kind == ObjectKind::Ellipse  ? ActionId::objEllipse
+                                   : o.kind == ObjectKind::Polyline ? ActionId::objPolygon
+                                   : id == idFrame                  ? ActionId::objFrame
+                                                                    : ActionId::objBox;
+            value = Act(shape)->text();
         }
         }
         name.remove(u'&');
@@ -625,7 +622,7 @@ void TFrmWatermarker::RefreshObjectList() {
 void TFrmWatermarker::InsertObject(int id) {
     if (imv_) {
         imv_->SetMouseMode(VectorViewWidget::MouseMode::Select);
-        Action(QStringLiteral("objSelect"))->setChecked(true);
+        Act(ActionId::objSelect)->setChecked(true);
     }
     ControlsToEditor();
     if (id == idImage) {
@@ -651,35 +648,34 @@ void TFrmWatermarker::InsertPictureFile(const QString& path) {
         ReportError(error);
         return;
     }
-    Action(QStringLiteral("editSetImageTransparent"))
-        ->setChecked(editor_->Controls().imageTransparent);
+    Act(ActionId::editSetImageTransparent)->setChecked(editor_->Controls().imageTransparent);
     ObjectsChanged();
     ShowCurrentObject();
 }
 
-void TFrmWatermarker::SetMouseMode(const QString& action) {
+void TFrmWatermarker::SetMouseMode(ActionId action) {
     using Mode = VectorViewWidget::MouseMode;
-    const Mode mode = action == u"objLine"      ? Mode::Line
-                      : action == u"objBox"     ? Mode::Box
-                      : action == u"objEllipse" ? Mode::Ellipse
-                      : action == u"objPolygon" ? Mode::Polygon
-                                                : Mode::Select;
+    const Mode mode = action == ActionId::objLine      ? Mode::Line
+                      : action == ActionId::objBox     ? Mode::Box
+                      : action == ActionId::objEllipse ? Mode::Ellipse
+                      : action == ActionId::objPolygon ? Mode::Polygon
+                                                       : Mode::Select;
     if (imv_) {
         if (imv_->IsDrawingPolygon())
             imv_->FinishPolygon();
         imv_->SetMouseMode(mode);
     }
-    Action(action)->setChecked(true);
+    Act(action)->setChecked(true);
     if (mode == Mode::Select)
         statusPanels_[3]->setText(currentImage_ ? currentImage_->FullPath() : QString());
     else
         statusPanels_[3]->setText(
             LangText("strNewObject")
-                .replace(QStringLiteral("%s"), Action(action)->text().remove(u'&')));
+                .replace(QStringLiteral("%s"), Act(action)->text().remove(u'&')));
 }
 
 void TFrmWatermarker::ObjectDrawn(int index) {
-    SetMouseMode(QStringLiteral("objSelect"));
+    SetMouseMode(ActionId::objSelect);
     ControlsToEditor();
     editor_->FormatDrawnObject(index);
     ObjectsChanged();
@@ -731,8 +727,8 @@ void TFrmWatermarker::ShowPictureEditor(int index) {
         return;
     ieview->SetObjectIndex(index);
     ieview->SetPicture(o.picture->image, o.picture->alphaUsed);
-    ieview->SetPickingColor(Action(QStringLiteral("editSetTransparentColor"))->isChecked());
-    Action(QStringLiteral("editSetImageTransparent"))->setChecked(o.picture->alphaUsed);
+    ieview->SetPickingColor(Act(ActionId::editSetTransparentColor)->isChecked());
+    Act(ActionId::editSetImageTransparent)->setChecked(o.picture->alphaUsed);
     Control<QLabel>(QStringLiteral("exInfoText"))
         ->setText(ieview->PickingColor() ? LangText("strSetTransText") : LangText("strCropText"));
     ieview->show();
@@ -769,19 +765,19 @@ void TFrmWatermarker::ConnectPictureCommands() {
         ieview->ClearSelection();
         PictureChanged(done);
     };
-    SetHandler("editCrop", crop);
+    SetHandler(ActionId::editCrop, crop);
     connect(ieview, &PictureEditorView::CropRequested, this, crop);
     connect(ieview, &PictureEditorView::SelectionChanged, this, [this] { statesDirty_ = true; });
-    SetHandler("editClearSelection", [ieview] { ieview->ClearSelection(); });
-    SetHandler("editSetImageTransparent", [this] {
+    SetHandler(ActionId::editClearSelection, [ieview] { ieview->ClearSelection(); });
+    SetHandler(ActionId::editSetImageTransparent, [this] {
         ControlsToEditor();
         ApplyFormat(fmPictureTransparency);
         const int index = PictureIndex();
         if (index >= 0)
             ShowPictureEditor(index);
     });
-    SetHandler("editSetTransparentColor", [this, ieview] {
-        ieview->SetPickingColor(Action(QStringLiteral("editSetTransparentColor"))->isChecked());
+    SetHandler(ActionId::editSetTransparentColor, [this, ieview] {
+        ieview->SetPickingColor(Act(ActionId::editSetTransparentColor)->isChecked());
         const int index = PictureIndex();
         if (index >= 0)
             ShowPictureEditor(index);
@@ -798,17 +794,22 @@ void TFrmWatermarker::ConnectPictureCommands() {
         const int index = PictureIndex();
         if (index < 0 || !SetTransparentColorAt(editor_->View().At(index), pixel))
             return;
-        Action(QStringLiteral("editSetImageTransparent"))->setChecked(true);
-        Action(QStringLiteral("editSetTransparentColor"))->setChecked(false);
+        Act(ActionId::editSetImageTransparent)->setChecked(true);
+        Act(ActionId::editSetTransparentColor)->setChecked(false);
         Control<PictureEditorView>(QStringLiteral("ieview"))->SetPickingColor(false);
         PictureChanged(true);
     });
-    const std::pair<const char*, PictureEffect> effects[] = {
-        {"editAddNoise", PictureEffect::AddNoise}, {"editAntiAlias", PictureEffect::AntiAlias},
-        {"editBlur", PictureEffect::Blur},         {"editCircle", PictureEffect::Circle},
-        {"editEmboss", PictureEffect::Emboss},     {"editMosaic", PictureEffect::Mosaic},
-        {"editTile", PictureEffect::Tile},         {"editTrace", PictureEffect::Trace},
-        {"editTwist", PictureEffect::Twist},       {"editGrayScale", PictureEffect::GrayScale},
+    const std::pair<ActionId, PictureEffect> effects[] = {
+        {ActionId::editAddNoise, PictureEffect::AddNoise},
+        {ActionId::editAntiAlias, PictureEffect::AntiAlias},
+        {ActionId::editBlur, PictureEffect::Blur},
+        {ActionId::editCircle, PictureEffect::Circle},
+        {ActionId::editEmboss, PictureEffect::Emboss},
+        {ActionId::editMosaic, PictureEffect::Mosaic},
+        {ActionId::editTile, PictureEffect::Tile},
+        {ActionId::editTrace, PictureEffect::Trace},
+        {ActionId::editTwist, PictureEffect::Twist},
+        {ActionId::editGrayScale, PictureEffect::GrayScale},
     };
     for (const auto& [name, effect] : effects)
         SetHandler(name, [this, effect = effect] {
@@ -817,7 +818,7 @@ void TFrmWatermarker::ConnectPictureCommands() {
                 PictureChanged(
                     ApplyPictureEffect(editor_->View(), index, effect, editor_->placement));
         });
-    SetHandler("editRotate", [this] {
+    SetHandler(ActionId::editRotate, [this] {
         const int index = PictureIndex();
         if (index < 0)
             return;
@@ -832,24 +833,24 @@ void TFrmWatermarker::ConnectPictureCommands() {
             PictureChanged(true);
         }
     });
-    SetHandler("editFlipHorizontally", [this] {
+    SetHandler(ActionId::editFlipHorizontally, [this] {
         const int index = PictureIndex();
         if (index >= 0)
             PictureChanged(FlipPicture(editor_->View(), index, true));
     });
-    SetHandler("editFlipVertically", [this] {
+    SetHandler(ActionId::editFlipVertically, [this] {
         const int index = PictureIndex();
         if (index >= 0)
             PictureChanged(FlipPicture(editor_->View(), index, false));
     });
-    SetHandler("editCreateImageFromSelectedObjects", [this] {
+    SetHandler(ActionId::editCreateImageFromSelectedObjects, [this] {
         if (CreateImageFromSelectedObjects(editor_->View()) >= 0) {
             editor_->ScheduleSnapshot();
             ObjectsChanged();
             ShowCurrentObject();
         }
     });
-    SetHandler("editTileObjects", [this] {
+    SetHandler(ActionId::editTileObjects, [this] {
         if (TileSelectedObjects(editor_->View(), editor_->placement) >= 0) {
             editor_->ScheduleSnapshot();
             ObjectsChanged();
@@ -889,15 +890,15 @@ void TFrmWatermarker::UndoRedo(bool undo) {
 }
 
 void TFrmWatermarker::ConnectEditCommands() {
-    SetHandler("editUndo", [this] { UndoRedo(true); });
-    SetHandler("editRedo", [this] { UndoRedo(false); });
-    SetHandler("editDelete", [this] {
+    SetHandler(ActionId::editUndo, [this] { UndoRedo(true); });
+    SetHandler(ActionId::editRedo, [this] { UndoRedo(false); });
+    SetHandler(ActionId::editDelete, [this] {
         editor_->DeleteSelected();
         ObjectsChanged();
         ShowCurrentObject();
     });
-    SetHandler("editCopy", [this] { CopyToClipboard(); });
-    SetHandler("editCut", [this] {
+    SetHandler(ActionId::editCopy, [this] { CopyToClipboard(); });
+    SetHandler(ActionId::editCut, [this] {
         if (editor_->View().Selection().empty())
             return;
         CopyToClipboard();
@@ -905,27 +906,27 @@ void TFrmWatermarker::ConnectEditCommands() {
         ObjectsChanged();
         ShowCurrentObject();
     });
-    SetHandler("editPaste", [this] { PasteFromClipboard(); });
-    SetHandler("editSelectAll", [this] {
+    SetHandler(ActionId::editPaste, [this] { PasteFromClipboard(); });
+    SetHandler(ActionId::editSelectAll, [this] {
         editor_->SelectAll();
         ObjectsChanged();
         ShowCurrentObject();
     });
-    SetHandler("editSelectNone", [this] {
+    SetHandler(ActionId::editSelectNone, [this] {
         editor_->SelectNone();
         ObjectsChanged();
         ShowCurrentObject();
     });
-    SetHandler("editSelectInvert", [this] {
+    SetHandler(ActionId::editSelectInvert, [this] {
         editor_->SelectInvert();
         ObjectsChanged();
         ShowCurrentObject();
     });
-    SetHandler("editGroup", [this] {
+    SetHandler(ActionId::editGroup, [this] {
         if (editor_->Group())
             ObjectsChanged();
     });
-    SetHandler("editUngroup", [this] {
+    SetHandler(ActionId::editUngroup, [this] {
         if (editor_->Ungroup())
             ObjectsChanged();
     });
@@ -934,7 +935,7 @@ void TFrmWatermarker::ConnectEditCommands() {
 
 void TFrmWatermarker::ConnectPlacementCommands() {
     // Each command changes the selected objects, then the views follow and a snapshot is due.
-    auto edit = [this](const char* name, std::function<bool(VectorView&)> change) {
+    auto edit = [this](ActionId name, std::function<bool(VectorView&)> change) {
         SetHandler(name, [this, change = std::move(change)] {
             if (editor_->View().Selection().empty() || !change(editor_->View()))
                 return;
@@ -942,53 +943,56 @@ void TFrmWatermarker::ConnectPlacementCommands() {
             ObjectsChanged();
         });
     };
-    const std::pair<const char*, QPoint> moves[] = {{"editMoveLeft", {-1, 0}},
-                                                    {"editMoveRight", {1, 0}},
-                                                    {"editMoveUp", {0, -1}},
-                                                    {"editMoveDown", {0, 1}}};
+    const std::pair<ActionId, QPoint> moves[] = {{ActionId::editMoveLeft, {-1, 0}},
+                                                 {ActionId::editMoveRight, {1, 0}},
+                                                 {ActionId::editMoveUp, {0, -1}},
+                                                 {ActionId::editMoveDown, {0, 1}}};
     for (const auto& [name, step] : moves)
         edit(name, [step = step](VectorView& v) {
             MoveSelected(v, step.x(), step.y());
             return true;
         });
-    const std::pair<const char*, AlignMode> aligns[] = {
-        {"editAlignLeft", AlignMode::Left},     {"editAlignCenter", AlignMode::Center},
-        {"editAlignRight", AlignMode::Right},   {"editAlignTop", AlignMode::Top},
-        {"editAlignMiddle", AlignMode::Middle}, {"editAlignBottom", AlignMode::Bottom}};
+    const std::pair<ActionId, AlignMode> aligns[] = {
+        {ActionId::editAlignLeft, AlignMode::Left},
+        {ActionId::editAlignCenter, AlignMode::Center},
+        {ActionId::editAlignRight, AlignMode::Right},
+        {ActionId::editAlignTop, AlignMode::Top},
+        {ActionId::editAlignMiddle, AlignMode::Middle},
+        {ActionId::editAlignBottom, AlignMode::Bottom}};
     for (const auto& [name, mode] : aligns)
         edit(name, [mode = mode](VectorView& v) {
             AlignObjects(v, mode);
             return true;
         });
-    edit("editDistributeHorizontally", [this](VectorView& v) {
+    edit(ActionId::editDistributeHorizontally, [this](VectorView& v) {
         DistributeObjects(v, true, editor_->placement);
         return true;
     });
-    edit("editDistributeVertically", [this](VectorView& v) {
+    edit(ActionId::editDistributeVertically, [this](VectorView& v) {
         DistributeObjects(v, false, editor_->placement);
         return true;
     });
-    edit("editMoveInBound", [](VectorView& v) {
+    edit(ActionId::editMoveInBound, [](VectorView& v) {
         MoveInBound(v);
         return true;
     });
-    edit("editGrow", [this](VectorView& v) {
+    edit(ActionId::editGrow, [this](VectorView& v) {
         GrowShrinkSelected(v, true, editor_->placement);
         return true;
     });
-    edit("editShrink", [this](VectorView& v) {
+    edit(ActionId::editShrink, [this](VectorView& v) {
         GrowShrinkSelected(v, false, editor_->placement);
         return true;
     });
-    edit("editResetImageSize",
+    edit(ActionId::editResetImageSize,
          [this](VectorView& v) { return ResetPictureSize(v, editor_->placement); });
-    edit("editMakeImageCurrentSize",
+    edit(ActionId::editMakeImageCurrentSize,
          [this](VectorView& v) { return MakePictureCurrentSize(v, editor_->placement); });
-    edit("editBringToTop", [](VectorView& v) {
+    edit(ActionId::editBringToTop, [](VectorView& v) {
         v.BringToTop(v.Current());
         return true;
     });
-    edit("editSendToBottom", [](VectorView& v) {
+    edit(ActionId::editSendToBottom, [](VectorView& v) {
         v.SendToBottom(v.Current());
         return true;
     });
@@ -1126,10 +1130,11 @@ void TFrmWatermarker::ConnectEditorCommands() {
 
     // Insert actions and drawing modes.
     for (const InsertAction& a : kInsertActions)
-        SetHandler(a.name, [this, id = a.id] { InsertObject(id); });
-    SetHandler("objImage", [this] { InsertObject(idImage); });
-    for (const char* mode : {"objSelect", "objLine", "objBox", "objEllipse", "objPolygon"})
-        SetHandler(mode, [this, name = QString::fromLatin1(mode)] { SetMouseMode(name); });
+        SetHandler(a.action, [this, id = a.id] { InsertObject(id); });
+    SetHandler(ActionId::objImage, [this] { InsertObject(idImage); });
+    for (ActionId mode : {ActionId::objSelect, ActionId::objLine, ActionId::objBox,
+                          ActionId::objEllipse, ActionId::objPolygon})
+        SetHandler(mode, [this, mode] { SetMouseMode(mode); });
 
     // Formatting controls.
     for (const FormatCombo& f : kFormatCombos) {
@@ -1143,17 +1148,18 @@ void TFrmWatermarker::ConnectEditorCommands() {
             connect(combo->lineEdit(), &QLineEdit::returnPressed, this,
                     [this, name] { FormatComboChanged(name); });
     }
-    for (const char* n :
-         {"formatFontBold", "formatFontItalic", "formatFontUnderline", "formatFontStrikeout"})
+    for (ActionId n : {ActionId::formatFontBold, ActionId::formatFontItalic,
+                       ActionId::formatFontUnderline, ActionId::formatFontStrikeout})
         SetHandler(n, [this] { ApplyFormat(fmFontStyle); });
-    for (const char* n : {"formatAlignLeft", "formatAlignCenter", "formatAlignRight"})
+    for (ActionId n :
+         {ActionId::formatAlignLeft, ActionId::formatAlignCenter, ActionId::formatAlignRight})
         SetHandler(n, [this] { ApplyFormat(fmAlignment); });
-    for (const char* n : {"formatEnableShadow", "formatShadow3D"})
+    for (ActionId n : {ActionId::formatEnableShadow, ActionId::formatShadow3D})
         SetHandler(n, [this] { ApplyFormat(fmShadow); });
-    for (const char* n : {"formatEmboss", "formatEngrave"})
+    for (ActionId n : {ActionId::formatEmboss, ActionId::formatEngrave})
         SetHandler(n, [this] { ApplyFormat(fmEmboss); });
-    SetHandler("formatSmooth", [this] { ApplyFormat(fmSmooth); });
-    SetHandler("formatTextAutoSize", [this] { ApplyFormat(fmAutoSize); });
+    SetHandler(ActionId::formatSmooth, [this] { ApplyFormat(fmSmooth); });
+    SetHandler(ActionId::formatTextAutoSize, [this] { ApplyFormat(fmAutoSize); });
     connect(Control<QDoubleSpinBox>(QStringLiteral("ShadowRadius")), &QDoubleSpinBox::valueChanged,
             this, [this] { ApplyFormat(fmShadow); });
     for (const char* n : {"ShadowXOffset", "ShadowYOffset"})
@@ -1186,10 +1192,10 @@ void TFrmWatermarker::ConnectEditorCommands() {
     auto* fill = Control<QListWidget>(QStringLiteral("ToolFillPattern"));
     connect(fill, &QListWidget::itemClicked, this,
             [this, fill](QListWidgetItem* item) { FillCellChosen(fill->row(item)); });
-    for (const char* n : {"formatFontColor", "formatFill", "formatStroke"}) {
-        const char* swatch = n == std::string_view("formatFontColor") ? "FontColor"
-                             : n == std::string_view("formatFill")    ? "FillBeginColor"
-                                                                      : "StrokeColor";
+    for (ActionId n : {ActionId::formatFontColor, ActionId::formatFill, ActionId::formatStroke}) {
+        const char* swatch = n == ActionId::formatFontColor ? "FontColor"
+                             : n == ActionId::formatFill    ? "FillBeginColor"
+                                                            : "StrokeColor";
         SetHandler(n, [this, name = QString::fromLatin1(swatch)] {
             if (auto* s = Control<ColorSwatch>(name))
                 s->showMenu();
@@ -1297,15 +1303,13 @@ RenderSettings TFrmWatermarker::GatherRenderSettings() const {
         settings.imageSize = size->currentText();
     if (auto* filter = Control<QComboBox>(QStringLiteral("exResampleFilter")))
         settings.resampleFilter = std::max(0, filter->currentIndex());
-    settings.maintainAspectRatio = Action(QStringLiteral("imageMaintainAspectRatio"))->isChecked();
-    settings.largeOnly = Action(QStringLiteral("imageLargeOnly"))->isChecked();
-    settings.keepLongSide = Action(QStringLiteral("imageKeepLongSide"))->isChecked();
-    settings.fitWatermark = Action(QStringLiteral("imageFitWatermark"))->isChecked();
-    settings.dropShadow = Action(QStringLiteral("imageDropShadow"))->isChecked();
-    settings.multipageSupport = Action(QStringLiteral("optionsMultipageSupport"))->isChecked();
-    // Photos are turned upright by their EXIF orientation unless an option says otherwise.
-    if (QAction* orient = Action(QStringLiteral("optionsAutoOrient")))
-        settings.autoOrient = orient->isChecked();
+    settings.maintainAspectRatio = Act(ActionId::imageMaintainAspectRatio)->isChecked();
+    settings.largeOnly = Act(ActionId::imageLargeOnly)->isChecked();
+    settings.keepLongSide = Act(ActionId::imageKeepLongSide)->isChecked();
+    settings.fitWatermark = Act(ActionId::imageFitWatermark)->isChecked();
+    settings.dropShadow = Act(ActionId::imageDropShadow)->isChecked();
+    settings.multipageSupport = Act(ActionId::optionsMultipageSupport)->isChecked();
+    // The window always turns photos upright by their EXIF orientation (autoOrient's default).
     auto spin = [this](const char* name, int fallback) {
         auto* s = Control<QSpinBox>(QString::fromLatin1(name));
         return s ? s->value() : fallback;
@@ -1345,7 +1349,7 @@ RenderSettings TFrmWatermarker::GatherRenderSettings() const {
     e.contrast = spin("seContrast", 0);
     e.gamma = spin("seGamma", 10);
     settings.frameFile = frameFile;
-    settings.randomFrame = Action(QStringLiteral("frameRandomFrame"))->isChecked();
+    settings.randomFrame = Act(ActionId::frameRandomFrame)->isChecked();
     settings.frameFiles = frameFiles;
     return settings;
 }

@@ -158,49 +158,49 @@ void TFrmWatermarker::RefillFileFilter() {
 void TFrmWatermarker::ConnectFileCommands() {
     auto* filter = findChild<QComboBox*>(QStringLiteral("exFileFilter"));
     connect(filter, &QComboBox::activated, this,
-            [this] { RescanFolder(Action(QStringLiteral("fileRecursive"))->isChecked()); });
+            [this] { RescanFolder(Act(ActionId::fileRecursive)->isChecked()); });
     auto* sort = findChild<QComboBox*>(QStringLiteral("exSortByList"));
     connect(sort, &QComboBox::activated, this, [this](int k) { SortFiles(k); });
-    SetHandler("fileRecursive", [this] {
+    SetHandler(ActionId::fileRecursive, [this] {
         sortDescending_.fill(false);
         if (auto* s = findChild<QComboBox*>(QStringLiteral("exSortByList")))
             s->setCurrentIndex(kSortLocation);
-        RescanFolder(Action(QStringLiteral("fileRecursive"))->isChecked());
+        RescanFolder(Act(ActionId::fileRecursive)->isChecked());
     });
-    SetHandler("fileRefresh",
-               [this] { RescanFolder(Action(QStringLiteral("fileRecursive"))->isChecked()); });
+    SetHandler(ActionId::fileRefresh,
+               [this] { RescanFolder(Act(ActionId::fileRecursive)->isChecked()); });
     // The File menu's sort submenu lists the criteria, the current one ticked.
     auto* sortMenu = new QMenu(this);
     sortMenu->setObjectName(QStringLiteral("exSortList"));
-    Action(QStringLiteral("fileSort"))->setMenu(sortMenu);
+    Act(ActionId::fileSort)->setMenu(sortMenu);
     connect(sortMenu, &QMenu::aboutToShow, this, [this, sortMenu, sort] {
         sortMenu->clear();
         for (int k = 0; k < sort->count(); ++k) {
             QAction* item = sortMenu->addAction(sort->itemText(k));
             item->setCheckable(true);
             item->setChecked(k == sort->currentIndex());
-            item->setEnabled(Action(QStringLiteral("fileSortBy"))->isEnabled());
+            item->setEnabled(Act(ActionId::fileSortBy)->isEnabled());
             connect(item, &QAction::triggered, this, [this, sort, k] {
                 sort->setCurrentIndex(k);
                 SortFiles(k);
             });
         }
     });
-    SetHandler("fileSortDirection", [this] {
+    SetHandler(ActionId::fileSortDirection, [this] {
         const int k = SortCriterion();
         sortDescending_[k] = !sortDescending_[k];
         SortFiles(k);
     });
-    SetHandler("fileOpen", [this] {
+    SetHandler(ActionId::fileOpen, [this] {
         const QStringList chosen =
             QFileDialog::getOpenFileNames(this, QString(), currentFolder, Tables().openFilter);
         if (!chosen.isEmpty())
             OpenFiles(chosen);
     });
-    SetHandler("fileSaveAsText", [this] { ExportWithDialog(ExportKind::Text); });
-    SetHandler("fileSaveAsCSV", [this] { ExportWithDialog(ExportKind::Csv); });
-    SetHandler("fileAppendToCSV", [this] { ExportWithDialog(ExportKind::AppendCsv); });
-    SetHandler("fileBatchSaveToCSV", [this] { ExportWithDialog(ExportKind::BatchCsv); });
+    SetHandler(ActionId::fileSaveAsText, [this] { ExportWithDialog(ExportKind::Text); });
+    SetHandler(ActionId::fileSaveAsCSV, [this] { ExportWithDialog(ExportKind::Csv); });
+    SetHandler(ActionId::fileAppendToCSV, [this] { ExportWithDialog(ExportKind::AppendCsv); });
+    SetHandler(ActionId::fileBatchSaveToCSV, [this] { ExportWithDialog(ExportKind::BatchCsv); });
     if (auto* search = findChild<QPushButton*>(QStringLiteral("btnSearch")))
         connect(search, &QPushButton::clicked, this, [this] { Search(); });
     auto* from = findChild<QDateEdit*>(QStringLiteral("DateFrom"));
@@ -230,7 +230,7 @@ void TFrmWatermarker::FolderChanged(const QString& folder) {
         return;
     currentFolder = folder;
     RefreshFtpLocal();
-    Action(QStringLiteral("fileRecursive"))->setChecked(false);
+    Act(ActionId::fileRecursive)->setChecked(false);
     if (!ignoreFolderChange)
         RescanFolder(false);
 }
@@ -273,7 +273,7 @@ bool TFrmWatermarker::RescanFolder(bool subfolders, const SearchCriteria* search
                                  ? filter->currentText()
                                  : FileFilterItems().value(0).text;
         request.recursive = subfolders;
-        request.saveCropWindows = Action(QStringLiteral("optionsSaveCropWindows"))->isChecked();
+        request.saveCropWindows = Act(ActionId::optionsSaveCropWindows)->isChecked();
         request.search = search;
         WindowScanHost host(*this, statusPanels_[0]);
         complete = tess::RescanFolder(request, *imageFiles_, host);
@@ -318,7 +318,7 @@ void TFrmWatermarker::OpenFiles(const QStringList& paths) {
     SelectFolder(QFileInfo(paths.first()).absolutePath());
     ignoreFolderChange = false;
     ClearFileList();
-    const bool save = Action(QStringLiteral("optionsSaveCropWindows"))->isChecked();
+    const bool save = Act(ActionId::optionsSaveCropWindows)->isChecked();
     for (const QString& p : paths)
         if (QFileInfo(p).isFile())
             imageFiles_->Add(std::make_unique<TImageFile>(p, save));
@@ -342,7 +342,7 @@ void TFrmWatermarker::Search() {
         FromQDateTime(QDateTime(findChild<QDateEdit*>(QStringLiteral("DateFrom"))->date(), {}));
     c.dateTo =
         FromQDateTime(QDateTime(findChild<QDateEdit*>(QStringLiteral("DateTo"))->date(), {}));
-    RescanFolder(Action(QStringLiteral("fileRecursive"))->isChecked(), &c);
+    RescanFolder(Act(ActionId::fileRecursive)->isChecked(), &c);
 }
 
 TImageFile* TFrmWatermarker::CurrentImage() const {
@@ -361,7 +361,7 @@ void TFrmWatermarker::SelectPhoto(int row) {
     }
     currentImage_ = imageFiles_->Items(row);
     // The option as it stands now decides whether this photo's crop window is kept.
-    currentImage_->SaveCropWindow = Action(QStringLiteral("optionsSaveCropWindows"))->isChecked();
+    currentImage_->SaveCropWindow = Act(ActionId::optionsSaveCropWindows)->isChecked();
     currentImage_->EnsureParams();
     hasWorkingPhoto = true;
     statusPanels_[3]->clear();
@@ -417,7 +417,7 @@ QString TFrmWatermarker::ExportAttributes(ExportKind kind, const QString& path) 
             QStringList rows;
             pBar_->setRange(0, imageFiles_->Count());
             pBar_->show();
-            const bool save = Action(QStringLiteral("optionsSaveCropWindows"))->isChecked();
+            const bool save = Act(ActionId::optionsSaveCropWindows)->isChecked();
             for (int i = 0; i < imageFiles_->Count(); ++i) {
                 pBar_->setValue(i + 1);
                 TImageFile* record = imageFiles_->Items(i);

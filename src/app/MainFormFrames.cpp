@@ -117,11 +117,11 @@ void TFrmWatermarker::ConnectFrameCommands() {
             SelectPhoto(CurrentRow());
         }
     });
-    SetHandler("frameRefresh", [this] { LoadFrameList(); });
-    SetHandler("frameUse", [this] { UseSelectedFrame(); });
-    SetHandler("frameRandomFrame", [this] { ActivateWorkingTab(); });
-    SetHandler("frameNone", [this] {
-        Action(QStringLiteral("frameRandomFrame"))->setChecked(false);
+    SetHandler(ActionId::frameRefresh, [this] { LoadFrameList(); });
+    SetHandler(ActionId::frameUse, [this] { UseSelectedFrame(); });
+    SetHandler(ActionId::frameRandomFrame, [this] { ActivateWorkingTab(); });
+    SetHandler(ActionId::frameNone, [this] {
+        Act(ActionId::frameRandomFrame)->setChecked(false);
         frameFile.clear();
         ActivateWorkingTab();
     });
@@ -141,7 +141,7 @@ void TFrmWatermarker::ConnectFrameCommands() {
         cropChanged_ = true;
         statesDirty_ = true;
     });
-    SetHandler("cropClearSelection", [this, crop] {
+    SetHandler(ActionId::cropClearSelection, [this, crop] {
         crop->ClearSelection();
         if (currentImage_) {
             currentImage_->CropAspect = 0;
@@ -150,9 +150,9 @@ void TFrmWatermarker::ConnectFrameCommands() {
         cropChanged_ = true;
         statesDirty_ = true;
     });
-    SetHandler("cropApplyToAll", [this] { ApplyCropToAll(); });
-    SetHandler("cropLoad4x3", [this] { LoadCropAspect(4.0 / 3.0); });
-    SetHandler("cropLoad3x2", [this] { LoadCropAspect(3.0 / 2.0); });
+    SetHandler(ActionId::cropApplyToAll, [this] { ApplyCropToAll(); });
+    SetHandler(ActionId::cropLoad4x3, [this] { LoadCropAspect(4.0 / 3.0); });
+    SetHandler(ActionId::cropLoad3x2, [this] { LoadCropAspect(3.0 / 2.0); });
 }
 
 // --- Crop ------------------------------------------------------------------------------------

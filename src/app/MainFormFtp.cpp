@@ -236,26 +236,26 @@ void TFrmWatermarker::ConnectFtpCommands() {
                 ftp_->List();
         }
     });
-    if (QAction* all = Action(QStringLiteral("ftpShowAllFilesOnServer")))
+    if (QAction* all = Act(ActionId::ftpShowAllFilesOnServer))
         connect(all, &QAction::toggled, this, [this] {
             if (ftp_->Connected())
                 ftp_->List();
         });
 
-    SetHandler("ftpConnect", [this] { FtpConnect(false); });
-    SetHandler("ftpAnonymousConnect", [this] { FtpConnect(true); });
-    SetHandler("ftpDisconnect", [this] { ftp_->Quit(); });
-    SetHandler("ftpParentDir", [this] { ftp_->ParentFolder(); });
-    SetHandler("ftpRefresh", [this, remote] {
+    SetHandler(ActionId::ftpConnect, [this] { FtpConnect(false); });
+    SetHandler(ActionId::ftpAnonymousConnect, [this] { FtpConnect(true); });
+    SetHandler(ActionId::ftpDisconnect, [this] { ftp_->Quit(); });
+    SetHandler(ActionId::ftpParentDir, [this] { ftp_->ParentFolder(); });
+    SetHandler(ActionId::ftpRefresh, [this, remote] {
         remote->clearSelection();
         ftp_->List();
     });
-    SetHandler("ftpNewFolder", [this] {
+    SetHandler(ActionId::ftpNewFolder, [this] {
         const QString name = FtpAskName(QString());
         if (!name.isEmpty())
             ftp_->MakeFolder(JoinRemote(ftp_->Folder(), name));
     });
-    SetHandler("ftpRename", [this] {
+    SetHandler(ActionId::ftpRename, [this] {
         QStringList names = FtpSelectedRemote(false);
         if (names.size() != 1)
             names = FtpSelectedRemote(true);
@@ -266,7 +266,7 @@ void TFrmWatermarker::ConnectFtpCommands() {
             ftp_->Rename(JoinRemote(ftp_->Folder(), names.first()),
                          JoinRemote(ftp_->Folder(), name));
     });
-    SetHandler("ftpDelete", [this] {
+    SetHandler(ActionId::ftpDelete, [this] {
         const QStringList files = FtpSelectedRemote(false), dirs = FtpSelectedRemote(true);
         if (files.isEmpty() && dirs.isEmpty())
             return;
@@ -275,16 +275,16 @@ void TFrmWatermarker::ConnectFtpCommands() {
             return;
         ftp_->DeleteTree(files, dirs);
     });
-    SetHandler("ftpDownload", [this] {
+    SetHandler(ActionId::ftpDownload, [this] {
         const QStringList names = FtpSelectedRemote(false) + FtpSelectedRemote(true);
         if (names.isEmpty() || currentFolder.isEmpty())
             return;
-        QAction* all = Action(QStringLiteral("ftpShowAllFilesOnServer"));
+        QAction* all = Act(ActionId::ftpShowAllFilesOnServer);
         ftp_->DownloadTree(names, currentFolder,
                            all && !all->isChecked() ? ImageExtensions() : QStringList());
     });
-    SetHandler("ftpUpload", [this] { FtpUpload(FtpSelectedLocal()); });
-    SetHandler("ftpStop", [this] { ftp_->Stop(); });
+    SetHandler(ActionId::ftpUpload, [this] { FtpUpload(FtpSelectedLocal()); });
+    SetHandler(ActionId::ftpStop, [this] { ftp_->Stop(); });
 }
 
 void TFrmWatermarker::FtpConnect(bool anonymous) {
@@ -295,8 +295,6 @@ void TFrmWatermarker::FtpConnect(bool anonymous) {
     int port = 21;
     if (auto* spin = Control<QSpinBox>(QStringLiteral("seFtpPort")))
         port = FtpLogin::PortOf(spin->text());
-    else if (auto* edit = Control<QLineEdit>(QStringLiteral("ftpPort")))
-        port = FtpLogin::PortOf(edit->text());
     const QString host = FtpLogin::HostOf(text("FTPServer"));
     FtpLogin login = anonymous ? FtpLogin::Anonymous(host, port) : FtpLogin{};
     if (!anonymous) {
@@ -305,13 +303,9 @@ void TFrmWatermarker::FtpConnect(bool anonymous) {
         login.user = text("FTPUsername");
         login.password = text("ftpPassword");
     }
-    auto checked = [this](const char* name, bool otherwise) {
-        QAction* a = Action(QString::fromLatin1(name));
-        return a ? a->isChecked() : otherwise;
-    };
-    login.passive = checked("ftpPassive", login.passive);
-    login.binary = !checked("ftpASCIIMode", false);
-    login.requireTls = checked("ftpRequireTls", false);
+    login.passive = Act(ActionId::ftpPassive)->isChecked();
+    login.binary = !Act(ActionId::ftpASCIIMode)->isChecked();
+    login.requireTls = Act(ActionId::ftpRequireTls)->isChecked();
     ftp_->Connect(login);
 }
 
@@ -322,7 +316,7 @@ void TFrmWatermarker::FtpUpload(const QStringList& localPaths) {
 
 void TFrmWatermarker::FtpShowListing(const std::vector<FtpEntry>& entries) {
     auto* remote = Control<QTreeWidget>(QStringLiteral("ftpRemote"));
-    QAction* all = Action(QStringLiteral("ftpShowAllFilesOnServer"));
+    QAction* all = Act(ActionId::ftpShowAllFilesOnServer);
     const bool images = all && !all->isChecked();
     remote->setSortingEnabled(false);
     remote->clear();

@@ -61,7 +61,7 @@ void TFrmWatermarker::RefreshWatermarkList() {
             list->setCurrentItem(item);
     }
     EndChange();
-    auto* folder = Action(QStringLiteral("exwmFolder"));
+    auto* folder = Act(ActionId::exwmFolder);
     folder->setText(QStringLiteral("... ") + library_->Folder());
     folder->setToolTip(library_->Folder());
     watermarkFolder = library_->Folder();
@@ -190,28 +190,28 @@ void TFrmWatermarker::ConnectLibraryCommands() {
         iv->viewport()->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 
-    SetHandler("wmNewWatermark", [this] { NewWatermark(); });
-    SetHandler("wmDeleteWatermark", [this] {
+    SetHandler(ActionId::wmNewWatermark, [this] { NewWatermark(); });
+    SetHandler(ActionId::wmDeleteWatermark, [this] {
         if (!library_->DeleteCurrent(editor_->View()))
             ReportError(library_->ErrorString());
         AfterLibraryLoad();
         RefreshWatermarkList();
         RefreshPreview(QString());
     });
-    SetHandler("wmRenameWatermark", [this, list] {
+    SetHandler(ActionId::wmRenameWatermark, [this, list] {
         for (int i = 0; i < list->topLevelItemCount(); ++i)
             if (list->topLevelItem(i)->checkState(0) == Qt::Checked) {
                 list->setCurrentItem(list->topLevelItem(i));
                 list->editItem(list->topLevelItem(i), 0);
             }
     });
-    SetHandler("wmImport", [this] {
+    SetHandler(ActionId::wmImport, [this] {
         const QString path =
             QFileDialog::getOpenFileName(this, tr("Import"), library_->Folder(), WatermarkFilter());
         if (!path.isEmpty())
             ImportWatermark(path);
     });
-    SetHandler("wmExport", [this] {
+    SetHandler(ActionId::wmExport, [this] {
         QString path =
             QFileDialog::getSaveFileName(this, tr("Export"), library_->Folder(), WatermarkFilter());
         if (path.isEmpty())
@@ -222,7 +222,7 @@ void TFrmWatermarker::ConnectLibraryCommands() {
             ReportError(library_->ErrorString());
         RefreshWatermarkList(); // the file may have gone into the library
     });
-    SetHandler("exwmFolder", [this] {
+    SetHandler(ActionId::exwmFolder, [this] {
         const QString folder = QFileDialog::getExistingDirectory(this, LangText("strSelNewFolder"),
                                                                  library_->Folder());
         if (folder.isEmpty())
@@ -233,8 +233,8 @@ void TFrmWatermarker::ConnectLibraryCommands() {
         RefreshWatermarkList();
         RefreshPreview(QString());
     });
-    Action(QStringLiteral("exwmFolder"))->setProperty("runtimeTexts", true); // the folder's path
-    QAction* select = Action(QStringLiteral("wmSelectWatermark"));
+    Act(ActionId::exwmFolder)->setProperty("runtimeTexts", true); // the folder's path
+    QAction* select = Act(ActionId::wmSelectWatermark);
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("WMList"));
     select->setMenu(menu);

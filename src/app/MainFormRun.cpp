@@ -47,8 +47,8 @@ namespace tess {
 
 namespace {
 
-bool IsPrintAction(const QString& action) {
-    return action == u"fileBatchPrint" || action == u"filePrintCurrentImage";
+bool IsPrintAction(ActionId action) {
+    return action == ActionId::fileBatchPrint || action == ActionId::filePrintCurrentImage;
 }
 
 // The writable formats of the save dialog, in the order of the output dialog's pages.
@@ -172,13 +172,13 @@ int TFrmWatermarker::CurrentRow() const {
     return -1;
 }
 
-void TFrmWatermarker::StartRun(const QString& action) {
+void TFrmWatermarker::StartRun(ActionId action) {
     if (RunActive() || scanning_)
         return;
     runAction_ = action;
-    const bool overwrite = Action(QStringLiteral("optionsOverwriteSource"))->isChecked();
+    const bool overwrite = Act(ActionId::optionsOverwriteSource)->isChecked();
     const QString goTo = overwrite ? currentFolder : QString();
-    if (Action(QStringLiteral("fileRecursive"))->isChecked()) {
+    if (Act(ActionId::fileRecursive)->isChecked()) {
         sourceFolder = currentFolder;
         while (sourceFolder.size() > 1 && sourceFolder.endsWith(u'/'))
             sourceFolder.chop(1);
@@ -189,11 +189,13 @@ void TFrmWatermarker::StartRun(const QString& action) {
         StartPrint(action);
         return;
     }
-    const int mode = action == u"fileBatchRename" ? 1 : action == u"fileBatchWatermark" ? 3 : 4;
+    const int mode = action == ActionId::fileBatchRename      ? 1
+                     : action == ActionId::fileBatchWatermark ? 3
+                                                              : 4;
     if (OutputDialog()->ShowOutputOptions(mode) != 1)
         return;
     repaint();
-    if (action == u"fileBatchRename") {
+    if (action == ActionId::fileBatchRename) {
         StartRename();
         return;
     }
@@ -223,11 +225,11 @@ std::shared_ptr<cli::PreparedRun> TFrmWatermarker::PrepareWindowRun() {
     BatchJob& job = run->job;
     job.treeFolder = currentFolder;
     const int row = CurrentRow();
-    job.startIndex = Action(QStringLiteral("optionsStartAt"))->isChecked() && row >= 0 ? row : 0;
+    job.startIndex = Act(ActionId::optionsStartAt)->isChecked() && row >= 0 ? row : 0;
     job.resume = resumeBatch;
     job.processOnly = processOnly;
-    job.saveCropWindows = Action(QStringLiteral("optionsSaveCropWindows"))->isChecked();
-    job.hideErrorObjects = Action(QStringLiteral("optionsHideErrorObjects"))->isChecked();
+    job.saveCropWindows = Act(ActionId::optionsSaveCropWindows)->isChecked();
+    job.hideErrorObjects = Act(ActionId::optionsHideErrorObjects)->isChecked();
     job.render = GatherRenderSettings();
     job.render.cropToSelection = true;
     job.output = OutputDialog()->Settings();
@@ -250,8 +252,8 @@ std::shared_ptr<cli::PreparedRun> TFrmWatermarker::PrepareWindowRun() {
     return run;
 }
 
-void TFrmWatermarker::BeginRun(const QString& runAction, int count) {
-    renderingOutput = runAction == u"Watermarking" || runAction == u"Printing";
+void TFrmWatermarker::BeginRun(ActionId runKind, int count) {
+    renderingOutput = runKind == ActionId::Watermarking || runKind == ActionId::Printing;
     editor_->SelectNone();
     if (imv_)
         imv_->update();
@@ -267,8 +269,7 @@ void TFrmWatermarker::BeginRun(const QString& runAction, int count) {
     pBar_->show();
     btnCancel_->setEnabled(true);
     btnCancel_->show();
-    QAction* a = Action(runAction);
-    statusPanels_[2]->setText((a ? a->text() : runAction) + QStringLiteral("..."));
+    statusPanels_[2]->setText(Act(runKind)->text() + QStringLiteral("..."));
     batchRunning = true;
     workDone = false;
 }
@@ -279,9 +280,8 @@ void TFrmWatermarker::EndRun() {
     statusPanels_[1]->show();
     statusPanels_[3]->show();
     statusPanels_[2]->clear();
-    const bool wasOutputRun = runAction_ != u"fileBatchRename" && !IsPrintAction(runAction_);
-    if (workDone && wasOutputRun &&
-        Action(QStringLiteral("optionsOpenDestinationFolder"))->isChecked() &&
+    const bool wasOutputRun = runAction_ != ActionId::fileBatchRename && !IsPrintAction(runAction_);
+    if (workDone && wasOutputRun && Act(ActionId::optionsOpenDestinationFolder)->isChecked() &&
         QFileInfo(destFolder).isDir()) {
         if (openFolder)
             openFolder(destFolder);
@@ -293,7 +293,7 @@ void TFrmWatermarker::EndRun() {
     renderingOutput = false;
     processOnly = false;
     if (imageFiles_->Count() == 0 && !closing_)
-        RescanFolder(Action(QStringLiteral("fileRecursive"))->isChecked());
+        RescanFolder(Act(ActionId::fileRecursive)->isChecked());
     statesDirty_ = true;
     UpdateCommandStates();
 }
@@ -316,7 +316,7 @@ void TFrmWatermarker::LaunchRun(std::shared_ptr<cli::PreparedRun> run, bool rena
 void TFrmWatermarker::RunEnded() {
     lastRun_ = run_->Result();
     const QString errors = run_->Errors().trimmed();
-    if (runAction_ == u"fileBatchRename") {
+    if (runAction_ == ActionId::fileBatchRename) {
         // A rename keeps the list: the records come back, renamed, with what was set for them.
         if (std::shared_ptr<cli::PreparedRun> prepared = run_->Prepared()) {
             for (auto& record : prepared->files.Records())
@@ -337,12 +337,12 @@ void TFrmWatermarker::RunEnded() {
         }
         avi_.reset();
         destFolder = QFileInfo(aviFile_).absolutePath();
-        Action(QStringLiteral("imageLargeOnly"))->setChecked(aviLargeOnly_);
-        Action(QStringLiteral("imageKeepLongSide"))->setChecked(aviKeepLongSide_);
+        Act(ActionId::imageLargeOnly)->setChecked(aviLargeOnly_);
+        Act(ActionId::imageKeepLongSide)->setChecked(aviKeepLongSide_);
     }
     workDone = lastRun_.workDone;
     EndRun();
-    if (runAction_ == u"fileBatchRename" && imageFiles_->Count() > 0) {
+    if (runAction_ == ActionId::fileBatchRename && imageFiles_->Count() > 0) {
         const int row = std::clamp(renameRow_, 0, imageFiles_->Count() - 1);
         if (lFiles_)
             lFiles_->setCurrentIndex(fileModel_->index(row, 0));
@@ -389,13 +389,12 @@ int TFrmWatermarker::AskReplace(const QString& fileName) {
     return answer == 0 ? caCancel : answer;
 }
 
-void TFrmWatermarker::StartBatch(const QString& action, int startAnswer) {
-    processOnly = action == u"fileBatchProcessImages";
+void TFrmWatermarker::StartBatch(ActionId action, int startAnswer) {
+    processOnly = action == ActionId::fileBatchProcessImages;
     auto run = PrepareWindowRun();
     run->job.destFolder = destFolder;
     run->job.startAnswer = startAnswer;
-    BeginRun(processOnly ? QStringLiteral("Converting") : QStringLiteral("Watermarking"),
-             run->count);
+    BeginRun(processOnly ? ActionId::Converting : ActionId::Watermarking, run->count);
     LaunchRun(std::move(run), false);
 }
 
@@ -403,12 +402,12 @@ void TFrmWatermarker::StartRename() {
     renameRow_ = std::max(0, CurrentRow());
     auto run = PrepareWindowRun();
     run->job.output.rename.enabled = true;
-    BeginRun(QStringLiteral("Renaming"), run->count);
+    BeginRun(ActionId::Renaming, run->count);
     LaunchRun(std::move(run), true);
 }
 
-void TFrmWatermarker::StartAviRun(const QString& action) {
-    processOnly = action == u"fileBatchProcessImages";
+void TFrmWatermarker::StartAviRun(ActionId action) {
+    processOnly = action == ActionId::fileBatchProcessImages;
     const QString filter =
         QStringLiteral("%1 %2 (*.avi)").arg(LangText("strAVI"), LangText("strFiles"));
     QFileDialog dlg(this, AppPaths::Current().Title(), destFolder, filter);
@@ -422,13 +421,14 @@ void TFrmWatermarker::StartAviRun(const QString& action) {
     }
     aviFile_ = dlg.selectedFiles().first();
     // Every frame gets exactly the target size.
-    aviLargeOnly_ = Action(QStringLiteral("imageLargeOnly"))->isChecked();
-    aviKeepLongSide_ = Action(QStringLiteral("imageKeepLongSide"))->isChecked();
-    for (const char* n : {"imageMaintainAspectRatio", "imageLargeOnly", "imageKeepLongSide"})
-        Action(QString::fromLatin1(n))->setChecked(false);
+    aviLargeOnly_ = Act(ActionId::imageLargeOnly)->isChecked();
+    aviKeepLongSide_ = Act(ActionId::imageKeepLongSide)->isChecked();
+    for (ActionId n : {ActionId::imageMaintainAspectRatio, ActionId::imageLargeOnly,
+                       ActionId::imageKeepLongSide})
+        Act(n)->setChecked(false);
     auto restore = [this] {
-        Action(QStringLiteral("imageLargeOnly"))->setChecked(aviLargeOnly_);
-        Action(QStringLiteral("imageKeepLongSide"))->setChecked(aviKeepLongSide_);
+        Act(ActionId::imageLargeOnly)->setChecked(aviLargeOnly_);
+        Act(ActionId::imageKeepLongSide)->setChecked(aviKeepLongSide_);
         processOnly = false;
     };
     QSize stored(640, 480);
@@ -462,8 +462,7 @@ void TFrmWatermarker::StartAviRun(const QString& action) {
     run->job.aviFrame = [writer](const QImage& image, int repeat) {
         writer->AddFrame(image, repeat);
     };
-    BeginRun(processOnly ? QStringLiteral("Converting") : QStringLiteral("Watermarking"),
-             run->count);
+    BeginRun(processOnly ? ActionId::Converting : ActionId::Watermarking, run->count);
     LaunchRun(std::move(run), false);
 }
 
@@ -555,7 +554,7 @@ bool TFrmWatermarker::SaveCurrentImageTo(const QString& target) {
             job.output = settings;
             job.placement = editor_->placement;
             job.smartText = EditorContext();
-            job.hideErrorObjects = Action(QStringLiteral("optionsHideErrorObjects"))->isChecked();
+            job.hideErrorObjects = Act(ActionId::optionsHideErrorObjects)->isChecked();
             SaveImagePages(*currentImage_, target, job, editor_->View());
             batchRunning = false;
         } else {
@@ -604,7 +603,7 @@ QImage TFrmWatermarker::RenderMerged(TImageFile& record, int page, double* dpiX,
     return out.image;
 }
 
-void TFrmWatermarker::StartPrint(const QString& action) {
+void TFrmWatermarker::StartPrint(ActionId action) {
     editor_->SelectNone();
     TFrmPrint* dlg = PrintDialog();
     if (CollageTabActive()) {
@@ -644,8 +643,8 @@ void TFrmWatermarker::StartPrint(const QString& action) {
     if (dlg->ShowModal() != QDialog::Accepted)
         return;
     repaint();
-    const bool currentOnly = action == u"filePrintCurrentImage";
-    BeginRun(QStringLiteral("Printing"), currentOnly ? 1 : imageFiles_->Count());
+    const bool currentOnly = action == ActionId::filePrintCurrentImage;
+    BeginRun(ActionId::Printing, currentOnly ? 1 : imageFiles_->Count());
     printing_ = true;
     QPrinter* printer = dlg->Printer();
     printer->setDocName(AppPaths::Current().Title());
@@ -655,7 +654,7 @@ void TFrmWatermarker::StartPrint(const QString& action) {
         auto printPages = [this, dlg, printer, &painter](TImageFile& record) {
             record.EnsureParams();
             const bool paged = record.Params().pageCount > 1 &&
-                               Action(QStringLiteral("optionsMultipageSupport"))->isChecked();
+                               Act(ActionId::optionsMultipageSupport)->isChecked();
             const int pages = paged ? record.Params().pageCount : 1;
             for (int i = 0; i < pages; ++i) {
                 QCoreApplication::processEvents();
@@ -670,7 +669,7 @@ void TFrmWatermarker::StartPrint(const QString& action) {
         PrintRunOptions options;
         options.count = imageFiles_->Count();
         const int row = CurrentRow();
-        options.start = Action(QStringLiteral("optionsStartAt"))->isChecked() && row >= 0 ? row : 0;
+        options.start = Act(ActionId::optionsStartAt)->isChecked() && row >= 0 ? row : 0;
         options.copies = std::max(1, dlg->Settings().Copies);
         options.currentOnly = currentOnly;
         TImageFile* current = currentImage_;
@@ -715,13 +714,14 @@ void TFrmWatermarker::StartPrint(const QString& action) {
 }
 
 void TFrmWatermarker::ConnectRunCommands() {
-    for (const char* name : {"fileBatchWatermark", "fileBatchProcessImages", "fileBatchRename",
-                             "fileBatchPrint", "filePrintCurrentImage"}) {
-        const QString action = QString::fromLatin1(name);
-        SetHandler(name, [this, action] { StartRun(action); });
+    for (ActionId name :
+         {ActionId::fileBatchWatermark, ActionId::fileBatchProcessImages, ActionId::fileBatchRename,
+          ActionId::fileBatchPrint, ActionId::filePrintCurrentImage}) {
+        SetHandler(name, [this, name] { StartRun(name); });
     }
-    SetHandler("fileSaveCurrentImage", [this] { SaveCurrentImage(); });
-    SetHandler("optionsConvertAndRenameOptions", [this] { OutputDialog()->ShowOutputOptions(2); });
+    SetHandler(ActionId::fileSaveCurrentImage, [this] { SaveCurrentImage(); });
+    SetHandler(ActionId::optionsConvertAndRenameOptions,
+               [this] { OutputDialog()->ShowOutputOptions(2); });
 }
 
 } // namespace tess

@@ -39,6 +39,9 @@ public:
         Int(s, key, v);
         v = std::clamp(v, lo, hi);
     }
+    void IntIn(const QString& s, const char* key, int& v, const IntRange& range) {
+        IntIn(s, key, v, range.min, range.max);
+    }
     void Color(const QString& s, const char* key, WinColor& v) {
         int i = static_cast<int>(v);
         Int(s, key, i);
@@ -77,10 +80,10 @@ void Bind(Binder& b, BatchSettings& st) {
     b.Bool(kMain, "imageKeepLongSide.Checked", r.keepLongSide);
     b.Bool(kMain, "imageFitWatermark.Checked", r.fitWatermark);
     b.Bool(kMain, "imageDropShadow.Checked", r.dropShadow);
-    b.IntIn(kMain, "CanvasLeft.Value", r.canvasLeft, 0, 500);
-    b.IntIn(kMain, "CanvasTop.Value", r.canvasTop, 0, 500);
-    b.IntIn(kMain, "CanvasRight.Value", r.canvasRight, 0, 500);
-    b.IntIn(kMain, "CanvasBottom.Value", r.canvasBottom, 0, 500);
+    b.IntIn(kMain, "CanvasLeft.Value", r.canvasLeft, kCanvasMarginRange);
+    b.IntIn(kMain, "CanvasTop.Value", r.canvasTop, kCanvasMarginRange);
+    b.IntIn(kMain, "CanvasRight.Value", r.canvasRight, kCanvasMarginRange);
+    b.IntIn(kMain, "CanvasBottom.Value", r.canvasBottom, kCanvasMarginRange);
     b.Color(kStates, "CanvasColor", r.canvasColor);
     b.Bool(kMain, "optionsMultipageSupport.Checked", r.multipageSupport);
     b.Bool(kMain, "frameRandomFrame.Checked", r.randomFrame);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "imaging/ImageWriter.h"
+#include "output/RenderSettings.h"
 
 #include <QString>
 
@@ -43,12 +44,12 @@ struct OutputSettings {
     WriteSettings writer;                     // per-format options, resolution, keep EXIF and IPTC
     bool limitFileSize = false;               // cbLimitFileSize
     QString fileSizeLimit = QStringLiteral("100k"); // edFileSizeLimit
-    bool useResolution = false; // cbResolution (writer.dpi holds seResolution when on)
-    int resolution = 300;       // seResolution 1..6400
-    bool grayScale = false;     // output-only cbGrayScale
-    bool sepia = false;         // output-only cbSepia
-    int sepiaAmount = 15;       // the main window's seSepia
-    int aviInterval = 3;        // seInterval, seconds per photo page
+    bool useResolution = false;          // cbResolution (writer.dpi holds seResolution when on)
+    int resolution = 300;                // seResolution 1..6400
+    bool grayScale = false;              // output-only cbGrayScale
+    bool sepia = false;                  // output-only cbSepia
+    int sepiaAmount = kSepiaRange.value; // the main window's seSepia
+    int aviInterval = 3;                 // seInterval, seconds per photo page
     RenameSettings rename;
 
     // The extension of the format page (".jpg", …), empty for AsIs and AVI.
