@@ -1,5 +1,7 @@
 // Tessarine — the main window: start-up, closing, settings and the command-line run.
 #include "MainForm.h"
+#include "panels/CanvasToolbar.h"
+#include "panels/ImageToolbar.h"
 
 #include "about/VerInfo.h"
 #include "dialogs/AboutDialog.h"
@@ -128,7 +130,6 @@ void TFrmWatermarker::FormCreate() {
     CreatePanels();
     CreatePages();
     CreateStatusBar();
-    taskPageFlags.assign(static_cast<size_t>(taskBook_->count()), false);
     MakeReadableCaptions(this);
     for (QAction* a : actions_)
         a->setToolTip(WrapHintText(a->toolTip(), 80));
@@ -483,10 +484,8 @@ void TFrmWatermarker::LoadSettingsFrom(const QString& path) {
         frameFile = f->ReadString(w, QStringLiteral("DefFrame"), QString());
         tipIndex = f->ReadInteger(kStates, QStringLiteral("Tip"), 11);
         updateUrl = f->ReadString(kStates, QStringLiteral("UpdateURL"), kDefaultUpdateUrl);
-        if (auto* swatch = findChild<QWidget*>(QStringLiteral("CanvasColor")))
-            swatch->setProperty("swatchColor",
-                                f->ReadInteger(kStates, QStringLiteral("CanvasColor"),
-                                               swatch->property("swatchColor").toInt()));
+        canvasTool_->SetColor(static_cast<WinColor>(f->ReadInteger(
+            kStates, QStringLiteral("CanvasColor"), static_cast<int>(canvasTool_->Color()))));
         const char* flags[4] = {"FileExpanded", "ImageExpanded", "ExifExpanded", "IptcExpanded"};
         const bool defaults[4] = {false, false, true, true};
         for (int i = 0; i < 4 && i < vExif_->topLevelItemCount(); ++i)
@@ -501,25 +500,7 @@ void TFrmWatermarker::LoadSettingsFrom(const QString& path) {
 void TFrmWatermarker::ResetEnhancementControls() {
     ++changeLock;
     pgMain_->setCurrentIndex(0);
-    auto check = [this](const char* name, bool on) {
-        if (auto* b = findChild<QAbstractButton*>(QString::fromLatin1(name)))
-            b->setChecked(on);
-    };
-    auto value = [this](const char* name, int v) {
-        if (auto* s = findChild<QSpinBox*>(QString::fromLatin1(name)))
-            s->setValue(v);
-    };
-    check("rb0", true);
-    check("cbAuto", false);
-    value("seBrightness", 0);
-    value("seContrast", 0);
-    value("seGamma", 10);
-    check("cbSepia", false);
-    for (const char* n : {"seRed", "seGreen", "seBlue", "seHue", "seSaturation", "seLuminosity"})
-        value(n, 0);
-    check("cbGrayScale", false);
-    check("cbNegative", false);
-    check("rbSharpen", true);
+    imageTool_->ResetEnhancements();
     Act(ActionId::frameRandomFrame)->setChecked(false);
     if (auto* editor = findChild<QDockWidget*>(QStringLiteral("pnObjEditor"));
         editor && !editor->isFloating())
@@ -527,7 +508,6 @@ void TFrmWatermarker::ResetEnhancementControls() {
     Act(ActionId::objSelect)->setChecked(true);
     Act(ActionId::editSetTransparentColor)->setChecked(false);
     Act(ActionId::fileRecursive)->setChecked(false);
-    std::fill(taskPageFlags.begin(), taskPageFlags.end(), false);
     if (auto* sort = findChild<QComboBox*>(QStringLiteral("exSortByList")))
         sort->setCurrentIndex(2); // the list starts sorted by location
     --changeLock;
@@ -550,9 +530,7 @@ void TFrmWatermarker::SaveSettings() {
     if (!currentFolder.isEmpty())
         f.WriteStream(w, QStringLiteral("LastFolder"), currentFolder.toUtf8());
     f.WriteInteger(kStates, QStringLiteral("Tip"), tipIndex);
-    if (auto* swatch = findChild<QWidget*>(QStringLiteral("CanvasColor")))
-        f.WriteInteger(kStates, QStringLiteral("CanvasColor"),
-                       swatch->property("swatchColor").toInt());
+    f.WriteInteger(kStates, QStringLiteral("CanvasColor"), static_cast<int>(canvasTool_->Color()));
     const char* flags[4] = {"FileExpanded", "ImageExpanded", "ExifExpanded", "IptcExpanded"};
     for (int i = 0; i < 4 && i < vExif_->topLevelItemCount(); ++i)
         f.WriteBool(kStates, QString::fromLatin1(flags[i]), vExif_->topLevelItem(i)->isExpanded());

@@ -41,6 +41,8 @@ class QImage;
 namespace tess {
 
 class TLang;
+class ImageToolbar;
+class CanvasToolbar;
 class TfrmAbout;
 class TImageFiles;
 class BatchRun;
@@ -254,7 +256,6 @@ public:
     QString lastFolder;          // the folder selected at the last exit
     QString currentFolder;       // the folder selected in the folder tree
     bool versionChanged = false; // this start follows a first start or an upgrade
-    std::vector<bool> taskPageFlags;
     quint16 selectionKinds = 0;
     bool hasWorkingPhoto = false; // a working photo is loaded (the file list brings it)
     int fileCount = 0;
@@ -392,7 +393,8 @@ private:
     BatchRun* run_ = nullptr;
     bool shownOnce_ = false;
     QTimer* startTimer_ = nullptr;
-    QStackedWidget* taskBook_ = nullptr;
+    ImageToolbar* imageTool_ = nullptr;
+    CanvasToolbar* canvasTool_ = nullptr;
     QTabWidget* pgMain_ = nullptr;
     QStackedWidget* nbWWA_ = nullptr;
     QLabel* exTip_ = nullptr;

@@ -1,6 +1,7 @@
 // Tessarine — the main window while it runs: commands, tips, wizard, status bar, keys, wheel,
 // layout upkeep, options and the command-state update.
 #include "MainForm.h"
+#include "panels/ImageToolbar.h"
 
 #include "images/MetadataCatalogue.h"
 #include "lang/Lang.h"
@@ -100,18 +101,6 @@ void TFrmWatermarker::ConnectCommands() {
         connect(next, &QAbstractButton::clicked, this, &TFrmWatermarker::WizardNext);
     if (auto* previous = findChild<QAbstractButton*>(QStringLiteral("btnPrevious")))
         connect(previous, &QAbstractButton::clicked, this, &TFrmWatermarker::WizardPrevious);
-    connect(taskMenu_, &QMenu::aboutToShow, this, [this] {
-        taskMenu_->clear();
-        for (int i = 0; i < taskBook_->count(); ++i) {
-            QAction* a = taskMenu_->addAction(taskBook_->widget(i)->windowTitle());
-            a->setCheckable(true);
-            a->setChecked(i == taskBook_->currentIndex());
-            QFont f = a->font();
-            f.setBold(i < static_cast<int>(taskPageFlags.size()) && taskPageFlags[i]);
-            a->setFont(f);
-            connect(a, &QAction::triggered, this, [this, i] { taskBook_->setCurrentIndex(i); });
-        }
-    });
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
         const QMimeData* data = QGuiApplication::clipboard()->mimeData();
         clipboardHasPaste_ =
@@ -243,7 +232,7 @@ void TFrmWatermarker::TextRefresh() {
     LoadLanguageTexts(batch);
     const StringTables& t = Tables();
     setWindowTitle(batch ? t.title + QStringLiteral(" - freeware program") : t.title);
-    RefillCombo(findChild<QComboBox*>(QStringLiteral("exResampleFilter")), t.resampleFilters);
+    imageTool_->SetFilterNames(t.resampleFilters);
     RefillCombo(findChild<QComboBox*>(QStringLiteral("exZoom")), t.zoomChoices);
     RefillCombo(findChild<QComboBox*>(QStringLiteral("exExif")), t.exifTitles);
     RefillCombo(findChild<QComboBox*>(QStringLiteral("exSortByList")), InfoLabels());
@@ -291,8 +280,7 @@ CommandInput TFrmWatermarker::GatherCommandInput() const {
         in.noStrokeColorTicked = noStroke->isChecked();
     if (auto* fill = Control<QListWidget>(QStringLiteral("ToolFillPattern")))
         in.fillStyle = std::max(0, fill->currentRow());
-    if (auto* size = Control<QComboBox>(QStringLiteral("exImageSize")))
-        in.imageSizeText = size->currentText();
+    in.imageSizeText = imageTool_->SizeBox()->currentText();
     GatherFtpInput(in.ftp);
     auto index = [this](const char* name) {
         auto* c = Control<QComboBox>(QString::fromLatin1(name));

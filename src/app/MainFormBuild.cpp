@@ -5,6 +5,8 @@
 #include "editor/CropView.h"
 #include "editor/VectorViewWidget.h"
 #include "output/Collage.h"
+#include "panels/CanvasToolbar.h"
+#include "panels/ImageToolbar.h"
 
 #include "images/MetadataCatalogue.h"
 #include "lang/LangText.h"
@@ -228,63 +230,16 @@ void TFrmWatermarker::CreateToolbars() {
     format->addWidget(Combo("exSizeInPercent", {}, 0, true));
     CreateFormatControls(format);
 
-    QToolBar* image = toolbar("ImageTool", tr("Image"), Qt::TopToolBarArea);
-    image->addWidget(Combo("exImageSize", {}, 0, true));
-    image->addWidget(Combo("exResampleFilter", {}));
-    for (ActionId n : {ActionId::imageMaintainAspectRatio, ActionId::imageLargeOnly,
-                       ActionId::imageKeepLongSide, ActionId::imageFitWatermark})
-        image->addAction(Act(n));
-    auto* task = Named(new QToolButton, "Task");
-    task->setText(tr("Task"));
-    task->setMenu(taskMenu_);
-    task->setPopupMode(QToolButton::InstantPopup);
-    image->addWidget(task);
-    taskBook_ = Named(new QStackedWidget, "TaskBook");
-    {
-        auto* orient = new QHBoxLayout;
-        auto* group = Named(new QButtonGroup(this), "rgOrientation");
-        for (const char* n : {"rb0", "rb90", "rb180", "rb270"}) {
-            auto* rb = Named(new QRadioButton(QString::fromLatin1(n + 2) + QChar(0xB0)), n);
-            group->addButton(rb);
-            orient->addWidget(rb);
-        }
-        taskBook_->addWidget(Page("tpOrientation", tr("Orientation"), orient));
-        auto* definition = new QHBoxLayout;
-        definition->addWidget(Named(new QRadioButton(tr("Sharpen")), "rbSharpen"));
-        definition->addWidget(Named(new QRadioButton(tr("Soften")), "rbSoften"));
-        definition->addWidget(Spin("seDefinition", 0, 100, 0));
-        taskBook_->addWidget(Page("tpDefinition", tr("Definition"), definition));
-        auto* colour = new QHBoxLayout;
-        colour->addWidget(Named(new QCheckBox(tr("Gray scale")), "cbGrayScale"));
-        colour->addWidget(Named(new QCheckBox(tr("Negative")), "cbNegative"));
-        colour->addWidget(Named(new QCheckBox(tr("Sepia")), "cbSepia"));
-        colour->addWidget(Spin("seSepia", 0, 255, 30));
-        taskBook_->addWidget(Page("tpColorFunctions", tr("Color functions"), colour));
-        auto* balance = new QHBoxLayout;
-        for (const char* n : {"seRed", "seGreen", "seBlue"})
-            balance->addWidget(Spin(n, -255, 255, 0));
-        taskBook_->addWidget(Page("tpColorBalance", tr("Color balance"), balance));
-        auto* hue = new QHBoxLayout;
-        hue->addWidget(Spin("seHue", -180, 180, 0));
-        hue->addWidget(Spin("seSaturation", -100, 100, 0));
-        hue->addWidget(Spin("seLuminosity", -100, 100, 0));
-        taskBook_->addWidget(Page("tpHueSaturation", tr("Hue and saturation"), hue));
-        auto* lighting = new QHBoxLayout;
-        lighting->addWidget(Named(new QCheckBox(tr("Auto")), "cbAuto"));
-        lighting->addWidget(Spin("seBrightness", -100, 100, 0));
-        lighting->addWidget(Spin("seContrast", -100, 100, 0));
-        lighting->addWidget(Spin("seGamma", 1, 100, 10));
-        taskBook_->addWidget(Page("tpLighting", tr("Lighting"), lighting));
-    }
-    image->addWidget(taskBook_);
-
-    QToolBar* canvas = toolbar("CanvasTool", tr("Canvas"), Qt::TopToolBarArea);
-    for (const char* n : {"CanvasLeft", "CanvasTop", "CanvasRight", "CanvasBottom"})
-        canvas->addWidget(Spin(n, 0, 1000, 0));
-    canvas->addWidget(Swatch("CanvasColor", 0xFFFFFF));
-    for (ActionId n :
-         {ActionId::imageCanvasColor, ActionId::imageResetCanvas, ActionId::imageDropShadow})
-        canvas->addAction(Act(n));
+    using A = ActionId;
+    imageTool_ = new ImageToolbar({Act(A::imageMaintainAspectRatio), Act(A::imageLargeOnly),
+                                   Act(A::imageKeepLongSide), Act(A::imageFitWatermark)},
+                                  taskMenu_, this);
+    addToolBar(Qt::TopToolBarArea, imageTool_);
+    ImageToolbar* image = imageTool_;
+    canvasTool_ = new CanvasToolbar(
+        {Act(A::imageCanvasColor), Act(A::imageResetCanvas), Act(A::imageDropShadow)}, this);
+    addToolBar(Qt::TopToolBarArea, canvasTool_);
+    CanvasToolbar* canvas = canvasTool_;
 
     addToolBarBreak(Qt::TopToolBarArea);
     QToolBar* tips = toolbar("TipTool", tr("Tips"), Qt::TopToolBarArea);
@@ -303,7 +258,8 @@ void TFrmWatermarker::CreateToolbars() {
 
     // Visibility toggles of the toolbars.
     QMenu* toolbarMenu = Act(ActionId::viewToolbars)->menu();
-    for (QToolBar* t : {veryBasic, basic, objects, format, image, canvas, tips}) {
+    for (QToolBar* t :
+         std::initializer_list<QToolBar*>{veryBasic, basic, objects, format, image, canvas, tips}) {
         QAction* toggle = t->toggleViewAction();
         toggle->setObjectName(QStringLiteral("v") + t->objectName());
         toolbarMenu->addAction(toggle);
@@ -625,10 +581,6 @@ void TFrmWatermarker::FillFixedChoices() {
     fill(combo("exColMargin"), CollageMarginItems(), QStringLiteral("10"));
     const QStringList exif = ExifLabels();
     fill(combo("exExif"), exif, exif.value(0));
-    fill(combo("exImageSize"),
-         {"100%", "75%", "50%", "25%", "640x480", "800x600", "1024x768", "1280x960", "1600x1200",
-          "1920x1080", "2048x1536"},
-         QStringLiteral("100%"));
     fill(combo("exCollageSize"), CollageSizeItems(), QStringLiteral("1600x1200"));
 
     // Four groups of the metadata tree: file, image, EXIF and IPTC fields.

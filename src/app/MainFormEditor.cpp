@@ -10,6 +10,8 @@
 #include "images/MetadataCatalogue.h"
 #include "lang/LangText.h"
 #include "output/RenderImage.h"
+#include "panels/CanvasToolbar.h"
+#include "panels/ImageToolbar.h"
 #include "watermark/Attributes.h"
 #include "watermark/ClipboardRecord.h"
 #include "watermark/FillPainter.h"
@@ -1299,55 +1301,10 @@ void TFrmWatermarker::SetFillPicture(const QImage& picture) {
 
 RenderSettings TFrmWatermarker::GatherRenderSettings() const {
     RenderSettings settings;
-    if (auto* size = Control<QComboBox>(QStringLiteral("exImageSize")))
-        settings.imageSize = size->currentText();
-    if (auto* filter = Control<QComboBox>(QStringLiteral("exResampleFilter")))
-        settings.resampleFilter = std::max(0, filter->currentIndex());
-    settings.maintainAspectRatio = Act(ActionId::imageMaintainAspectRatio)->isChecked();
-    settings.largeOnly = Act(ActionId::imageLargeOnly)->isChecked();
-    settings.keepLongSide = Act(ActionId::imageKeepLongSide)->isChecked();
-    settings.fitWatermark = Act(ActionId::imageFitWatermark)->isChecked();
-    settings.dropShadow = Act(ActionId::imageDropShadow)->isChecked();
+    imageTool_->Fill(settings);
+    canvasTool_->Fill(settings);
     settings.multipageSupport = Act(ActionId::optionsMultipageSupport)->isChecked();
     // The window always turns photos upright by their EXIF orientation (autoOrient's default).
-    auto spin = [this](const char* name, int fallback) {
-        auto* s = Control<QSpinBox>(QString::fromLatin1(name));
-        return s ? s->value() : fallback;
-    };
-    auto checked = [this](const char* name) {
-        auto* b = Control<QAbstractButton>(QString::fromLatin1(name));
-        return b && b->isChecked();
-    };
-    settings.canvasLeft = spin("CanvasLeft", 0);
-    settings.canvasTop = spin("CanvasTop", 0);
-    settings.canvasRight = spin("CanvasRight", 0);
-    settings.canvasBottom = spin("CanvasBottom", 0);
-    if (auto* colour = Control<ColorSwatch>(QStringLiteral("CanvasColor")))
-        settings.canvasColor = colour->Color();
-    // The enhancement pages: each takes part only when its settings change the photo.
-    Enhancements& e = settings.enhancements;
-    e.orientation = checked("rb90")               ? OrientationChoice::Rot90
-                    : checked("rb180")            ? OrientationChoice::Rot180
-                    : checked("rb270")            ? OrientationChoice::Rot270
-                    : checked("rbFlipHorizontal") ? OrientationChoice::FlipHorizontal
-                    : checked("rbFlipVertical")   ? OrientationChoice::FlipVertical
-                                                  : OrientationChoice::Rot0;
-    e.definition = spin("seDefinition", 0);
-    e.soften = checked("rbSoften");
-    e.grayScale = checked("cbGrayScale");
-    e.negative = checked("cbNegative");
-    e.sepia = checked("cbSepia");
-    e.sepiaAmount = spin("seSepia", 15);
-    e.red = spin("seRed", 0);
-    e.green = spin("seGreen", 0);
-    e.blue = spin("seBlue", 0);
-    e.hue = spin("seHue", 0);
-    e.saturation = spin("seSaturation", 0);
-    e.luminosity = spin("seLuminosity", 0);
-    e.autoLighting = checked("cbAuto");
-    e.brightness = spin("seBrightness", 0);
-    e.contrast = spin("seContrast", 0);
-    e.gamma = spin("seGamma", 10);
     settings.frameFile = frameFile;
     settings.randomFrame = Act(ActionId::frameRandomFrame)->isChecked();
     settings.frameFiles = frameFiles;

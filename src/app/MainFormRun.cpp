@@ -233,6 +233,8 @@ std::shared_ptr<cli::PreparedRun> TFrmWatermarker::PrepareWindowRun() {
     job.render = GatherRenderSettings();
     job.render.cropToSelection = true;
     job.output = OutputDialog()->Settings();
+    // The output-only sepia tints by the amount of the colour functions page.
+    job.output.sepiaAmount = job.render.enhancements.sepiaAmount;
     job.output.writer.appTitle = AppPaths::Current().Title();
     job.placement = editor_->placement;
     job.smartText = EditorContext();
@@ -535,6 +537,7 @@ bool TFrmWatermarker::SaveCurrentImageTo(const QString& target) {
         pgMain_->currentWidget() ? pgMain_->currentWidget()->objectName() : QString();
     OutputSettings settings = OutputDialog()->Settings();
     settings.writer.appTitle = AppPaths::Current().Title();
+    settings.sepiaAmount = GatherRenderSettings().enhancements.sepiaAmount;
     BeginBusy();
     QString error;
     try {

@@ -393,7 +393,6 @@ TEST_F(MainWindowTest, namesEveryControlTheCommandRulesAndSettingsUse) {
           "rbSharpen"})
         EXPECT_NE(w->findChild<QObject*>(QString::fromLatin1(name)), nullptr) << name;
     EXPECT_EQ(w->findChild<QStackedWidget*>(QStringLiteral("TaskBook"))->count(), 6);
-    EXPECT_EQ(w->taskPageFlags.size(), 6u);
     EXPECT_FALSE(w->findChild<QWidget*>(QStringLiteral("btnCancel"))->isVisibleTo(w.get()));
 }
 

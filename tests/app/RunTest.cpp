@@ -10,6 +10,8 @@
 #include "images/ImageFile.h"
 #include "images/ImageFiles.h"
 #include "imaging/ImageReader.h"
+#include "imaging/ops/ConvertToGray.h"
+#include "imaging/ops/HSLvar.h"
 #include "lang/LangText.h"
 #include "lang/MessageBoxLayout.h"
 #include "settings/AppPaths.h"
@@ -21,6 +23,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 #include <QEventLoop>
@@ -34,6 +37,8 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -167,6 +172,87 @@ TEST_F(RunWindowTest, aBatchRunsThroughItsDialogsAndASecondRunAsksBeforeReplacin
     }
     EXPECT_EQ(Files(dest),
               (QStringList{"a.jpg", "a_01.jpg", "b.jpg", "b_01.jpg", "c.jpg", "c_01.jpg"}));
+}
+
+// The colour of a flat area of a written photo, within a few levels of JPEG noise.
+bool Near(QRgb got, QRgb want, int tolerance = 8) {
+    return std::abs(qRed(got) - qRed(want)) <= tolerance &&
+           std::abs(qGreen(got) - qGreen(want)) <= tolerance &&
+           std::abs(qBlue(got) - qBlue(want)) <= tolerance;
+}
+
+TEST_F(RunWindowTest, theOrientationPageFlipsTheWrittenPhotos) {
+    // Left half red, right half blue.
+    QImage halves(400, 300, QImage::Format_RGB32);
+    halves.fill(Qt::red);
+    QPainter(&halves).fillRect(200, 0, 200, 300, Qt::blue);
+    ASSERT_TRUE(halves.save(QDir(source).filePath(QStringLiteral("a.jpg")), "JPG", 95));
+    w->currentFolder = source;
+    ASSERT_TRUE(w->RescanFolder(false));
+    w->SelectPhoto(0);
+    w->Editor().InsertObject(idText);
+    struct Case {
+        const char* choice;
+        QRgb topLeft, bottomRight;
+    } cases[] = {{"rbFlipHorizontal", qRgb(0, 0, 255), qRgb(255, 0, 0)},
+                 {"rbFlipVertical", qRgb(255, 0, 0), qRgb(0, 0, 255)},
+                 {"rb180", qRgb(0, 0, 255), qRgb(255, 0, 0)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.choice);
+        auto* choice = Find<QRadioButton>(c.choice);
+        ASSERT_TRUE(choice);
+        choice->click();
+        const QString out = home.filePath(QString::fromLatin1(c.choice));
+        ASSERT_TRUE(QDir().mkpath(out));
+        ModalScript script(ToFolder(out));
+        Trigger("fileBatchWatermark");
+        ASSERT_TRUE(WaitForRun());
+        const QImage written(QDir(out).filePath(QStringLiteral("a.jpg")));
+        ASSERT_EQ(written.size(), QSize(400, 300));
+        EXPECT_TRUE(Near(written.pixel(10, 10), c.topLeft)) << Qt::hex << written.pixel(10, 10);
+        EXPECT_TRUE(Near(written.pixel(390, 290), c.bottomRight))
+            << Qt::hex << written.pixel(390, 290);
+        w->SelectPhoto(0);
+    }
+}
+
+TEST_F(RunWindowTest, sepiaHasItsRangeAndTheOutputOnlySepiaUsesIt) {
+    auto* amount = Find<QSpinBox>("seSepia");
+    auto* sepia = Find<QCheckBox>("cbSepia");
+    auto* gray = Find<QCheckBox>("cbGrayScale");
+    ASSERT_TRUE(amount && sepia && gray);
+    EXPECT_EQ(amount->minimum(), 0);
+    EXPECT_EQ(amount->maximum(), 100);
+    EXPECT_EQ(amount->value(), 15);
+    // The amount is offered only with sepia ticked; gray scale and sepia exclude each other.
+    EXPECT_FALSE(amount->isEnabled());
+    sepia->click();
+    EXPECT_TRUE(amount->isEnabled());
+    gray->click();
+    EXPECT_FALSE(sepia->isChecked());
+    EXPECT_FALSE(amount->isEnabled());
+    gray->click();
+
+    // Output-only sepia (ticked in the output options) takes the window's amount.
+    const QColor base(90, 140, 200);
+    Photos({base});
+    amount->setValue(80);
+    auto steps = ToFolder(dest);
+    steps.front().act = [](QWidget* d) {
+        d->findChild<QCheckBox*>(QStringLiteral("cbSepia"))->setChecked(true);
+        static_cast<QDialog*>(d)->accept();
+    };
+    ModalScript script(std::move(steps));
+    Trigger("fileBatchProcessImages");
+    ASSERT_TRUE(WaitForRun());
+    const QImage written(QDir(dest).filePath(QStringLiteral("a.jpg")));
+    ASSERT_FALSE(written.isNull());
+    QImage flat(8, 8, QImage::Format_RGB32);
+    flat.fill(base);
+    const QRgb want = HSLvar(ConvertToGray(flat), 0, 80, 0).pixel(4, 4);
+    const QRgb weak = HSLvar(ConvertToGray(flat), 0, 15, 0).pixel(4, 4);
+    ASSERT_FALSE(Near(want, weak)); // the amounts tell apart
+    EXPECT_TRUE(Near(written.pixel(10, 10), want)) << Qt::hex << written.pixel(10, 10);
 }
 
 TEST_F(RunWindowTest, escStopsARunAfterThePhotosInProgress) {
