@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the end-to-end batch: a folder of 24-megapixel JPEGs to 1600x1200 JPEG q85
 // with a text and a logo watermark, EXIF kept. Reports photos per second.
 #include "BenchFolder.h"
@@ -46,10 +47,10 @@ void BatchWatermark24MPto1600x1200(benchmark::State& state) {
     job.output.writer.keepExif = true;
     job.jobs = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        TImageFiles files;
+        ImageFileList files;
         for (int i = 0; i < kPhotos; ++i)
-            files.Add(std::make_unique<TImageFile>(source + QStringLiteral("/photo%1.jpg").arg(i),
-                                                   false));
+            files.Add(
+                std::make_unique<ImageFile>(source + QStringLiteral("/photo%1.jpg").arg(i), false));
         NoQuestions host;
         const BatchResult r = RunBatch(files, job, watermark, host);
         if (r.written != kPhotos)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the batch benchmark's folder and watermark.
 #include "BenchFolder.h"
 

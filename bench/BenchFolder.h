@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the batch benchmark's work: a folder of 24-megapixel camera JPEGs and the
 // watermark stamped on them (a date text with a shadow at the bottom right, a logo with
 // alpha at the top left).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — fixtures for benchmarks: realistic photo-sized pictures made in code.
 #include "BenchSupport.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the file list on a large folder: 5000 small camera JPEGs scanned, then sorted
 // by location (no header read) and by the date taken (every header read once).
 #include "BenchFolder.h"
@@ -5,7 +6,7 @@
 
 #include "browse/FileSort.h"
 #include "browse/FolderScan.h"
-#include "images/ImageFiles.h"
+#include "images/ImageFileList.h"
 #include "imaging/ImageWriter.h"
 
 #include <QDir>
@@ -48,7 +49,7 @@ public:
 void ScanAndSort(benchmark::State& state, int criterion) {
     const QString folder = Folder();
     for (auto _ : state) {
-        TImageFiles files;
+        ImageFileList files;
         ScanRequest request;
         request.folder = folder;
         request.filterText = FileFilterItems().value(0).text;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — benchmarks of the image layer: decoding (full and scaled), resampling, encoding.
 #include "BenchSupport.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — writes the batch benchmark's work for tools outside this program:
 //   make_bench_folder DIR COUNT
 // DIR/photos/photo*.jpg (24 MP camera JPEGs), DIR/watermark.wmk, DIR/logo.png (the logo

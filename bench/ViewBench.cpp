@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the working view on a 24-megapixel photo: one repaint, and one frame of a drag
 // (an object moved, the objects redrawn, the view repainted), side by side with painting the
 // full-size photo and objects for every frame.

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the window during a batch: how long the event loop is ever kept from running
 // (repaints and key presses wait at most that long) and how quickly Esc reaches the run.
 #include "BenchFolder.h"
 
-#include "MainForm.h"
+#include "MainWindow.h"
 #include "settings/AppPaths.h"
 #include "watermark/WmkFormat.h"
 
@@ -45,7 +46,7 @@ void WindowDuringBatch(benchmark::State& state) {
         options.watermarkFile = wmk;
         options.noFlash = true;
         options.argumentCount = 6;
-        TFrmWatermarker window(options);
+        MainWindow window(options);
 
         QElapsedTimer clock;
         qint64 last = 0, gap = 0, escAt = -1, handledAt = -1, stoppedAt = -1, runAt = -1;

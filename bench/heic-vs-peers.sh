@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Phone photos (HEIF) in, JPEG out: our batch against ImageMagick and libvips doing the same
 # work side by side in one run. The real phone photos of ../shared/photos/heic, each linked
 # COPIES times, are decoded, fitted into 1600x1200 (never enlarged) and written as JPEG q85 with their EXIF, by

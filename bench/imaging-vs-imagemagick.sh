@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the image layer's benchmarks and the same work with ImageMagick, side by side, and
 # prints the ratios. Usage: bench/imaging-vs-imagemagick.sh [BUILD_DIR]
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A sharded batch against a single one on this machine, side by side in one run: the same
 # list of 24 MP photos stamped and resized to 1600x1200, once by one process using every core
 # (--jobs = cores), once as one part per core under GNU parallel (--shard K/N, --jobs 1) with a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — fuzz target: the settings data file (also the crop-window store) on any bytes:
 // lookups of every kind, the batch settings read, and a write that must read back.
 #include "FuzzSupport.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-using tess::TDataFile;
+using tess::DataFile;
 
 // Whether the bytes are whole records back to back, each with the right magic number: only
 // then must a value written to the file be found again.
@@ -20,22 +21,22 @@ bool WellFormed(const QByteArray& bytes) {
     qint64 pos = 0;
     const qint64 size = bytes.size();
     while (pos < size) {
-        if (size - pos < TDataFile::kHeaderSize)
+        if (size - pos < DataFile::kHeaderSize)
             return false;
-        char header[TDataFile::kHeaderSize];
+        char header[DataFile::kHeaderSize];
         std::memcpy(header, bytes.constData() + pos, sizeof header);
-        TDataFile::Scramble(header, sizeof header);
+        DataFile::Scramble(header, sizeof header);
         const qint32 magic = qFromLittleEndian<qint32>(header);
         const qint32 dataSize = qFromLittleEndian<qint32>(header + 76);
-        if (magic != TDataFile::kMagic || dataSize < 0 ||
-            dataSize > size - pos - TDataFile::kHeaderSize)
+        if (magic != DataFile::kMagic || dataSize < 0 ||
+            dataSize > size - pos - DataFile::kHeaderSize)
             return false;
-        pos += TDataFile::kHeaderSize + dataSize;
+        pos += DataFile::kHeaderSize + dataSize;
     }
     return true;
 }
 
-void Lookups(TDataFile& f) {
+void Lookups(DataFile& f) {
     const QString states = QStringLiteral("States");
     const QString main = QStringLiteral("FrmWatermarker.States");
     f.ReadString(states, QStringLiteral("Version"), QString());
@@ -52,7 +53,7 @@ void Lookups(TDataFile& f) {
     for (const char* key : {"l", "t", "r", "b", "iw", "ih"})
         f.ReadInteger(QStringLiteral("IMG_0001.JPG"), QString::fromLatin1(key), -1);
     // Whole sections (an empty key matches any), and names stored in their shortened form.
-    TDataFile::Header header;
+    DataFile::Header header;
     f.FindRecord(states, QString(), &header);
     f.FindRecord(QStringLiteral("frmOutput.States"), QString(), &header);
     f.ReadString(QStringLiteral("A section name much longer than thirty-six bytes"),
@@ -62,14 +63,14 @@ void Lookups(TDataFile& f) {
 
 // Removes every record of the name (earlier ones would be found before a new one); false
 // when some are left.
-bool Clear(TDataFile& f, const QString& section, const QString& key) {
+bool Clear(DataFile& f, const QString& section, const QString& key) {
     for (int i = 0; i < 64 && f.FindRecord(section, key); ++i)
         f.DeleteValue(section, key);
     return !f.FindRecord(section, key);
 }
 
 // On a well-formed file a written value reads back, whatever else the file holds.
-void WriteAndReadBack(TDataFile& f) {
+void WriteAndReadBack(DataFile& f) {
     const QString section = QStringLiteral("frmOutput.States");
     const QString longKey = QStringLiteral("A key long enough to be stored shortened");
     const QString intKey = QStringLiteral("seStart.Value");
@@ -91,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes = tess::fuzz::Bytes(data, size);
     const QString path = tess::fuzz::WriteScratchFile(QStringLiteral("settings.dat"), bytes);
     try {
-        TDataFile f(path);
+        DataFile f(path);
         Lookups(f);
         if (WellFormed(bytes))
             WriteAndReadBack(f);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — fuzz target: FTP folder listings (MLSD and LIST) and the checks that keep server
 // names from reaching outside the local download folder.
 #include "FuzzSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the pixel read shared by the image fuzz targets: a decode either succeeds with
 // pixels in one of the two formats every reader promises, or fails with an ImageError.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — fuzz target: language files (.lan) read as UTF-8 and as Latin-1, then looked up.
 #include "FuzzSupport.h"
 #include "lang/LangText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — fuzz target: the parameters-only read of an image file (headers of every format,
 // EXIF and IPTC through the metadata library), which must never throw.
 #include "FuzzSupport.h"

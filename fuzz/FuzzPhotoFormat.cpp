@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — fuzz target: one reader of the photos of phones and cameras (HEIF/AVIF, WebP or
 // camera RAW, chosen when the target is built), through the parameter read and the pixel read
 // at a small and at the full size. The bytes are given the reader's own file name extension,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — fuzz target: decoding the pixels of an image file of any format, turned upright,
 // with a small size hint so that JPEG uses its scaled decoding.
 #include "FuzzImageRead.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — fuzz target: rename templates expanded for a fixed photo, date and number.
 #include "FuzzSupport.h"
 #include "common/DateTime.h"

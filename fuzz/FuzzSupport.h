@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — helpers the fuzz targets share: the input as bytes or text, a private scratch
 // folder for readers that want a file, and a lazily made application for targets that need one.
 #pragma once

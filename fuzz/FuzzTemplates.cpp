@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — fuzz target: the template languages of smart texts (metadata tags, dates, ages,
 // file information, number runs, EXIF tables) and the symbol tags of text lines.
 #include "FuzzSupport.h"
@@ -24,9 +25,9 @@ constexpr qsizetype kMaxTokenText = 1024;
 
 // A photo record that never touches the disk: the parameters are set as if already read (the
 // file name matches, so nothing is read again) and the crop-window store is left alone.
-tess::TImageFile& Record() {
-    static const std::unique_ptr<tess::TImageFile> record = [] {
-        auto r = std::make_unique<tess::TImageFile>(
+tess::ImageFile& Record() {
+    static const std::unique_ptr<tess::ImageFile> record = [] {
+        auto r = std::make_unique<tess::ImageFile>(
             QStringLiteral("/nonexistent/tessarine-fuzz/Holiday 2005/IMG_0001.JPG"));
         r->OutputWidth = 800;
         r->OutputHeight = 600;
@@ -63,7 +64,7 @@ tess::TImageFile& Record() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString text = QString::fromUtf8(tess::fuzz::Bytes(data, size));
-    tess::TImageFile& record = Record();
+    tess::ImageFile& record = Record();
 
     // Linear in the text: the whole input.
     tess::ExpandMetadataTags(text, record);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — fuzz target: the version file of the update check (the <Program_Version> of a
 // program description file) and the comparison of dotted versions.
 #include "FuzzSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — fuzz target: the watermark file reader on any bytes, and the same bytes as the
 // editor's clipboard record of objects (another program may put anything there). Whatever
 // is read is also drawn onto a small photo, as a batch would.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — runs a fuzz target over files and folders of inputs (the regression corpus),
 // for builds without libFuzzer.
 #include <QDir>

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Configures and builds Tessarine into a build folder.
-#   scripts/build.sh [BUILD_DIR] [extra cmake options...]
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Configures and builds Tessarine by one of the presets of CMakePresets.json.
+#   scripts/build.sh [PRESET] [extra cmake options...]
+# PRESET is release (into build/, the default), asan (build-asan/) or fuzz (build-fuzz/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-dir=${1:-build}
+preset=${1:-release}
 shift || true
 launcher=()
 # A compiler cache makes a second build folder (the sanitizer round, a fresh clone) cheap.
@@ -12,5 +14,5 @@ if command -v ccache >/dev/null; then
   export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "$@" >/dev/null
-ninja -C "$dir" -j"$(nproc)"
+cmake --preset "$preset" "${launcher[@]}" "$@" >/dev/null
+cmake --build --preset "$preset" -j"$(nproc)"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the README's two commands on fresh clones of this repository, in both orders, and
 # checks that the test command runs every test the suite has (the number `ctest -N` gives in
 # the folder passed as $1, a build configured with the tests).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz targets with clang, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer,
 # and runs each for a while on a copy of its corpus, with its dictionary when it has one.
 #   scripts/fuzz.sh [SECONDS_PER_TARGET] [TARGET...]
@@ -13,9 +14,7 @@ shift || true
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all_targets[@]}")
 export QT_QPA_PLATFORM=offscreen
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTESSARINE_FUZZ=ON -DTESSARINE_SANITIZE=ON -DTESSARINE_BUILD_TESTS=OFF \
-  -DTESSARINE_BUILD_BENCH=OFF -DTESSARINE_BUILD_GUI=OFF >/dev/null
+cmake --preset fuzz >/dev/null
 found=()
 for t in "${targets[@]}"; do
   ninja -C build-fuzz "fuzz_$t"

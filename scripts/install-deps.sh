@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs every Debian 12 package needed to build, test and run Tessarine.
 # Quick when everything is present already: apt is only called for what is missing.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the frame pictures shipped in data/frames/ (ImageMagick): PNG pictures whose
 # transparent part lets the photo show through.
 set -euo pipefail

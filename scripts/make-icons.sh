@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders the application icon data/icons/tessarine.svg into the hicolor theme sizes:
 #   data/icons/hicolor/<N>x<N>/apps/tessarine.png  for N in 16 24 32 48 64 128 256
 #   data/icons/hicolor/scalable/apps/tessarine.svg (a copy of the SVG)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the bundled sample photos: synthetic pictures carrying real camera EXIF and IPTC.
 # The results are committed under data/samples; run again only to change them.
 set -euo pipefail

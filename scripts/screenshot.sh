@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Takes the README's screenshot of the main window under Xvfb: docs/main-window.png.
 # Usage: scripts/screenshot.sh [BUILD_DIR]
 set -euo pipefail

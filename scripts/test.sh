@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # From a fresh Debian 12 machine to a passing test suite: installs the dependencies, builds
 # with the tests and benchmarks (whatever an earlier command configured), runs every test,
 # then runs them again under AddressSanitizer and UndefinedBehaviorSanitizer.
@@ -9,13 +10,12 @@ export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 
 scripts/install-deps.sh
-scripts/build.sh build -DTESSARINE_BUILD_TESTS=ON -DTESSARINE_BUILD_BENCH=ON
+scripts/build.sh release -DTESSARINE_BUILD_TESTS=ON -DTESSARINE_BUILD_BENCH=ON
 (cd build && ctest --output-on-failure --no-tests=error -j"$(nproc)" --timeout 600)
 
 if [ "${TESSARINE_SKIP_SANITIZERS:-0}" != 1 ]; then
   echo "== every test under AddressSanitizer and UndefinedBehaviorSanitizer"
-  scripts/build.sh build-asan -DTESSARINE_SANITIZE=ON -DTESSARINE_BUILD_TESTS=ON \
-    -DTESSARINE_BUILD_BENCH=OFF
+  scripts/build.sh asan
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the command line: subcommands that run without a display.
 #include "cli/CommandLine.h"
 

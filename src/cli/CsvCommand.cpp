@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — `tessarine csv`: the attributes of many photos as one CSV file.
 #include "browse/AttributeExport.h"
 #include "browse/FolderScan.h"
@@ -45,7 +46,7 @@ int RunCsvCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
     // Lines end with CR LF, the last one too, as spreadsheets on every system expect.
     QString text = CsvHeaderLine() + QStringLiteral("\r\n");
     for (const QString& path : photos) {
-        TImageFile record(path, false);
+        ImageFile record(path, false);
         record.EnsureParams();
         if (!record.Params().error.isEmpty()) {
             err << "tessarine csv: " << path << ": " << record.Params().error << '\n';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — `tessarine info`: the attribute text of each photo.
 #include "browse/AttributeExport.h"
 #include "cli/CommandLine.h"
@@ -20,7 +21,7 @@ int RunInfo(const QStringList& files, QTextStream& out, QTextStream& err) {
             status = 1;
             continue;
         }
-        TImageFile record(path, false);
+        ImageFile record(path, false);
         record.EnsureParams();
         if (!record.Params().error.isEmpty()) {
             err << "tessarine info: " << path << ": " << record.Params().error << '\n';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — `tessarine journal`: what the journals of batches say, merged.
 #include "cli/CommandLine.h"
 #include "output/BatchJournal.h"

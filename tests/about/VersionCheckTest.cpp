@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — tests of the update check: the offered version read out of a program description
 // file, compared as dotted numbers, and the download of that file from a server on loopback.
 #include "about/VersionCheck.h"
@@ -67,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         OfferCase{"OnlyTheFirstElementCounts",
                   Pad("1.0.0.0") + "<Program_Version>9.0.0.0</Program_Version>", "2.0", nullptr},
         OfferCase{"ARunningVersionOfNoDigitsIsOld", Pad("0.0.0.1"), "", "0.0.0.1"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST(AVersionComparison, readsEachPartAsANumber) {
     EXPECT_LT(CompareVersions("2.9.0.0", "2.10.0.1"), 0);
@@ -80,10 +81,10 @@ TEST(AVersionComparison, readsEachPartAsANumber) {
 }
 
 TEST(TheProgramVersion, isADottedVersionTheUpdateCheckCanCompare) {
-    EXPECT_TRUE(IsDottedVersion(TVerInfo::Current().FileVersion))
-        << TVerInfo::Current().FileVersion.toStdString();
-    EXPECT_FALSE(TVerInfo::Current().CompanyName.isEmpty());
-    EXPECT_FALSE(TVerInfo::Current().Copyright.isEmpty());
+    EXPECT_TRUE(IsDottedVersion(VerInfo::Current().FileVersion))
+        << VerInfo::Current().FileVersion.toStdString();
+    EXPECT_FALSE(VerInfo::Current().CompanyName.isEmpty());
+    EXPECT_FALSE(VerInfo::Current().Copyright.isEmpty());
 }
 
 // Downloads from a server on loopback.

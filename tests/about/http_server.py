@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A small HTTP server for the update-check tests, on loopback. Prints its port as its first
 # line, then serves until it is killed:
 #   /pad/<version>   a program description file offering that version

@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — a batch run from the menu under a real X server, driven by real input
 // (xdotool): File > Batch watermark, OK in the output options, OK in the folder picker; the
 // progress bar must move and the window repaint while the photos are written. A second run
 // into the same folder must ask before replacing, and its Rename answer gives numbered names.
 // Exit code 0 when all of it holds.
-#include "MainForm.h"
+#include "MainWindow.h"
 #include "dialogs/BrowseForFolderDialog.h"
 #include "settings/AppPaths.h"
 #include "watermark/Attributes.h"
@@ -61,9 +62,9 @@ constexpr int kPhotos = 12;
 // the steps also run while a dialog holds its own message loop.
 class Driver : public QObject {
 public:
-    Driver(TFrmWatermarker* w, QString dest) : w_(w), dest_(std::move(dest)) {
+    Driver(MainWindow* w, QString dest) : w_(w), dest_(std::move(dest)) {
         connect(&tick_, &QTimer::timeout, this, [this] { Tick(); });
-        connect(w_, &TFrmWatermarker::RunFinished, this, [this] { ++runsFinished_; });
+        connect(w_, &MainWindow::RunFinished, this, [this] { ++runsFinished_; });
         tick_.start(40);
         clock_.start();
         since_.start();
@@ -143,7 +144,7 @@ private:
             break;
         case 2:
             if (QWidget* d = Modal("FrmBrowseForFolder")) {
-                Check(static_cast<TFrmBrowseForFolder*>(d)->SelectedFolder() == dest_,
+                Check(static_cast<BrowseForFolderDialog*>(d)->SelectedFolder() == dest_,
                       "the folder picker opens on the last destination");
                 ClickWidget(d->findChild<QPushButton*>(QStringLiteral("btnOK")));
                 Next();
@@ -204,7 +205,7 @@ private:
         }
     }
 
-    TFrmWatermarker* w_;
+    MainWindow* w_;
     QString dest_;
     QTimer tick_;
     QElapsedTimer clock_, since_;
@@ -233,11 +234,11 @@ int main(int argc, char** argv) {
 
     StartOptions options;
     options.noFlash = true;
-    auto* w = new TFrmWatermarker(options);
+    auto* w = new MainWindow(options);
     w->errorsSilenced = true;
     w->openFolder = [](const QString&) {}; // no file manager under the test server
     QEventLoop started;
-    QObject::connect(w, &TFrmWatermarker::Started, &started, &QEventLoop::quit);
+    QObject::connect(w, &MainWindow::Started, &started, &QEventLoop::quit);
     w->show();
     started.exec();
     // The whole window on the test screen, its status bar included.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — tests of the crop view (offscreen): fitting and coordinate mapping, drawing,
 // moving and resizing the selection with the mouse, painting, and the display-sized copy.
 #include "editor/CropView.h"
@@ -111,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
         MappingCase{"Upright", {600, 800}, {87, 0, 225, 300}, {237, 150}, {400, 400}},
         // A small photo is enlarged to fit.
         MappingCase{"Enlarged", {200, 150}, {0, 0, 400, 300}, {100, 50}, {50, 25}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(CropViewFixture, WithoutAPhotoNothingIsShownOrSelectable) {
     view.resize(400, 300);
@@ -152,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
         DrawCase{"ClippedToThePhoto", {800, 400}, {100, 100}, {420, 290}, {200, 100, 600, 300}},
         // Pressing in the band above the photo starts at its top edge.
         DrawCase{"StartedBesideThePhoto", {800, 400}, {50, 20}, {150, 150}, {100, 0, 200, 200}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 // --- Moving and resizing ----------------------------------------------------------------------
 
@@ -228,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {400, 300},
                  {300, 200},
                  {100, 100, 380, 220}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(CropViewFixture, ClicksAndDragsWithoutResultKeepTheSelectionSilently) {
     Show({800, 600});

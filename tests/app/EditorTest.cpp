@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — tests of the watermark editor in the main window (offscreen): inserting and
 // formatting through the toolbar's controls, the template editor, undo and groups, the
 // picture editor and the watermark library.
-#include "MainForm.h"
+#include "MainWindow.h"
 #include "editor/PictureEditorView.h"
 #include "editor/VectorViewWidget.h"
 #include "lang/LangText.h"
@@ -82,7 +83,7 @@ protected:
     }
 
     QTemporaryDir home;
-    std::unique_ptr<TFrmWatermarker> w;
+    std::unique_ptr<MainWindow> w;
 };
 
 TEST_F(EditorWindowTest, typedFormattingIsCheckedAndApplied) {
@@ -481,21 +482,21 @@ TEST_F(EditorWindowTest, theCollageTabLaysThePhotosOutAndRefusesABadSize) {
     auto* size = Find<QComboBox>("exCollageSize");
     pages->setCurrentWidget(Find<QWidget>("tsCollage"));
     // Two per page on 1600 x 1200: the page turns, the only photo fills the upper cell.
-    ASSERT_EQ(w->CollagePage().size(), QSize(1200, 1600));
-    const QImage built = w->CollagePage();
+    ASSERT_EQ(w->CollageImage().size(), QSize(1200, 1600));
+    const QImage built = w->CollageImage();
     EXPECT_NE(built.pixel(600, 400), qRgb(255, 255, 255));
     EXPECT_EQ(built.pixel(600, 1200), qRgb(255, 255, 255));
     // A size whose parts are not numbers builds nothing and blocks no later build.
     size->setEditText(QStringLiteral("axb"));
     emit size->lineEdit()->returnPressed();
     EXPECT_FALSE(w->buildingCollage);
-    EXPECT_EQ(w->CollagePage().size(), QSize(1200, 1600));
+    EXPECT_EQ(w->CollageImage().size(), QSize(1200, 1600));
     size->setEditText(QStringLiteral("800x600"));
     emit size->lineEdit()->returnPressed();
-    EXPECT_EQ(w->CollagePage().size(), QSize(600, 800));
+    EXPECT_EQ(w->CollageImage().size(), QSize(600, 800));
     // Repeat: every cell shows the photo.
     Trigger("colRepeat");
-    EXPECT_NE(w->CollagePage().pixel(300, 600), qRgb(255, 255, 255));
+    EXPECT_NE(w->CollageImage().pixel(300, 600), qRgb(255, 255, 255));
 }
 
 } // namespace

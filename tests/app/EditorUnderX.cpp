@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the watermark editor under a real X server, driven by real input (xdotool): a
 // text is inserted from the toolbar, a box is drawn and moved with the mouse, the move is
 // undone with Ctrl+Z and the window is closed with Alt+X. The watermark file written at close
 // must hold what the screen showed. Exit code 0 when it does.
-#include "MainForm.h"
+#include "MainWindow.h"
 #include "editor/VectorViewWidget.h"
 #include "settings/AppPaths.h"
 #include "support/TestSupport.h"
@@ -90,9 +91,9 @@ int main(int argc, char** argv) {
 
     StartOptions options;
     options.noFlash = true;
-    auto* w = new TFrmWatermarker(options);
+    auto* w = new MainWindow(options);
     QEventLoop started;
-    QObject::connect(w, &TFrmWatermarker::Started, &started, &QEventLoop::quit);
+    QObject::connect(w, &MainWindow::Started, &started, &QEventLoop::quit);
     w->show();
     started.exec();
     w->currentFolder = home + QStringLiteral("/photos");

@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — tests of the main window's FTP tab (offscreen) against FTP servers on loopback:
 // connecting, folder commands, tree transfers with the replace question, the image filter,
 // and a hostile server whose names try to leave the local folder.
-#include "MainForm.h"
+#include "MainWindow.h"
 #include "ftp/FtpSession.h"
 #include "lang/LangText.h"
 #include "lang/MessageBoxLayout.h"
@@ -181,7 +182,7 @@ protected:
     QTemporaryDir home;
     ServerProcess server;
     int port = 0;
-    std::unique_ptr<TFrmWatermarker> w;
+    std::unique_ptr<MainWindow> w;
     QTreeWidget* remote = nullptr;
     QTreeWidget* local = nullptr;
 };

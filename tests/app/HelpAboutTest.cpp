@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — tests of the Help menu (offscreen): the user guide's topics, the tutorial and web
 // pages, the about box and splash, and the update check against an HTTP server on loopback.
-#include "MainForm.h"
+#include "MainWindow.h"
 #include "about/VerInfo.h"
 #include "app/dialogs/AboutDialog.h"
 #include "lang/MessageBoxLayout.h"
@@ -47,7 +48,7 @@ protected:
     void MakeWindow(bool splash = false) {
         StartOptions o;
         o.noFlash = !splash;
-        w = std::make_unique<TFrmWatermarker>(o);
+        w = std::make_unique<MainWindow>(o);
         w->errorsSilenced = true;
         w->openUrl = [this](const QUrl& url) { opened << url.toString(); };
     }
@@ -81,7 +82,7 @@ protected:
     }
 
     QTemporaryDir home;
-    std::unique_ptr<TFrmWatermarker> w;
+    std::unique_ptr<MainWindow> w;
     QStringList opened;
     test::ServerProcess server;
     int port = 0;
@@ -133,7 +134,7 @@ TEST_F(HelpAboutTest, theAboutBoxShowsTitleAndVersionAndStepsItsFillOnDoubleClic
     MakeWindow();
     bool shown = false;
     QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<TfrmAbout*>(QApplication::activeModalWidget());
+        auto* box = qobject_cast<AboutDialog*>(QApplication::activeModalWidget());
         ASSERT_TRUE(box);
         shown = true;
         EXPECT_EQ(box->objectName(), "frmAbout");
@@ -142,10 +143,10 @@ TEST_F(HelpAboutTest, theAboutBoxShowsTitleAndVersionAndStepsItsFillOnDoubleClic
         QString texts;
         for (const VectorObject& o : box->Objects().Objects())
             texts += o.Text() + u'|';
-        EXPECT_TRUE(texts.contains(Tables().title + u'\n' + TVerInfo::Current().FileVersion))
+        EXPECT_TRUE(texts.contains(Tables().title + u'\n' + VerInfo::Current().FileVersion))
             << texts.toStdString();
         EXPECT_TRUE(texts.contains("STRIVE FOR EXCELLENCE"));
-        EXPECT_TRUE(texts.contains(TVerInfo::Current().Copyright));
+        EXPECT_TRUE(texts.contains(VerInfo::Current().Copyright));
 
         // Every double click steps the fill; after 29 it is back where it started.
         const int first = box->FillStyle();
@@ -169,12 +170,12 @@ TEST_F(HelpAboutTest, theAboutBoxShowsTitleAndVersionAndStepsItsFillOnDoubleClic
 
 TEST_F(HelpAboutTest, theSplashIsTheAboutBoxWithoutOkAndTheFillMovesOnItsOwn) {
     MakeWindow(true);
-    TfrmAbout* splash = w->Splash();
+    AboutDialog* splash = w->Splash();
     ASSERT_TRUE(splash);
     EXPECT_TRUE(splash->isVisible());
     EXPECT_FALSE(splash->findChild<QPushButton*>("btnOK")->isVisible());
     const int first = splash->FillStyle();
-    Wait(TfrmAbout::kStepMs + 400);
+    Wait(AboutDialog::kStepMs + 400);
     EXPECT_EQ(splash->FillStyle(), (first + 1) % 29);
     QTest::keyClick(splash, Qt::Key_Escape);
     EXPECT_FALSE(splash->isVisible()) << "Esc closes it";
@@ -200,7 +201,7 @@ TEST_F(HelpAboutTest, aNewerVersionIsOfferedAndYesOpensTheSiteAndEndsTheProgram)
     EXPECT_EQ(message, QStringLiteral("You are running Tessarine Professional version %1. A new "
                                       "version (999.0.0.0) is available. Would you like to "
                                       "download it?")
-                           .arg(TVerInfo::Current().FileVersion));
+                           .arg(VerInfo::Current().FileVersion));
     EXPECT_TRUE(opened.isEmpty()) << "No: nothing";
     EXPECT_TRUE(w->isVisible());
     {
@@ -216,7 +217,7 @@ TEST_F(HelpAboutTest, theUpdateCheckStaysSilentWhenUpToDateOrOnAnyError) {
     ASSERT_NO_FATAL_FAILURE(StartServer());
     MakeWindow();
     for (const QString& path :
-         {QStringLiteral("/pad/") + TVerInfo::Current().FileVersion, QStringLiteral("/pad/0.0.0.1"),
+         {QStringLiteral("/pad/") + VerInfo::Current().FileVersion, QStringLiteral("/pad/0.0.0.1"),
           QStringLiteral("/missing"), QStringLiteral("/garbage"), QStringLiteral("/big")}) {
         SCOPED_TRACE(path.toStdString());
         w->updateUrl = Url(path);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — tests of the message box dialog (offscreen).
 #include "app/lang/MsgDlg.h"
 
@@ -11,8 +12,8 @@ using namespace tess;
 namespace {
 
 TEST(TheMessageBoxDialog, showsItsButtonsInOrderAndAnswersThePressedOne) {
-    TMsgDlg dlg(QStringLiteral("Replace the file?"), MsgDlgType::Confirmation,
-                mbCancel | mbNo | mbYes);
+    MsgDlg dlg(QStringLiteral("Replace the file?"), MsgDlgType::Confirmation,
+               mbCancel | mbNo | mbYes);
     const auto buttons = dlg.Buttons();
     ASSERT_EQ(buttons.size(), 3);
     EXPECT_EQ(buttons[0]->text(), QStringLiteral("Yes"));
@@ -27,7 +28,7 @@ TEST(TheMessageBoxDialog, showsItsButtonsInOrderAndAnswersThePressedOne) {
 }
 
 TEST(TheMessageBoxDialog, ofTheCustomTypeHasTheProgramTitleAndNoIcon) {
-    TMsgDlg dlg(QStringLiteral("Hello"), MsgDlgType::Custom, mbOK);
+    MsgDlg dlg(QStringLiteral("Hello"), MsgDlgType::Custom, mbOK);
     EXPECT_EQ(dlg.findChild<QLabel*>(QStringLiteral("Image")), nullptr);
     EXPECT_EQ(dlg.findChild<QLabel*>(QStringLiteral("Message"))->x(), dlg.Layout().textRect.x());
     EXPECT_FALSE(dlg.windowTitle().isEmpty());

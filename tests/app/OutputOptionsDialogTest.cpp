@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — tests of the convert and rename options dialog (offscreen): enabling rules, the
 // rename example, the modes and the format page beside the save dialog, and the settings the
 // controls stand for.
@@ -120,7 +121,7 @@ protected:
     void SetUp() override {
         language_ = CurrentLangFile();
         SetLangFile(nullptr);
-        dlg = std::make_unique<TfrmOutput>();
+        dlg = std::make_unique<OutputOptionsDialog>();
         dlg->onSaveState = [this] { ++saves; };
     }
     void TearDown() override {
@@ -128,7 +129,7 @@ protected:
         SetLangFile(language_);
     }
 
-    std::unique_ptr<TfrmOutput> dlg;
+    std::unique_ptr<OutputOptionsDialog> dlg;
     int saves = 0;
 
 private:
@@ -389,7 +390,7 @@ TEST_F(TheOutputOptionsDialog, enablesEachControlByTheOthers) {
     };
     for (const EnablingCase& c : cases) {
         SCOPED_TRACE(c.what);
-        TfrmOutput d;
+        OutputOptionsDialog d;
         c.set(d);
         for (const auto& [name, on] : c.enabled)
             EXPECT_EQ(Enabled(d, name), on) << name;
@@ -443,7 +444,7 @@ TEST_F(TheOutputOptionsDialog, updatesTheExampleWithEveryRenameControl) {
     };
     for (const ExampleCase& c : cases) {
         SCOPED_TRACE(c.what);
-        TfrmOutput d;
+        OutputOptionsDialog d;
         c.set(d);
         const QString text = Get<QLabel>(d, "exExample")->text();
         EXPECT_TRUE(QRegularExpression(QString::fromLatin1(c.pattern)).match(text).hasMatch())
@@ -512,7 +513,7 @@ TEST_F(TheOutputOptionsDialog, takesItsTextsFromTheCurrentLanguage) {
 TEST_F(TheOutputOptionsDialog, isPlacedByTheMainWindowsSize) {
     QWidget owner;
     owner.resize(1600, 1200);
-    TfrmOutput d(&owner);
+    OutputOptionsDialog d(&owner);
     for (int mode : {3, 1}) {
         SCOPED_TRACE(mode);
         d.PrepareMode(mode);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — tests of the print dialog (offscreen): units and presets in its boxes, the position
 // grid, showing and closing it, the preview, and a photo printed through it into a PDF that
 // poppler's pdftoppm renders back.
@@ -71,33 +72,33 @@ template <class T> T* Child(QWidget& parent, const char* name) {
 class PrintDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dlg = std::make_unique<TFrmPrint>();
+        dlg = std::make_unique<PrintDialog>();
         dlg->onLoadState = [this] { ++loads; };
         dlg->onSaveState = [this] { ++saves; };
         unit = Child<QComboBox>(*dlg, "excbUnit");
         sizeMode = Child<QComboBox>(*dlg, "exPrintSize");
         preset = Child<QComboBox>(*dlg, "excbPreSize");
-        width = Child<TLengthSpinBox>(*dlg, "ImageWidth");
-        height = Child<TLengthSpinBox>(*dlg, "ImageHeight");
+        width = Child<LengthSpinBox>(*dlg, "ImageWidth");
+        height = Child<LengthSpinBox>(*dlg, "ImageHeight");
         copies = Child<QSpinBox>(*dlg, "Copies");
-        position = Child<TPositionTool>(*dlg, "PositionTool");
+        position = Child<PositionTool>(*dlg, "PositionTool");
         for (const char* name : {"MLeft", "MRight", "MTop", "MBottom"}) {
-            margins.push_back(Child<TLengthSpinBox>(*dlg, name));
+            margins.push_back(Child<LengthSpinBox>(*dlg, name));
             ASSERT_NE(margins.back(), nullptr) << name;
         }
         ASSERT_TRUE(unit && sizeMode && preset && width && height && copies && position);
     }
 
-    std::unique_ptr<TFrmPrint> dlg;
+    std::unique_ptr<PrintDialog> dlg;
     int loads = 0, saves = 0;
     QComboBox* unit = nullptr;
     QComboBox* sizeMode = nullptr;
     QComboBox* preset = nullptr;
-    TLengthSpinBox* width = nullptr;
-    TLengthSpinBox* height = nullptr;
+    LengthSpinBox* width = nullptr;
+    LengthSpinBox* height = nullptr;
     QSpinBox* copies = nullptr;
-    TPositionTool* position = nullptr;
-    std::vector<TLengthSpinBox*> margins; // left, right, top, bottom
+    PositionTool* position = nullptr;
+    std::vector<LengthSpinBox*> margins; // left, right, top, bottom
 };
 
 QStringList Items(const QComboBox* box) {
@@ -286,16 +287,17 @@ private:
 TEST_F(PrintDialogTest, printAcceptsAndSavesTheStateCancelRejectsWithoutSaving) {
     const struct {
         const char* name;
-        std::function<void(TFrmPrint&)> close;
+        std::function<void(PrintDialog&)> close;
         int result;
         int saves;
     } cases[] = {
-        {"Print", [](TFrmPrint& d) { Child<QPushButton>(d, "Print")->click(); }, QDialog::Accepted,
+        {"Print", [](PrintDialog& d) { Child<QPushButton>(d, "Print")->click(); },
+         QDialog::Accepted, 1},
+        {"Enter", [](PrintDialog& d) { QTest::keyClick(&d, Qt::Key_Return); }, QDialog::Accepted,
          1},
-        {"Enter", [](TFrmPrint& d) { QTest::keyClick(&d, Qt::Key_Return); }, QDialog::Accepted, 1},
-        {"Cancel", [](TFrmPrint& d) { Child<QPushButton>(d, "Cancel")->click(); },
+        {"Cancel", [](PrintDialog& d) { Child<QPushButton>(d, "Cancel")->click(); },
          QDialog::Rejected, 0},
-        {"Esc", [](TFrmPrint& d) { QTest::keyClick(&d, Qt::Key_Escape); }, QDialog::Rejected, 0},
+        {"Esc", [](PrintDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }, QDialog::Rejected, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -342,7 +344,7 @@ TEST_F(PrintDialogTest, showingKeepsTheSizeModeByItsTextAndFallsBackToFit) {
 
 TEST_F(PrintDialogTest, aClickOnTheGridChoosesTheCell) {
     dlg->show();
-    QSignalSpy chosen(position, &TPositionTool::CellChosen);
+    QSignalSpy chosen(position, &PositionTool::CellChosen);
     const int order[][2] = {{0, 0}, {2, 2}, {1, 0}, {0, 2}, {2, 1}, {1, 1}, {2, 0}, {0, 1}, {1, 2}};
     for (const auto& cell : order) {
         SCOPED_TRACE(testing::Message() << cell[0] << "," << cell[1]);
@@ -393,33 +395,33 @@ TEST(PositionTool, fillsTheChosenCellOutlinesTheOthersRedUnderTheMouseGrayWhenDi
     };
     const struct {
         const char* name;
-        std::function<void(TPositionTool&)> act;
+        std::function<void(PositionTool&)> act;
         std::vector<Probe> probes;
     } cases[] = {
         {"chosen and not",
-         [](TPositionTool&) {},
+         [](PositionTool&) {},
          {{0, 0, false, Ink::Green},
           {1, 1, false, Ink::Background},
           {1, 1, true, Ink::Green},
           {2, 2, true, Ink::Green}}},
         {"the mouse over another cell",
-         [](TPositionTool& t) { SendMouse(t, QEvent::MouseMove, t.CellRect(1, 1).center()); },
+         [](PositionTool& t) { SendMouse(t, QEvent::MouseMove, t.CellRect(1, 1).center()); },
          {{1, 1, true, Ink::Red},
           {1, 1, false, Ink::Background},
           {0, 0, false, Ink::Green},
           {2, 2, true, Ink::Green}}},
         {"the mouse over the chosen cell",
-         [](TPositionTool& t) { SendMouse(t, QEvent::MouseMove, t.CellRect(0, 0).center()); },
+         [](PositionTool& t) { SendMouse(t, QEvent::MouseMove, t.CellRect(0, 0).center()); },
          {{0, 0, false, Ink::Red}, {1, 1, true, Ink::Green}}},
         {"the mouse gone",
-         [](TPositionTool& t) {
+         [](PositionTool& t) {
              SendMouse(t, QEvent::MouseMove, t.CellRect(0, 0).center());
              QEvent leave(QEvent::Leave);
              QApplication::sendEvent(&t, &leave);
          },
          {{0, 0, false, Ink::Green}, {1, 1, true, Ink::Green}}},
         {"disabled",
-         [](TPositionTool& t) {
+         [](PositionTool& t) {
              SendMouse(t, QEvent::MouseMove, t.CellRect(1, 1).center());
              t.setEnabled(false);
          },
@@ -427,7 +429,7 @@ TEST(PositionTool, fillsTheChosenCellOutlinesTheOthersRedUnderTheMouseGrayWhenDi
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TPositionTool tool;
+        PositionTool tool;
         tool.SetCell(0, 0);
         c.act(tool);
         const QImage image = tool.grab().toImage();
@@ -445,30 +447,30 @@ TEST(PositionTool, fillsTheChosenCellOutlinesTheOthersRedUnderTheMouseGrayWhenDi
 
 struct Placement {
     const char* name;
-    std::function<void(TFrmPrint&)> act;
+    std::function<void(PrintDialog&)> act;
     QRectF inches; // on the 8 x 10.5 in page, before clipping to it
 };
 
-void ClickCell(TFrmPrint& d, int column, int row) {
-    auto* tool = Child<TPositionTool>(d, "PositionTool");
+void ClickCell(PrintDialog& d, int column, int row) {
+    auto* tool = Child<PositionTool>(d, "PositionTool");
     QTest::mouseClick(tool, Qt::LeftButton, {}, tool->CellRect(column, row).center());
 }
 
 const std::vector<Placement>& Placements() {
     static const std::vector<Placement> cases = {
         // aw = 6, ah = 8.5; the photo 3000 x 2000 fits at 6 x 4.
-        {"fit to page, centre", [](TFrmPrint&) {}, {1, 3.25, 6, 4}},
-        {"top left cell", [](TFrmPrint& d) { ClickCell(d, 0, 0); }, {1, 1, 6, 4}},
-        {"bottom right cell", [](TFrmPrint& d) { ClickCell(d, 2, 2); }, {1, 5.5, 6, 4}},
+        {"fit to page, centre", [](PrintDialog&) {}, {1, 3.25, 6, 4}},
+        {"top left cell", [](PrintDialog& d) { ClickCell(d, 0, 0); }, {1, 1, 6, 4}},
+        {"bottom right cell", [](PrintDialog& d) { ClickCell(d, 2, 2); }, {1, 5.5, 6, 4}},
         // 5.08 cm = 2 in: aw = 5, the photo fits at 5 x 3.33.
         {"left margin in centimetres",
-         [](TFrmPrint& d) {
+         [](PrintDialog& d) {
              Child<QComboBox>(d, "excbUnit")->setCurrentIndex(1);
              Child<QDoubleSpinBox>(d, "MLeft")->setValue(5.08);
          },
          {2, 1 + (8.5 - 10.0 / 3) / 2, 5, 10.0 / 3}},
         {"specified size in millimetres",
-         [](TFrmPrint& d) {
+         [](PrintDialog& d) {
              Child<QComboBox>(d, "excbUnit")->setCurrentIndex(2);
              Child<QComboBox>(d, "exPrintSize")->setCurrentIndex(3);
              Child<QComboBox>(d, "excbPreSize")->setCurrentIndex(0);
@@ -476,14 +478,14 @@ const std::vector<Placement>& Placements() {
          {1.5, 3.5, 5, 3.5}},
         // 300 dpi: 10 x 6.67 in, beyond the margins and the paper.
         {"normal size",
-         [](TFrmPrint& d) { Child<QComboBox>(d, "exPrintSize")->setCurrentIndex(0); },
+         [](PrintDialog& d) { Child<QComboBox>(d, "exPrintSize")->setCurrentIndex(0); },
          {-1, 1 + (8.5 - 20.0 / 3) / 2, 10, 20.0 / 3}},
     };
     return cases;
 }
 
-std::unique_ptr<TFrmPrint> ShownDialog(const QString& pdf) {
-    auto d = std::make_unique<TFrmPrint>();
+std::unique_ptr<PrintDialog> ShownDialog(const QString& pdf) {
+    auto d = std::make_unique<PrintDialog>();
     d->onLoadState = d->onSaveState = [] {};
     UseLetterPdf(*d->Printer(), pdf);
     d->SetImage(Photo(3000, 2000), 300, 300);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — tests of the two dialogs asked when a run starts (offscreen): the folder dialog
 // (selection, go-to button, OK state, new folders and their renaming) and the video
 // compression dialog.
@@ -61,7 +62,7 @@ protected:
     }
 
     QTemporaryDir tmp;
-    TFrmBrowseForFolder dlg;
+    BrowseForFolderDialog dlg;
 };
 
 TEST_F(BrowseForFolderTest, PrepareSelectsAndExpandsTheGivenFolderAndShowsItsPath) {
@@ -212,7 +213,7 @@ TEST_F(BrowseForFolderTest, RootLimitsTheTreeButTheRootItselfCanBeChosen) {
 TEST(CodecDialog, ListsTheGivenEncodersInOrderWithTheFirstSelected) {
     const QStringList codecs{QStringLiteral("mjpeg"), QStringLiteral("mpeg4"),
                              QStringLiteral("ffv1")};
-    TFrmCodec dlg(codecs);
+    CodecDialog dlg(codecs);
     EXPECT_EQ(dlg.objectName(), QStringLiteral("FrmCodec"));
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Video compression"));
     auto* list = dlg.findChild<QListWidget*>(QStringLiteral("lbCodecs"));
@@ -238,12 +239,12 @@ TEST(CodecDialog, ListsTheGivenEncodersInOrderWithTheFirstSelected) {
 
 TEST(CodecDialog, PreselectsTheGivenEncoderWhenListed) {
     const QStringList codecs{QStringLiteral("mjpeg"), QStringLiteral("ffv1")};
-    EXPECT_EQ(TFrmCodec(codecs, QStringLiteral("ffv1")).SelectedCodec(), QStringLiteral("ffv1"));
-    EXPECT_EQ(TFrmCodec(codecs, QStringLiteral("h264")).SelectedCodec(), QStringLiteral("mjpeg"));
+    EXPECT_EQ(CodecDialog(codecs, QStringLiteral("ffv1")).SelectedCodec(), QStringLiteral("ffv1"));
+    EXPECT_EQ(CodecDialog(codecs, QStringLiteral("h264")).SelectedCodec(), QStringLiteral("mjpeg"));
 }
 
 TEST(CodecDialog, WithoutEncodersOkIsDisabledAndALabelSaysSo) {
-    TFrmCodec dlg({});
+    CodecDialog dlg({});
     EXPECT_EQ(dlg.SelectedCodec(), QString());
     EXPECT_FALSE(dlg.findChild<QPushButton*>(QStringLiteral("btnOK"))->isEnabled());
     EXPECT_TRUE(dlg.findChild<QPushButton*>(QStringLiteral("btnCancel"))->isEnabled());
@@ -252,7 +253,7 @@ TEST(CodecDialog, WithoutEncodersOkIsDisabledAndALabelSaysSo) {
     EXPECT_FALSE(label->isHidden());
     EXPECT_FALSE(label->text().isEmpty());
 
-    TFrmCodec withCodecs({QStringLiteral("mjpeg")});
+    CodecDialog withCodecs({QStringLiteral("mjpeg")});
     EXPECT_TRUE(withCodecs.findChild<QLabel*>(QStringLiteral("lbNoCodec"))->isHidden());
 }
 
@@ -275,12 +276,12 @@ TEST(CodecDialog, ChooseCodecAnswersTheChoiceOrLeavesTheCodecOnCancel) {
 
     QString codec = QStringLiteral("unchanged");
     PressLater("btnCancel");
-    EXPECT_FALSE(TFrmCodec::ChooseCodec(nullptr, codec));
+    EXPECT_FALSE(CodecDialog::ChooseCodec(nullptr, codec));
     EXPECT_EQ(codec, QStringLiteral("unchanged"));
 
     codec = available.value(available.size() - 1);
     PressLater("btnOK");
-    EXPECT_EQ(TFrmCodec::ChooseCodec(nullptr, codec), !available.isEmpty());
+    EXPECT_EQ(CodecDialog::ChooseCodec(nullptr, codec), !available.isEmpty());
     EXPECT_EQ(codec, available.value(available.size() - 1));
 }
 

@@ -1,14 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — tests of the runs started from the main window (offscreen): the batch through
 // its dialogs with the collision question, the same-folder rules, renaming, the AVI slide
 // show, saving the current photo, printing to PDF, and the Frames and Crop tabs.
-#include "MainForm.h"
+#include "MainWindow.h"
 #include "dialogs/BrowseForFolderDialog.h"
 #include "dialogs/OutputOptionsDialog.h"
 #include "dialogs/PrintDialog.h"
 #include "editor/CropView.h"
 #include "editor/VectorViewWidget.h"
 #include "images/ImageFile.h"
-#include "images/ImageFiles.h"
+#include "images/ImageFileList.h"
 #include "imaging/ImageReader.h"
 #include "imaging/ops/ConvertToGray.h"
 #include "imaging/ops/HSLvar.h"
@@ -103,7 +104,7 @@ protected:
     std::deque<ModalScript::Step> ToFolder(const QString& folder) {
         return {{QStringLiteral("frmOutput"), Accept},
                 {QStringLiteral("FrmBrowseForFolder"), [folder](QWidget* d) {
-                     static_cast<TFrmBrowseForFolder*>(d)->SelectFolder(folder);
+                     static_cast<BrowseForFolderDialog*>(d)->SelectFolder(folder);
                      static_cast<QDialog*>(d)->accept();
                  }}};
     }
@@ -112,7 +113,7 @@ protected:
             return true;
         QEventLoop loop;
         bool finished = false;
-        QObject::connect(w.get(), &TFrmWatermarker::RunFinished, &loop, [&] {
+        QObject::connect(w.get(), &MainWindow::RunFinished, &loop, [&] {
             finished = true;
             loop.quit();
         });
@@ -128,7 +129,7 @@ protected:
     }
 
     QTemporaryDir home;
-    std::unique_ptr<TFrmWatermarker> w;
+    std::unique_ptr<MainWindow> w;
     QString source, dest;
     QStringList opened;
 };
@@ -332,7 +333,7 @@ TEST_F(RunWindowTest, cancellingADialogRunsNothing) {
     {
         ModalScript script({{QStringLiteral("frmOutput"), Accept},
                             {QStringLiteral("FrmBrowseForFolder"), [this](QWidget* d) {
-                                 static_cast<TFrmBrowseForFolder*>(d)->SelectFolder(dest);
+                                 static_cast<BrowseForFolderDialog*>(d)->SelectFolder(dest);
                                  static_cast<QDialog*>(d)->reject();
                              }}});
         Trigger("fileBatchProcessImages");
@@ -418,7 +419,7 @@ TEST_F(RunWindowTest, savingTheCurrentPhotoWritesWhatTheActiveTabShows) {
 
     // The crop tab writes the crop.
     w->currentFolder = source;
-    TImageFile* record = w->ImageFiles().Items(0);
+    ImageFile* record = w->ImageFiles().Items(0);
     record->CropWindow = Rect{100, 100, 299, 199};
     auto* pages = Find<QTabWidget>("pgMain");
     pages->setCurrentWidget(Find<QWidget>("tsCrop"));
@@ -428,10 +429,10 @@ TEST_F(RunWindowTest, savingTheCurrentPhotoWritesWhatTheActiveTabShows) {
 
     // The collage tab writes the page.
     pages->setCurrentWidget(Find<QWidget>("tsCollage"));
-    ASSERT_FALSE(w->CollagePage().isNull());
+    ASSERT_FALSE(w->CollageImage().isNull());
     const QString collage = QDir(dest).filePath(QStringLiteral("collage.jpg"));
     ASSERT_TRUE(w->SaveCurrentImageTo(collage));
-    EXPECT_EQ(QImage(collage).size(), w->CollagePage().size());
+    EXPECT_EQ(QImage(collage).size(), w->CollageImage().size());
 }
 
 TEST_F(RunWindowTest, theSaveDialogProposesAFreeNameAndShowsTheFormatPageBesideIt) {
@@ -446,7 +447,7 @@ TEST_F(RunWindowTest, theSaveDialogProposesAFreeNameAndShowsTheFormatPageBesideI
                                      proposed = name->text();
                                  // The format page follows 100 ms after the dialog shows.
                                  QTimer::singleShot(300, dlg, [&, dlg] {
-                                     TfrmOutput* page = w->OutputDialog();
+                                     OutputOptionsDialog* page = w->OutputDialog();
                                      pageShown = page->isVisible();
                                      auto* tabs = page->findChild<QTabWidget*>("pcFormat");
                                      onlyJpeg = tabs && tabs->currentIndex() == 0 &&
@@ -512,7 +513,7 @@ TEST_F(RunWindowTest, aPrintRunPrintsTheCopiesListAfterList) {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
         GTEST_SKIP() << "pdftoppm is not installed";
     Photos({Qt::red, Qt::blue});
-    TFrmPrint* print = w->PrintDialog();
+    PrintDialog* print = w->PrintOptions();
     QPrinter* printer = print->Printer();
     const QString pdf = QDir(dest).filePath(QStringLiteral("print.pdf"));
     printer->setOutputFormat(QPrinter::PdfFormat);
@@ -589,7 +590,7 @@ TEST_F(RunWindowTest, theCropTabStoresTheDraggedWindowAndPresetsKeepIt) {
     auto* crop = Find<CropView>("ivCrop");
     crop->SetSelection(QRect(QPoint(100, 100), QPoint(899, 699)));
     emit crop->SelectionChanged(crop->Selection());
-    TImageFile* first = w->ImageFiles().Items(0);
+    ImageFile* first = w->ImageFiles().Items(0);
     EXPECT_EQ(first->CropWindow, (Rect{100, 100, 899, 699}));
     EXPECT_EQ(first->CropAspect, 0);
 

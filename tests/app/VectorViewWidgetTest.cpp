@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — tests of the working view (offscreen): zoom and coordinate mapping, selecting,
 // moving and resizing objects with the mouse, drawing shapes and polygons, hover, and the
 // display-scale caches.
@@ -182,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
         MappingCase{"HalfCentred", {800, 600}, 50, {}, 50, {140, 80}, {80, 60}},
         MappingCase{"Double", {800, 600}, 200, {}, 200, {100, 60}, {50, 30}},
         MappingCase{"DoubleScrolled", {800, 600}, 200, {300, 100}, 200, {100, 60}, {200, 80}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(ViewFixture, ScrollRangeCoversTheEnlargedPhoto) {
     Show({800, 600}, 200);
@@ -265,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PickCase{"UpperNotSelectable", sfAll & ~sfSelectable, true, {0}},
                       PickCase{"UpperInvisible", sfAll & ~sfVisible, true, {0}},
                       PickCase{"ObjectsHidden", sfAll, false, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(ViewFixture, BoxWithoutFillIsPickedOnItsOutlineOnly) {
     Show({600, 400}, 100);
@@ -341,7 +342,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {200, 200, 399, 299},
                  {600, 400, 700, 500},
                  0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(ViewFixture, DragUpdatesTheObjectLiveAndEditsOnceAtRelease) {
     Show({1200, 800}, 50);
@@ -430,7 +431,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {320, 210},
                    {320, 100, 100, 210},
                    1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 // --- Drawing --------------------------------------------------------------------------------
 
@@ -483,7 +484,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {50, 40},
                   ObjectKind::Line,
                   {300, 200, 100, 80}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(ViewFixture, ShortClickInADrawingModeDrawsNothing) {
     Show({1200, 800}, 50);
@@ -564,7 +565,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   {{100, 100}, {200, 150}}},
                       PolygonCase{
                           "EscapeWithOnePointDrawsNothing", {{100, 100}}, PolygonEnd::Escape, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 // --- Hover and cursor -----------------------------------------------------------------------
 
@@ -615,7 +616,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CursorCase{"NotMovable", Mode::Select, {450, 150}, Qt::ArrowCursor},
                       CursorCase{"Empty", Mode::Select, {550, 350}, Qt::ArrowCursor},
                       CursorCase{"Drawing", Mode::Box, {200, 150}, Qt::CrossCursor}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 // --- Display and caches ---------------------------------------------------------------------
 

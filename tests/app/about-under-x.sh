@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the program under a real X server (Xvfb) and catches the about box it shows as the
 # start-up splash: a 442 x 265 window titled with the program's title and version, drawn in
 # many colours (the gradient and the texts). With a second argument, the picture is kept there.

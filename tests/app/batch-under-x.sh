@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a batch from the menu under a real X server (Xvfb) with real input from xdotool.
 # Usage: batch-under-x.sh BIN_DIR
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the editor check under a real X server (Xvfb) with real input from xdotool.
 # Usage: editor-under-x.sh BIN_DIR
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Journeys through the real program under a real X server, driven and read through its
 # accessibility tree (AT-SPI) and real mouse input, as a person (or a screen reader) meets it:
 # photos named on the command line, a damaged settings file, phone photos, a text stamped by a

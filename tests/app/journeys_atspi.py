@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Journeys through the real Tessarine window, read and pressed through AT-SPI and xdotool.
 
     journeys_atspi.py BIN_DIR SOURCE_DIR PHOTOS_DIR WORK_DIR

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the program under a real X server (Xvfb): the main window shows with the edition's
 # title, Alt+X (fileExit) closes it and writes the settings file, and the next start comes up
 # again from those settings. The batch edition starts under its own title.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the tests that run under a real X server: checks for Xvfb and xdotool (exit 77
 # skips the test), starts Xvfb on a free display in a scratch folder `$work`, points the
 # program's home and runtime folders there, and cleans up at exit (also killing `$app_pid`).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — tests of the attribute export forms.
 #include "browse/AttributeExport.h"
 #include "images/ImageFile.h"
@@ -54,7 +55,7 @@ TEST_F(ExportTest, writesAHeaderAndARowOfEveryField) {
     const QString path = dir.filePath(QStringLiteral("a, \"b\".jpg"));
     test::WritePhoto(path, 16, 16, {{"Exif.Photo.ExposureTime", "1/250"}},
                      {{"Iptc.Application2.Caption", "Say \"cheese\", please"}});
-    TImageFile f(path, false);
+    ImageFile f(path, false);
     const QStringList row = ParseCsvLine(CsvRowLine(f));
     ASSERT_EQ(row.size(), kExportFieldCount);
     EXPECT_EQ(row[0], QStringLiteral("a, \"b\".jpg"));
@@ -65,7 +66,7 @@ TEST_F(ExportTest, writesAHeaderAndARowOfEveryField) {
 TEST_F(ExportTest, aPlainNameStaysBareAtTheStartOfTheRow) {
     const QString path = dir.filePath(QStringLiteral("plain.jpg"));
     test::WritePhoto(path, 16, 16);
-    TImageFile f(path, false);
+    ImageFile f(path, false);
     EXPECT_TRUE(CsvRowLine(f).startsWith(QStringLiteral("plain.jpg,\"")));
 }
 
@@ -76,7 +77,7 @@ TEST_F(ExportTest, exportsPrintSizesInInches) {
     img.setDotsPerMeterY(11811);
     const QString path = dir.filePath(QStringLiteral("big.jpg"));
     ASSERT_TRUE(img.save(path, "JPEG", 50));
-    TImageFile f(path, false);
+    ImageFile f(path, false);
     const QStringList values = ExportValues(f);
     EXPECT_EQ(values[7 + 3], QStringLiteral("300"));
     EXPECT_EQ(values[7 + 5], QStringLiteral("10"));
@@ -90,7 +91,7 @@ TEST_F(ExportTest, exportsPrintSizesInInches) {
 TEST_F(ExportTest, theTableShowsTheExposureAsAFractionWhereExportsWriteSeconds) {
     const QString path = dir.filePath(QStringLiteral("fast.jpg"));
     test::WritePhoto(path, 16, 16, {{"Exif.Photo.ExposureTime", "1/250"}});
-    TImageFile f(path, false);
+    ImageFile f(path, false);
     const int exposure = 14 + 10;
     EXPECT_EQ(AttributeTableValues(f)[exposure], QStringLiteral("1/250"));
     EXPECT_EQ(ExportValues(f)[exposure], QStringLiteral("0.004"));
@@ -99,7 +100,7 @@ TEST_F(ExportTest, theTableShowsTheExposureAsAFractionWhereExportsWriteSeconds) 
 TEST_F(ExportTest, theExportFilesEndLinesWithCrLfAndAppendAddsOnlyTheRow) {
     const QString photo = dir.filePath(QStringLiteral("p.jpg"));
     test::WritePhoto(photo, 16, 16);
-    TImageFile f(photo, false);
+    ImageFile f(photo, false);
     auto read = [](const QString& path) {
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));

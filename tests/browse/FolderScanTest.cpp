@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — tests of the folder scan and the file list's order, over a generated folder tree.
 #include "browse/FolderScan.h"
 #include "browse/FileSort.h"
 
 #include "browse/PhotoSearch.h"
-#include "images/ImageFiles.h"
+#include "images/ImageFileList.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -58,7 +59,7 @@ protected:
         return names;
     }
     QTemporaryDir root;
-    TImageFiles files;
+    ImageFileList files;
 };
 
 TEST_F(FolderScanTest, theFilterComparesExtensionsWithoutCaseAndNeverListsNamesWithoutOne) {
@@ -99,15 +100,15 @@ TEST_F(FolderScanTest, aCancelKeepsThePhotosFoundSoFar) {
 
 TEST(FileListOrder, sortsByTotalPixelsWithTiesByNameAndByDateWithUndatedFirst) {
     QTemporaryDir dir;
-    auto add = [&](TImageFiles& files, const char* name, int w, int h, const char* taken) {
+    auto add = [&](ImageFileList& files, const char* name, int w, int h, const char* taken) {
         const QString path = dir.filePath(QString::fromLatin1(name));
         test::KeyValues exif = {{"Exif.Image.Make", "Canon"}};
         if (*taken)
             exif.push_back({"Exif.Photo.DateTimeOriginal", taken});
         test::WritePhoto(path, w, h, exif);
-        files.Add(std::make_unique<TImageFile>(path));
+        files.Add(std::make_unique<ImageFile>(path));
     };
-    TImageFiles files;
+    ImageFileList files;
     add(files, "p10.jpg", 30, 20, "2026:03:10 10:00:00");
     add(files, "p2.jpg", 20, 30, "");
     add(files, "p1.jpg", 10, 10, "2026:01:01 10:00:00");
@@ -144,7 +145,7 @@ TEST_F(FolderScanTest, inSearchModeOnlyMatchingPhotosAreListed) {
     r.filterText = FileFilterItems().at(0).text;
     r.search = &search;
     ScanRecorder host;
-    TImageFiles found;
+    ImageFileList found;
     RescanFolder(r, found, host);
     ASSERT_EQ(found.Count(), 1);
     EXPECT_TRUE(found.Items(0)->FullPath().endsWith(QStringLiteral("canon.jpg")));
@@ -170,7 +171,7 @@ TEST(FolderScanLoops, aFolderReachedTwiceIsVisitedOnce) {
     r.folder = root.path();
     r.filterText = FileFilterItems().at(0).text;
     r.recursive = true;
-    TImageFiles files;
+    ImageFileList files;
     EXPECT_TRUE(RescanFolder(r, files, host));
     EXPECT_EQ(files.Count(), 1);
     EXPECT_EQ(host.folders, 2);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — tests of the photo search: text splitting, Soundex and every criterion.
 #include "browse/PhotoSearch.h"
 
@@ -12,12 +13,12 @@ using namespace tess;
 namespace {
 
 // A record whose parameters are given instead of read from a file.
-std::unique_ptr<TImageFile> Photo(int width, int height,
-                                  const QString& make = QStringLiteral("Canon"),
-                                  const QString& taken = QStringLiteral("2026:03:10 14:05:09"),
-                                  bool exif = true) {
+std::unique_ptr<ImageFile> Photo(int width, int height,
+                                 const QString& make = QStringLiteral("Canon"),
+                                 const QString& taken = QStringLiteral("2026:03:10 14:05:09"),
+                                 bool exif = true) {
     const QString path = QStringLiteral("/nonexistent/photo.jpg");
-    auto photo = std::make_unique<TImageFile>(path);
+    auto photo = std::make_unique<ImageFile>(path);
     ImageParams p;
     p.fileName = path;
     p.width = width;
@@ -148,7 +149,7 @@ TEST(SearchWithoutExif, findsNothingOnceACriterionIsSet) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("plain.jpg"));
     test::WritePhoto(path, 64, 48);
-    TImageFile photo(path);
+    ImageFile photo(path);
     SearchCriteria none;
     EXPECT_TRUE(PassesSearch(photo, none));
     SearchCriteria size;

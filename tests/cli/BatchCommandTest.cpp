@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — `tessarine batch` end to end on the real sample photos.
 #include "support/TestSupport.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — a batch when things go wrong around it: writes that fail (a file-size limit set
 // on the process stands in for a full disk), the process killed in the middle of writing, a
 // link planted where an output will go, a photo cut short while the run goes on. Each time the
@@ -184,10 +185,10 @@ public:
 };
 
 TEST_F(BatchFaultTest, aPhotoCutShortOrDeletedDuringTheRunIsNamedAsFailed) {
-    TImageFiles files;
+    ImageFileList files;
     for (int i = 0; i < 4; ++i)
-        files.Add(std::make_unique<TImageFile>(src.filePath(QStringLiteral("photo%1.jpg").arg(i)),
-                                               false));
+        files.Add(
+            std::make_unique<ImageFile>(src.filePath(QStringLiteral("photo%1.jpg").arg(i)), false));
     BatchJob job;
     job.destFolder = dst.path();
     job.treeFolder = src.path();

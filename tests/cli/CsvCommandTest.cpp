@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — `tessarine csv` checked with an independent CSV reader (Python's csv module).
 #include "browse/AttributeExport.h"
 #include "images/ImageFile.h"
@@ -91,7 +92,7 @@ TEST(TheCsvCommand, leavesTheFoldersCropWindowsAsTheyAre) {
     QTemporaryDir dir;
     test::WritePhoto(dir.filePath(QStringLiteral("p.jpg")), 40, 30);
     {
-        TDataFile store(dir.filePath(QString::fromLatin1(TImageFile::kCropStoreName)));
+        DataFile store(dir.filePath(QString::fromLatin1(ImageFile::kCropStoreName)));
         for (const char* key : {"l", "t", "r", "b"})
             store.WriteInteger(QStringLiteral("p.jpg"), QString::fromLatin1(key), 5);
     }

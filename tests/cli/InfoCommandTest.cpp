@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — `tessarine info` checked against exiftool and ImageMagick on real camera photos.
 #include "images/MetadataCatalogue.h"
 #include "support/TestSupport.h"

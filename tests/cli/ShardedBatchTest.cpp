@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — sharded batches: parts of one list run at once under GNU parallel, with a shared
 // journal, give exactly the files of a single run; a journaled rerun writes nothing and redoes
 // an output that no longer holds what the journal recorded.

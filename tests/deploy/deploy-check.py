@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Checks the recipes for sharded runs: the Kubernetes Indexed Job parses and has the shape a
 sharded batch needs, every option it passes is one `tessarine batch` knows, and the container
 image builds where a Docker engine runs (skipped with a message otherwise).

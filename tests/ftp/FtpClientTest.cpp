@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the FTP client against servers on loopback: pyftpdlib, a hostile and a silent one.
 #include "ftp/FtpClient.h"
 #include "support/FtpTestServer.h"
@@ -279,7 +280,7 @@ TEST_P(FtpClientListing, readsFilesAndFoldersWithMlsdOrElseWithList) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ServerKinds, FtpClientListing, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "mlsd" : "listOnly"; });
+                         [](const auto& param) { return param.param ? "mlsd" : "listOnly"; });
 
 TEST_F(FtpClientTest, changesFolderAndParentOnlyWhereTheServerAgrees) {
     ASSERT_TRUE(QDir(ServerPath({})).mkpath(QStringLiteral("a/b c")));
@@ -400,7 +401,7 @@ TEST_P(FtpClientTransfer, uploadsAndDownloadsTheSameBytesAndReportsProgress) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, FtpClientTransfer, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "passive" : "active"; });
+                         [](const auto& param) { return param.param ? "passive" : "active"; });
 
 TEST_F(FtpClientTest, replacesALocalFileOnlyWhenToldAndLeavesNothingBehindOnFailure) {
     WriteFile(ServerPath(QStringLiteral("photo.jpg")), "theirs");
@@ -519,7 +520,7 @@ TEST_P(FtpClientAbort, stopsALargeTransferQuicklyAndLeavesNoPartialFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, FtpClientAbort, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "upload" : "download"; });
+                         [](const auto& param) { return param.param ? "upload" : "download"; });
 
 TEST_F(FtpClientTest, refusesAWrongPasswordWithoutRepeatingIt) {
     ASSERT_NO_FATAL_FAILURE(StartServer());
@@ -605,6 +606,6 @@ TEST_P(HostileListing, listsNamesThatTheNameCheckFlags) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ServerKinds, HostileListing, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "mlsd" : "listOnly"; });
+                         [](const auto& param) { return param.param ? "mlsd" : "listOnly"; });
 
 } // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — tests of reading FTP listings and of the checks on names sent by a server.
 #include "ftp/FtpListing.h"
 #include "support/TestSupport.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Tessarine — an FTP server on loopback for the FTP client tests (pyftpdlib).
 #
 # Serves ROOT to USER/PASSWORD with full rights and to "anonymous" read-only, prints the port it

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Tessarine — a hostile FTP server on loopback for the FTP tests (plain sockets, no libraries).
 #
 # Anyone logs in. Listings of "/" hold names that try to leave a local folder ("../x",

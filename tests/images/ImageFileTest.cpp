@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — tests of the photo record: lazy parameters, dates, camera texts, crop windows.
 #include "images/ImageFile.h"
 #include "images/ExifDate.h"
-#include "images/ImageFiles.h"
+#include "images/ImageFileList.h"
 #include "settings/DataFile.h"
 #include "support/TestSupport.h"
 
@@ -25,7 +26,7 @@ protected:
         WritePhoto(P(name), w, h, exif);
         return P(name);
     }
-    QString Store() const { return P(QString::fromLatin1(TImageFile::kCropStoreName)); }
+    QString Store() const { return P(QString::fromLatin1(ImageFile::kCropStoreName)); }
 };
 
 struct ExifDateCase {
@@ -52,7 +53,7 @@ TEST(AnExifDate, parsesSixPartsAndRejectsEverythingElse) {
 }
 
 TEST_F(ImageFileTest, readsItsParametersOnlyWhenAskedAndOnlyOnce) {
-    TImageFile f(Photo(QStringLiteral("a.jpg"), 64, 48), false);
+    ImageFile f(Photo(QStringLiteral("a.jpg"), 64, 48), false);
     EXPECT_TRUE(f.Params().fileName.isEmpty()); // nothing read at creation
     EXPECT_FALSE(f.HasExif());
     EXPECT_EQ(f.ImageValue(0), 64);
@@ -65,7 +66,7 @@ TEST_F(ImageFileTest, readsItsParametersOnlyWhenAskedAndOnlyOnce) {
 }
 
 TEST_F(ImageFileTest, computesPrintSizesInHundredthsOfAnInch) {
-    TImageFile f(Photo(QStringLiteral("a.jpg"), 30, 20), false);
+    ImageFile f(Photo(QStringLiteral("a.jpg"), 30, 20), false);
     f.EnsureParams();
     ImageParams p = f.Params();
     p.width = 3000;
@@ -104,7 +105,7 @@ TEST_F(ImageFileTest, takesTheDateFromDateTimeOriginalThenDateTimeThenTheFile) {
         if (c.dateTime)
             exif.push_back({"Exif.Image.DateTime", c.dateTime});
         const QString path = Photo(QStringLiteral("d%1.jpg").arg(i++), 8, 8, exif);
-        TImageFile f(path, false);
+        ImageFile f(path, false);
         const DateTime got = f.DateTaken(c.useFileDate);
         const QString expected = QString::fromLatin1(c.expected);
         if (expected.isEmpty())
@@ -117,17 +118,17 @@ TEST_F(ImageFileTest, takesTheDateFromDateTimeOriginalThenDateTimeThenTheFile) {
 }
 
 TEST_F(ImageFileTest, buildsTheOneLineCameraTexts) {
-    TImageFile with(Photo(QStringLiteral("c.jpg"), 8, 8,
-                          {{"Exif.Image.Make", "Canon"},
-                           {"Exif.Image.Model", "Canon EOS 20D"},
-                           {"Exif.Photo.FNumber", "56/10"},
-                           {"Exif.Photo.ExposureTime", "1/250"},
-                           {"Exif.Photo.ISOSpeedRatings", "100"},
-                           {"Exif.Photo.Flash", "0"}}),
-                    false);
+    ImageFile with(Photo(QStringLiteral("c.jpg"), 8, 8,
+                         {{"Exif.Image.Make", "Canon"},
+                          {"Exif.Image.Model", "Canon EOS 20D"},
+                          {"Exif.Photo.FNumber", "56/10"},
+                          {"Exif.Photo.ExposureTime", "1/250"},
+                          {"Exif.Photo.ISOSpeedRatings", "100"},
+                          {"Exif.Photo.Flash", "0"}}),
+                   false);
     EXPECT_EQ(with.CameraModelText(false), QStringLiteral("Canon EOS 20D (Canon)"));
     EXPECT_EQ(with.CameraSettingText(true), QStringLiteral("F5.6 1/250 ISO100 Flash off"));
-    TImageFile without(Photo(QStringLiteral("n.jpg"), 8, 8), false);
+    ImageFile without(Photo(QStringLiteral("n.jpg"), 8, 8), false);
     EXPECT_EQ(without.CameraModelText(false), QStringLiteral("Error: No EXIF data available"));
     EXPECT_EQ(without.CameraSettingText(false), QStringLiteral("Error: No EXIF data available"));
     EXPECT_EQ(without.CameraModelText(true), QString());
@@ -137,21 +138,21 @@ TEST_F(ImageFileTest, buildsTheOneLineCameraTexts) {
 TEST_F(ImageFileTest, savesItsCropWindowAndFindsItAgainForTheSameSize) {
     const QString path = Photo(QStringLiteral("crop.jpg"), 300, 200);
     {
-        TImageFile f(path, true);
+        ImageFile f(path, true);
         f.EnsureParams();
         EXPECT_FALSE(QFile::exists(Store())); // reading never creates the store
         f.ChangeCropWindow({10, 20, 109, 119});
     }
     ASSERT_TRUE(QFile::exists(Store()));
     {
-        TImageFile f(path, true);
+        ImageFile f(path, true);
         EXPECT_TRUE(f.HasCropWindow());
         EXPECT_EQ(f.CropWindow, (Rect{10, 20, 109, 119}));
         EXPECT_TRUE(f.NeedsCrop());
     }
     const QByteArray stored = test::TreeDigest(dir.path());
     {
-        TImageFile f(path, false); // option off: nothing is read
+        ImageFile f(path, false); // option off: nothing is read
         EXPECT_FALSE(f.HasCropWindow());
         f.CropAspect = 1.5;
         EXPECT_TRUE(f.NeedsCrop());
@@ -159,10 +160,10 @@ TEST_F(ImageFileTest, savesItsCropWindowAndFindsItAgainForTheSameSize) {
     // A record whose window nobody changed leaves the store as it was.
     EXPECT_EQ(test::TreeDigest(dir.path()), stored);
     {
-        TImageFile f(path, false);
+        ImageFile f(path, false);
         f.ChangeCropWindow(Rect()); // cleared in the window, with the option off
     }
-    TDataFile store(Store());
+    DataFile store(Store());
     EXPECT_EQ(store.ReadInteger(QStringLiteral("crop.jpg"), QStringLiteral("l"), -1), -1);
 }
 
@@ -173,7 +174,7 @@ TEST_F(ImageFileTest, aStoreWithARecordLeftByAnInterruptedWriteIsWrittenWhole) {
     auto storeBytes = [&](int value) {
         const QString name = P(QStringLiteral("part-%1").arg(value));
         {
-            TDataFile part(name);
+            DataFile part(name);
             part.WriteInteger(QStringLiteral("dup.jpg"), QStringLiteral("l"), value);
             part.WriteInteger(QStringLiteral("other.jpg"), QStringLiteral("l"), 7);
         }
@@ -189,12 +190,12 @@ TEST_F(ImageFileTest, aStoreWithARecordLeftByAnInterruptedWriteIsWrittenWhole) {
         f.write(storeBytes(1) + storeBytes(2)); // the old records, then the newer ones
     }
     {
-        TImageFile f(path, true);
+        ImageFile f(path, true);
         f.EnsureParams();
         f.ChangeCropWindow({3, 4, 13, 14});
     }
     EXPECT_EQ(QFileInfo(Store()).size(), 7 * (80 + 4)); // six values and the other photo's
-    TDataFile store(Store());
+    DataFile store(Store());
     EXPECT_EQ(store.ReadInteger(QStringLiteral("dup.jpg"), QStringLiteral("l"), -1), 3);
     EXPECT_EQ(store.ReadInteger(QStringLiteral("dup.jpg"), QStringLiteral("r"), -1), 13);
     EXPECT_EQ(store.ReadInteger(QStringLiteral("other.jpg"), QStringLiteral("l"), -1), 7);
@@ -206,7 +207,7 @@ TEST_F(ImageFileTest, aStoreWithARecordLeftByAnInterruptedWriteIsWrittenWhole) {
 TEST_F(ImageFileTest, ignoresAWindowStoredForAnotherSizeOfThePhoto) {
     const QString path = Photo(QStringLiteral("resized.jpg"), 150, 100);
     {
-        TDataFile store(Store());
+        DataFile store(Store());
         const QString s = QStringLiteral("resized.jpg");
         store.WriteInteger(s, QStringLiteral("l"), 100);
         store.WriteInteger(s, QStringLiteral("t"), 100);
@@ -215,32 +216,32 @@ TEST_F(ImageFileTest, ignoresAWindowStoredForAnotherSizeOfThePhoto) {
         store.WriteInteger(s, QStringLiteral("iw"), 300);
         store.WriteInteger(s, QStringLiteral("ih"), 200);
     }
-    TImageFile f(path, true);
+    ImageFile f(path, true);
     EXPECT_FALSE(f.HasCropWindow());
 }
 
 TEST_F(ImageFileTest, freeingARecordWithoutWindowRemovesOnlyItsOwnValues) {
     const QString path = Photo(QStringLiteral("mine.jpg"), 30, 20);
     {
-        TDataFile store(Store());
+        DataFile store(Store());
         store.WriteInteger(QStringLiteral("other.jpg"), QStringLiteral("l"), 7);
         for (const char* k : {"l", "t", "r", "b", "iw", "ih"})
             store.WriteInteger(QStringLiteral("mine.jpg"), QString::fromLatin1(k), 1);
     }
     {
-        TImageFile f(path, true);
+        ImageFile f(path, true);
         f.EnsureParams();
         f.ChangeCropWindow(Rect());
     }
     EXPECT_EQ(QFileInfo(Store()).size(), 80 + 4);
-    TDataFile store(Store());
+    DataFile store(Store());
     EXPECT_EQ(store.ReadInteger(QStringLiteral("other.jpg"), QStringLiteral("l"), 0), 7);
 }
 
 TEST_F(ImageFileTest, aListOwnsItsRecordsAndNumbersThemOnRead) {
-    TImageFiles list;
-    list.Add(std::make_unique<TImageFile>(Photo(QStringLiteral("1.jpg"), 8, 8), false));
-    list.Add(std::make_unique<TImageFile>(Photo(QStringLiteral("2.jpg"), 8, 8), false));
+    ImageFileList list;
+    list.Add(std::make_unique<ImageFile>(Photo(QStringLiteral("1.jpg"), 8, 8), false));
+    list.Add(std::make_unique<ImageFile>(Photo(QStringLiteral("2.jpg"), 8, 8), false));
     EXPECT_EQ(list.Count(), 2);
     EXPECT_EQ(list.Items(1)->Index, 1);
     EXPECT_EQ(list.Items(2), nullptr);

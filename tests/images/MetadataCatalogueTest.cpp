@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — tests of the metadata field catalogue and its value formatting.
 #include "images/MetadataCatalogue.h"
 #include "images/ImageFile.h"
@@ -14,11 +15,11 @@ namespace {
 class CatalogueTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
-    std::unique_ptr<TImageFile> Photo(const test::KeyValues& exif, const test::KeyValues& iptc = {},
-                                      int w = 16, int h = 16) {
+    std::unique_ptr<ImageFile> Photo(const test::KeyValues& exif, const test::KeyValues& iptc = {},
+                                     int w = 16, int h = 16) {
         const QString path = dir.filePath(QStringLiteral("p%1.jpg").arg(counter++));
         test::WritePhoto(path, w, h, exif, iptc);
-        return std::make_unique<TImageFile>(path, false);
+        return std::make_unique<ImageFile>(path, false);
     }
     int counter = 0;
 };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — tests of drawing and measuring lines with symbol tags.
 #include "images/TaggedText.h"
 

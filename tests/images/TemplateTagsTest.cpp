@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — tests of the template languages: metadata tags, dates, ages, file info, numbers.
 #include "images/TemplateTags.h"
 #include "images/ImageFile.h"
@@ -90,11 +91,11 @@ protected:
         path = dir.filePath(QStringLiteral("IMG_0001.JPG"));
         test::WritePhoto(path, 640, 480, {{"Exif.Image.Model", "EOS 20D"}},
                          {{"Iptc.Application2.Caption", "Harbour"}});
-        record = std::make_unique<TImageFile>(path, false);
+        record = std::make_unique<ImageFile>(path, false);
     }
     QTemporaryDir dir;
     QString path;
-    std::unique_ptr<TImageFile> record;
+    std::unique_ptr<ImageFile> record;
 };
 
 TEST_F(TemplateRecordTest, expandsMetadataTagsAndLeavesOtherBracesAlone) {
@@ -125,7 +126,7 @@ TEST(TemplateTagsOfLongFields, expandToABoundedText) {
     const std::string caption(2000, 'x');
     test::WritePhoto(path, 64, 48, {{"Exif.Image.ImageDescription", caption}},
                      {{"Iptc.Application2.Caption", caption}});
-    TImageFile record(path, false);
+    ImageFile record(path, false);
     ASSERT_EQ(ExpandMetadataTags(QStringLiteral("{IPTC28:}"), record).size(), 2000);
     EXPECT_EQ(ExpandMetadataTags(QStringLiteral("{IPTC28:}").repeated(1000), record).size(),
               kMaxExpandedText);

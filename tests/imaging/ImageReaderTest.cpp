@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — pixel reads: JPEG scaled decoding, upright photos, damaged and hostile files.
 #include "imaging/ImageReader.h"
 #include "common/Errors.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — round trips of every output format and option, checked by our reader and by
 // independent readers (ImageMagick identify, tiffinfo, exiftool).
 #include "imaging/ImageWriter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — EXIF and IPTC in written files, checked with exiftool.
 #include "imaging/ImageReader.h"
 #include "imaging/ImageWriter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the photos of phones and cameras (HEIF/HEIC, AVIF, WebP, camera RAW) read, and
 // WebP and AVIF written, each checked against independent tools.
 #include "common/Errors.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — tests of the parameters-only read of every format.
 #include "imaging/ParamsReader.h"
 #include "common/Errors.h"

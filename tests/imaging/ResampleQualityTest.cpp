@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the Lanczos3 down-scale of a real photo against ImageMagick's Lanczos resize.
 #include "imaging/ImageReader.h"
 #include "imaging/ops/Resample.h"

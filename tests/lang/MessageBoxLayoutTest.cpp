@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — tests of the message box layout and answers.
 #include "lang/MessageBoxLayout.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — tests of readable captions and hint wrapping.
 #include "lang/ReadableCaption.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — tests of translation templates and the list of language files.
 #include "lang/TranslationTemplate.h"
 

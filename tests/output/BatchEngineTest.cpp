@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — tests of the batch runner through a scripted host.
 #include "output/BatchEngine.h"
 #include "support/TestSupport.h"
@@ -45,10 +46,10 @@ protected:
             Src(rel), w, h,
             {{"Exif.Image.Make", "Canon"}, {"Exif.Photo.DateTimeOriginal", "2005:03:10 14:05:09"}});
     }
-    TImageFiles List(const QStringList& rels) {
-        TImageFiles files;
+    ImageFileList List(const QStringList& rels) {
+        ImageFileList files;
         for (const QString& r : rels)
-            files.Add(std::make_unique<TImageFile>(Src(r), false));
+            files.Add(std::make_unique<ImageFile>(Src(r), false));
         return files;
     }
     BatchJob Job() {
@@ -73,7 +74,7 @@ protected:
 TEST_F(BatchTest, namesOutputsByListPositionFromTheCurrentPhoto) {
     for (const char* n : {"a.jpg", "b.jpg", "c.jpg"})
         MakePhoto(QString::fromLatin1(n));
-    TImageFiles files = List({"a.jpg", "b.jpg", "c.jpg"});
+    ImageFileList files = List({"a.jpg", "b.jpg", "c.jpg"});
     BatchJob job = Job();
     job.startIndex = 1; // optionsStartAt with b current
     job.output.rename.enabled = true;
@@ -92,12 +93,12 @@ TEST_F(BatchTest, answersCollisionsAsTheUserSaid) {
     for (const char* n : {"a.jpg", "b.jpg", "c.jpg"})
         MakePhoto(QString::fromLatin1(n));
     {
-        TImageFiles files = List({"a.jpg", "b.jpg", "c.jpg"});
+        ImageFileList files = List({"a.jpg", "b.jpg", "c.jpg"});
         ScriptedHost host;
         RunBatch(files, Job(), watermark, host);
     }
     // Second run: "Rename" once silences the question for the rest of the run.
-    TImageFiles files = List({"a.jpg", "b.jpg", "c.jpg"});
+    ImageFileList files = List({"a.jpg", "b.jpg", "c.jpg"});
     ScriptedHost host;
     host.answers = {caRename};
     RunBatch(files, Job(), watermark, host);
@@ -106,7 +107,7 @@ TEST_F(BatchTest, answersCollisionsAsTheUserSaid) {
               (QStringList{"a.jpg", "a_01.jpg", "b.jpg", "b_01.jpg", "c.jpg", "c_01.jpg"}));
     // Resume: existing outputs are left alone without a question; new ones are written.
     MakePhoto(QStringLiteral("d.jpg"));
-    TImageFiles more = List({"a.jpg", "d.jpg"});
+    ImageFileList more = List({"a.jpg", "d.jpg"});
     BatchJob job = Job();
     job.resume = true;
     ScriptedHost quiet;
@@ -115,7 +116,7 @@ TEST_F(BatchTest, answersCollisionsAsTheUserSaid) {
     EXPECT_EQ(r.skipped, 1);
     EXPECT_TRUE(Written().contains(QStringLiteral("d.jpg")));
     // Cancel ends the run.
-    TImageFiles again = List({"a.jpg", "b.jpg"});
+    ImageFileList again = List({"a.jpg", "b.jpg"});
     ScriptedHost cancel;
     cancel.answers = {caCancel};
     const BatchResult c = RunBatch(again, Job(), watermark, cancel);
@@ -130,7 +131,7 @@ TEST_F(BatchTest, mirrorsSubfoldersAndListsFailuresWithoutStopping) {
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("\xFF\xD8\xFF\xE0 not really a photo");
     broken.close();
-    TImageFiles files = List({"top.jpg", "broken.jpg", "sub/x.jpg"});
+    ImageFileList files = List({"top.jpg", "broken.jpg", "sub/x.jpg"});
     ScriptedHost host;
     const BatchResult r = RunBatch(files, Job(), watermark, host);
     EXPECT_EQ(Written(), (QStringList{"sub/x.jpg", "top.jpg"}));
@@ -142,7 +143,7 @@ TEST_F(BatchTest, mirrorsSubfoldersAndListsFailuresWithoutStopping) {
 TEST_F(BatchTest, stopsAfterThePhotoInProgress) {
     for (const char* n : {"a.jpg", "b.jpg", "c.jpg"})
         MakePhoto(QString::fromLatin1(n));
-    TImageFiles files = List({"a.jpg", "b.jpg", "c.jpg"});
+    ImageFileList files = List({"a.jpg", "b.jpg", "c.jpg"});
     ScriptedHost host;
     host.stopAfter = 1;
     const BatchResult r = RunBatch(files, Job(), watermark, host);
@@ -155,14 +156,14 @@ TEST_F(BatchTest, writesEveryPageOfAMultiPagePhoto) {
     test::RunProcess(QStringLiteral("convert"),
                      {QStringLiteral("-size"), QStringLiteral("30x20"), QStringLiteral("xc:red"),
                       QStringLiteral("xc:lime"), QStringLiteral("xc:blue"), tif});
-    TImageFiles files = List({"pages.tif"});
+    ImageFileList files = List({"pages.tif"});
     BatchJob job = Job();
     job.render.multipageSupport = true;
     ScriptedHost host;
     RunBatch(files, job, watermark, host);
     EXPECT_EQ(Written(),
               (QStringList{"pages_Frame_001.jpg", "pages_Frame_002.jpg", "pages_Frame_003.jpg"}));
-    TImageFiles again = List({"pages.tif"});
+    ImageFileList again = List({"pages.tif"});
     job.output.format = OutputFormat::Tiff;
     job.destFolder = dst.filePath(QStringLiteral("tiff"));
     RunBatch(again, job, watermark, host);
@@ -177,7 +178,7 @@ TEST_F(BatchTest, aMultiPagePhotoWrittenOverItselfKeepsEveryPage) {
     test::RunProcess(QStringLiteral("convert"),
                      {QStringLiteral("-size"), QStringLiteral("30x20"), QStringLiteral("xc:red"),
                       QStringLiteral("xc:lime"), QStringLiteral("xc:blue"), tif});
-    TImageFiles files = List({"pages.tif"});
+    ImageFileList files = List({"pages.tif"});
     BatchJob job = Job();
     job.render.multipageSupport = true;
     SaveImagePages(*files.Items(0), tif, job, watermark);
@@ -201,7 +202,7 @@ TEST_F(BatchTest, leavesTheSourceFolderUntouched) {
     SetObjTemplate(text, QStringLiteral("yyyy"));
     SetObjAutoPosition(text, 9);
     watermark.AddObject(text);
-    TImageFiles files = List({"a.jpg", "b.jpg"});
+    ImageFileList files = List({"a.jpg", "b.jpg"});
     ScriptedHost host;
     const BatchResult r = RunBatch(files, Job(), watermark, host);
     EXPECT_EQ(r.written, 2);
@@ -252,7 +253,7 @@ TEST_F(BatchTest, writesTheSameFilesWithOneWorkerOrFour) {
         SCOPED_TRACE(c.name);
         auto run = [&](int jobs, const QString& dest, bool resume) {
             QDir().mkpath(dest);
-            TImageFiles files = List(names);
+            ImageFileList files = List(names);
             BatchJob job = Job();
             job.destFolder = dest;
             job.jobs = jobs;
@@ -311,7 +312,7 @@ TEST_F(BatchTest, aRenamingRerunMeetsItsOwnOutputsAsCollisions) {
     for (const char* n : {"A.JPG", "B.JPG", "C.JPG"})
         MakePhoto(QString::fromLatin1(n));
     auto run = [&](bool resume, int answer) {
-        TImageFiles files = List({"A.JPG", "B.JPG", "C.JPG"});
+        ImageFileList files = List({"A.JPG", "B.JPG", "C.JPG"});
         BatchJob job = Job();
         job.resume = resume;
         job.jobs = 2;
@@ -372,7 +373,7 @@ TEST_F(BatchTest, renamingInPlaceTwiceChangesNothingTheSecondTime) {
             QStringList rels;
             for (const QString& name : QDir(Src(folder)).entryList(QDir::Files, QDir::Name))
                 rels << folder + u'/' + name;
-            TImageFiles files = List(rels);
+            ImageFileList files = List(rels);
             ScriptedHost host;
             const BatchResult r = RunRename(files, job, host);
             EXPECT_TRUE(r.failures.empty());
@@ -391,13 +392,13 @@ TEST_F(BatchTest, aBatchLeavesTheCropWindowStoreAsItWas) {
     MakePhoto(QStringLiteral("a.jpg"), 60, 40);
     MakePhoto(QStringLiteral("b.jpg"), 60, 40);
     {
-        TImageFile a(Src(QStringLiteral("a.jpg")), true);
+        ImageFile a(Src(QStringLiteral("a.jpg")), true);
         a.EnsureParams();
         a.ChangeCropWindow({1, 1, 30, 20});
     }
     const QByteArray before = test::TreeDigest(src.path());
     for (bool save : {false, true}) {
-        TImageFiles files = List({"a.jpg", "b.jpg"});
+        ImageFileList files = List({"a.jpg", "b.jpg"});
         BatchJob job = Job();
         job.saveCropWindows = save;
         job.destFolder = dst.filePath(save ? QStringLiteral("on") : QStringLiteral("off"));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the batch settings read from and written to the settings file.
 #include "output/BatchSettings.h"
 #include "settings/DataFile.h"
@@ -31,7 +32,7 @@ TEST(BatchSettings, roundTripThroughTheSettingsFileUnderTheWindowsNames) {
     s.options.startAt = true;
     s.options.openDestinationFolder = false;
     {
-        TDataFile f(path);
+        DataFile f(path);
         SaveBatchSettings(f, s);
         EXPECT_EQ(f.ReadInteger(QStringLiteral("frmOutput.States"),
                                 QStringLiteral("seJpgQuality.Value"), 0),
@@ -67,7 +68,7 @@ TEST(BatchSettings, keepCanvasMarginsWithinTheirRange) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("watermark.ini"));
     {
-        TDataFile f(path);
+        DataFile f(path);
         const QString main = QStringLiteral("FrmWatermarker.States");
         f.WriteInteger(main, QStringLiteral("CanvasLeft.Value"), 2'000'000'000);
         f.WriteInteger(main, QStringLiteral("CanvasTop.Value"), -5);

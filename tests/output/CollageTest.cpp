@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — tests of the collage page: size text, grid, which photo goes where, composing.
 #include "output/Collage.h"
 #include "support/TestSupport.h"

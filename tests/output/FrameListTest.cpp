@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — tests of the frame pictures: finding them, their thumbnails, and the frame laid
 // over a rendered photo (the chosen one, or one at random).
 #include "output/FrameList.h"
@@ -41,7 +42,7 @@ protected:
         return path;
     }
     QColor TopColour(const RenderSettings& s) {
-        TImageFile record(Photo(), false);
+        ImageFile record(Photo(), false);
         const QImage image = RenderImage(record, s).image;
         return image.pixelColor(image.width() / 2, 2);
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — tests of printing: the dialog's units and presets, where a photo lands on the
 // page, the page order of a print run, and PDFs written through the same drawing, rendered back
 // by poppler's pdftoppm.

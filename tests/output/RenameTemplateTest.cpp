@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — tests of rename templates, free names and the file-size limit.
 #include "output/RenameTemplate.h"
 #include "images/TemplateTags.h"

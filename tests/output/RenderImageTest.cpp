@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — tests of the render pipeline's geometry.
 #include "output/RenderImage.h"
 #include "common/Errors.h"
@@ -57,13 +58,13 @@ protected:
 };
 
 TEST_F(RenderTest, fitsThePhotoAndItsMarginsIntoTheBox) {
-    TImageFile landscape(Photo("l.png", 400, 300), false);
+    ImageFile landscape(Photo("l.png", 400, 300), false);
     RenderSettings s;
     s.imageSize = QStringLiteral("800x600");
     s.largeOnly = false;
     s.canvasLeft = s.canvasTop = s.canvasRight = s.canvasBottom = 50;
     EXPECT_EQ(RenderImage(landscape, s).image.size(), QSize(800, 625)); // 700 x 525 + margins
-    TImageFile sevenFive(Photo("75.png", 700, 500), false);
+    ImageFile sevenFive(Photo("75.png", 700, 500), false);
     EXPECT_EQ(RenderImage(sevenFive, s).image.size(), QSize(800, 600));
     EXPECT_EQ(sevenFive.OutputWidth, 800);
 }
@@ -72,7 +73,7 @@ TEST_F(RenderTest, fitsThePhotoAndItsMarginsIntoTheBox) {
 // limits: a watermark whose object is two million pixels wide gives an error, not a canvas of
 // hundreds of megabytes.
 TEST_F(RenderTest, refusesACanvasFittedToAnObjectBeyondTheSizeLimits) {
-    TImageFile photo(Photo("f.png", 64, 48), false);
+    ImageFile photo(Photo("f.png", 64, 48), false);
     RenderSettings s;
     s.fitWatermark = true;
     VectorView view;
@@ -91,7 +92,7 @@ TEST_F(RenderTest, refusesACanvasFittedToAnObjectBeyondTheSizeLimits) {
 }
 
 TEST_F(RenderTest, fitsPortraitsByHeight) {
-    TImageFile portrait(Photo("p.png", 300, 400), false);
+    ImageFile portrait(Photo("p.png", 300, 400), false);
     RenderSettings s;
     s.imageSize = QStringLiteral("80x60");
     EXPECT_EQ(RenderImage(portrait, s).image.size(), QSize(60, 80)); // box turned
@@ -102,20 +103,20 @@ TEST_F(RenderTest, fitsPortraitsByHeight) {
 }
 
 TEST_F(RenderTest, takesPercentagesOfTheUncroppedPhoto) {
-    TImageFile photo(Photo("c.png", 400, 300), false);
+    ImageFile photo(Photo("c.png", 400, 300), false);
     photo.CropWindow = {100, 100, 199, 174}; // 100 x 75
     RenderSettings s;
     s.imageSize = QStringLiteral("50%");
     s.largeOnly = false;
     EXPECT_EQ(RenderImage(photo, s).image.size(), QSize(200, 150)); // 50 % of 400 x 300
-    TImageFile ratio(Photo("r.png", 1000, 1000), false);
+    ImageFile ratio(Photo("r.png", 1000, 1000), false);
     ratio.CropAspect = 1.5;
     s.imageSize = QStringLiteral("100%");
     EXPECT_EQ(RenderImage(ratio, s).image.size(), QSize(1000, 666)); // cropped to 1.5
 }
 
 TEST_F(RenderTest, castsADropShadowWithinTheRequestedSize) {
-    TImageFile photo(Photo("s.png", 100, 80), false);
+    ImageFile photo(Photo("s.png", 100, 80), false);
     RenderSettings s;
     s.imageSize = QString();
     s.dropShadow = true;
@@ -127,7 +128,7 @@ TEST_F(RenderTest, castsADropShadowWithinTheRequestedSize) {
 }
 
 TEST_F(RenderTest, appliesOnlyActiveEnhancementPages) {
-    TImageFile photo(Photo("e.png", 40, 30), false);
+    ImageFile photo(Photo("e.png", 40, 30), false);
     RenderSettings s;
     s.imageSize = QString();
     const QRgb before = RenderImage(photo, s).image.pixel(5, 5);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the bundled sample watermark: made by our writer, and it must stay loadable.
 #include "watermark/Attributes.h"
 #include "watermark/WmkFormat.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — tests of the output writer: file-size search, the AsIs page, output-only
 // conversions, and the AVI slide show.
 #include "output/WriteOutput.h"
@@ -67,8 +68,8 @@ TEST(TheAsIsPage, writesAPngSourceWithThePngSettings) {
     QImage img(40, 30, QImage::Format_ARGB32);
     img.fill(QColor(10, 200, 30, 128));
     img.save(source);
-    TImageFiles files;
-    files.Add(std::make_unique<TImageFile>(source, false));
+    ImageFileList files;
+    files.Add(std::make_unique<ImageFile>(source, false));
     BatchJob job;
     job.destFolder = dir.filePath(QStringLiteral("out"));
     job.treeFolder = dir.path();
@@ -145,7 +146,7 @@ TEST(TheAviSlideShow, repeatsFramesByTheirDelayOrTheInterval) {
         colours.push_back(frame.pixel(frame.width() / 2, frame.height() / 2));
         avi.AddFrame(frame, repeat);
     };
-    TImageFile animation(gif, false), still(jpg, false);
+    ImageFile animation(gif, false), still(jpg, false);
     SaveImagePages(animation, QString(), job, VectorView());
     SaveImagePages(still, QString(), job, VectorView());
     avi.Close();

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package with CPack and checks it: what it holds, that its dependencies can
 # be installed here, that the unpacked program runs (both editions, data found beside it), that
 # its desktop entries validate and its manual page renders without warnings.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — tests of the edition choice and the program's folders.
 #include "settings/AppPaths.h"
 

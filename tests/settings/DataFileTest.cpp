@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — tests of the keyed, scrambled data file.
 #include "settings/DataFile.h"
 #include "common/Errors.h"
@@ -36,9 +37,9 @@ protected:
         std::memcpy(header + 4, section.constData(), section.size());
         std::memcpy(header + 40, key.constData(), key.size());
         qToLittleEndian<qint32>(static_cast<qint32>(data.size()), header + 76);
-        TDataFile::Scramble(header, 80);
+        DataFile::Scramble(header, 80);
         QByteArray d = data;
-        TDataFile::Scramble(d.data(), d.size());
+        DataFile::Scramble(d.data(), d.size());
         return QByteArray(header, 80) + d;
     }
 };
@@ -48,18 +49,18 @@ TEST_F(DataFileTest, scramblingTwiceRestoresTheBufferAndKeepsItsFirstByte) {
     for (int i = 0; i < 200; ++i)
         original.append(static_cast<char>(i * 7));
     QByteArray b = original;
-    TDataFile::Scramble(b.data(), b.size());
+    DataFile::Scramble(b.data(), b.size());
     EXPECT_NE(b, original);
     EXPECT_EQ(b[0], original[0]);
     // Byte 30 uses the same key character as byte 1.
     EXPECT_EQ(b[1] ^ original[1], b[30] ^ original[30]);
-    TDataFile::Scramble(b.data(), b.size());
+    DataFile::Scramble(b.data(), b.size());
     EXPECT_EQ(b, original);
 }
 
 TEST_F(DataFileTest, storesEachTypeAndFindsKeysWithoutRegardToCase) {
     {
-        TDataFile f(path());
+        DataFile f(path());
         f.WriteInteger(QStringLiteral("Main"), QStringLiteral("Counter"), -42);
         f.WriteFloat(QStringLiteral("Main"), QStringLiteral("Ratio"), 1.5);
         f.WriteDateTime(QStringLiteral("Main"), QStringLiteral("When"), 38421.25);
@@ -68,7 +69,7 @@ TEST_F(DataFileTest, storesEachTypeAndFindsKeysWithoutRegardToCase) {
         f.WriteString(QStringLiteral("Main"), QStringLiteral("Empty"), QString());
         f.WriteStream(QStringLiteral("Blob"), QStringLiteral("B"), QByteArray("\0\1\2", 3));
     }
-    TDataFile f(path());
+    DataFile f(path());
     EXPECT_EQ(f.ReadInteger(QStringLiteral("MAIN"), QStringLiteral("COUNTER"), 0), -42);
     EXPECT_EQ(f.ReadFloat(QStringLiteral("Main"), QStringLiteral("Ratio"), 0), 1.5);
     EXPECT_EQ(f.ReadDateTime(QStringLiteral("Main"), QStringLiteral("When"), 0), 38421.25);
@@ -89,7 +90,7 @@ TEST_F(DataFileTest, storesEachTypeAndFindsKeysWithoutRegardToCase) {
 }
 
 TEST_F(DataFileTest, typedReadsFallBackWhenTheStoredValueIsShort) {
-    TDataFile f(path());
+    DataFile f(path());
     f.WriteBool(QStringLiteral("S"), QStringLiteral("b"), true);
     f.WriteInteger(QStringLiteral("S"), QStringLiteral("i"), 256); // first byte is 0
     f.WriteBuffer(QStringLiteral("S"), QStringLiteral("empty"), QByteArray());
@@ -100,7 +101,7 @@ TEST_F(DataFileTest, typedReadsFallBackWhenTheStoredValueIsShort) {
 }
 
 TEST_F(DataFileTest, rewritingAValueLeavesOneRecordAtTheEnd) {
-    TDataFile f(path());
+    DataFile f(path());
     f.WriteInteger(QStringLiteral("S"), QStringLiteral("a"), 1);
     f.WriteInteger(QStringLiteral("S"), QStringLiteral("b"), 2);
     f.WriteInteger(QStringLiteral("S"), QStringLiteral("A"), 3);
@@ -108,12 +109,12 @@ TEST_F(DataFileTest, rewritingAValueLeavesOneRecordAtTheEnd) {
     EXPECT_EQ(f.ReadInteger(QStringLiteral("S"), QStringLiteral("a"), 0), 3);
     // The rewritten record is the last one: its data are the file's last four bytes.
     QByteArray tail = bytes().right(4);
-    TDataFile::Scramble(tail.data(), tail.size());
+    DataFile::Scramble(tail.data(), tail.size());
     EXPECT_EQ(qFromLittleEndian<qint32>(tail.constData()), 3);
 }
 
 TEST_F(DataFileTest, anEmptyKeyMatchesTheFirstRecordOfTheSection) {
-    TDataFile f(path());
+    DataFile f(path());
     f.WriteInteger(QStringLiteral("Other"), QStringLiteral("x"), 9);
     f.WriteInteger(QStringLiteral("S"), QStringLiteral("first"), 1);
     f.WriteInteger(QStringLiteral("S"), QStringLiteral("second"), 2);
@@ -125,12 +126,12 @@ TEST_F(DataFileTest, anEmptyKeyMatchesTheFirstRecordOfTheSection) {
 
 TEST_F(DataFileTest, deletingTheLastRecordShortensTheFileAndKeepsTheOthers) {
     {
-        TDataFile f(path());
+        DataFile f(path());
         f.WriteString(QStringLiteral("S"), QStringLiteral("keep"), QStringLiteral("value"));
         f.WriteString(QStringLiteral("S"), QStringLiteral("drop"), QStringLiteral("gone!"));
     }
     const QByteArray before = bytes();
-    TDataFile f(path());
+    DataFile f(path());
     f.DeleteValue(QStringLiteral("S"), QStringLiteral("drop"));
     const QByteArray after = bytes();
     EXPECT_EQ(after.size(), before.size() - (80 + 6));
@@ -141,7 +142,7 @@ TEST_F(DataFileTest, deletingTheLastRecordShortensTheFileAndKeepsTheOthers) {
 
 TEST_F(DataFileTest, aPartialHeaderAtTheEndReadsAsTheEndOfTheFile) {
     setBytes(Record(274, "S", "a", QByteArray("\x05\0\0\0", 4)) + QByteArray(40, 'x'));
-    TDataFile f(path());
+    DataFile f(path());
     EXPECT_EQ(f.ReadInteger(QStringLiteral("S"), QStringLiteral("a"), 0), 5);
     EXPECT_EQ(f.ReadInteger(QStringLiteral("S"), QStringLiteral("b"), -1), -1);
 }
@@ -150,7 +151,7 @@ TEST_F(DataFileTest, aWrongMagicNumberStopsOnlyTheLookupsThatReachIt) {
     setBytes(Record(274, "S", "a", QByteArray("\x05\0\0\0", 4)) +
              Record(999, "S", "bad", QByteArray("\x06\0\0\0", 4)) +
              Record(274, "S", "c", QByteArray("\x07\0\0\0", 4)));
-    TDataFile f(path());
+    DataFile f(path());
     EXPECT_EQ(f.ReadInteger(QStringLiteral("S"), QStringLiteral("a"), 0), 5);
     try {
         f.ReadInteger(QStringLiteral("S"), QStringLiteral("c"), 0);
@@ -168,7 +169,7 @@ TEST_F(DataFileTest, compactingKeepsTheNewestRecordOfEachKey) {
              Record(274, "s", "A", QByteArray("\x02\0\0\0", 4)) +
              Record(999, "S", "bad", QByteArray("\x06\0\0\0", 4)) +
              Record(274, "S", "c", QByteArray("\x07\0\0\0", 4)));
-    TDataFile f(path());
+    DataFile f(path());
     f.Compact();
     EXPECT_EQ(bytes(), kept + Record(274, "s", "A", QByteArray("\x02\0\0\0", 4)));
     EXPECT_EQ(f.ReadInteger(QStringLiteral("S"), QStringLiteral("a"), 0), 2);
@@ -179,18 +180,18 @@ TEST_F(DataFileTest, aNegativeDataSizeIsAnInvalidFileNotAnEndlessLoop) {
     QByteArray rec = Record(274, "S", "a", QByteArray(4, '\0'));
     // Rewrite the data size as −80 in plain form, then scramble again.
     QByteArray header = rec.left(80);
-    TDataFile::Scramble(header.data(), 80);
+    DataFile::Scramble(header.data(), 80);
     qToLittleEndian<qint32>(-80, header.data() + 76);
-    TDataFile::Scramble(header.data(), 80);
+    DataFile::Scramble(header.data(), 80);
     setBytes(header + rec.mid(80));
-    TDataFile f(path());
+    DataFile f(path());
     EXPECT_THROW(f.ReadInteger(QStringLiteral("S"), QStringLiteral("zzz"), 0), InvalidOperation);
 }
 
 TEST_F(DataFileTest, aDataSizePastTheEndYieldsTheBytesThatExist) {
     QByteArray rec = Record(274, "S", "a", QByteArray("\x01\x02\x03\x04\x05\x06", 6));
     setBytes(rec.left(80 + 3));
-    TDataFile f(path());
+    DataFile f(path());
     QByteArray data;
     EXPECT_EQ(f.ReadBuffer(QStringLiteral("S"), QStringLiteral("a"), data), 3);
     EXPECT_EQ(f.ReadInteger(QStringLiteral("S"), QStringLiteral("a"), -9), -9);
@@ -202,26 +203,26 @@ TEST_F(DataFileTest, namesOfAnyLengthRoundTripWithinTheirFields) {
     const QString longB = QStringLiteral("A very long photo file name, longer than the field.tif");
     const QString longUtf8 = QString(30, QChar(0x00E9)); // 60 bytes of UTF-8
     {
-        TDataFile f(path());
+        DataFile f(path());
         f.WriteInteger(exact36, exact36, 36);
         f.WriteInteger(longA, QStringLiteral("l"), 1);
         f.WriteInteger(longB, QStringLiteral("l"), 2);
         f.WriteInteger(longUtf8, longUtf8, 3);
     }
     EXPECT_EQ(QFile(path()).size(), 4 * (80 + 4)); // nothing ran past a field
-    TDataFile f(path());
+    DataFile f(path());
     EXPECT_EQ(f.ReadInteger(exact36, exact36, 0), 36);
     EXPECT_EQ(f.ReadInteger(longA, QStringLiteral("l"), 0), 1);
     EXPECT_EQ(f.ReadInteger(longB.toUpper(), QStringLiteral("L"), 0), 2);
     EXPECT_EQ(f.ReadInteger(longUtf8, longUtf8, 0), 3);
-    EXPECT_LE(TDataFile::StoredName(longUtf8).size(), 36);
+    EXPECT_LE(DataFile::StoredName(longUtf8).size(), 36);
     EXPECT_FALSE(
-        QString::fromUtf8(TDataFile::StoredName(longUtf8)).contains(QChar::ReplacementCharacter));
+        QString::fromUtf8(DataFile::StoredName(longUtf8)).contains(QChar::ReplacementCharacter));
 }
 
 TEST_F(DataFileTest, aFailedWriteKeepsTheOldValue) {
     {
-        TDataFile f(path());
+        DataFile f(path());
         f.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("old value"));
         f.WriteInteger(QStringLiteral("S"), QStringLiteral("other"), 5);
     }
@@ -235,20 +236,20 @@ TEST_F(DataFileTest, aFailedWriteKeepsTheOldValue) {
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
     int result = 0;
     {
-        TDataFile f(path());
+        DataFile f(path());
         f.WriteString(QStringLiteral("S"), QStringLiteral("k"), QString(5000, u'n'));
         result = f.WriteBuffer(QStringLiteral("S"), QStringLiteral("k"), QByteArray(5000, 'n'));
     }
     setrlimit(RLIMIT_FSIZE, &saved);
     EXPECT_EQ(result, -1);
     EXPECT_EQ(bytes(), before);
-    TDataFile f(path());
+    DataFile f(path());
     EXPECT_EQ(f.ReadString(QStringLiteral("S"), QStringLiteral("k"), {}),
               QStringLiteral("old value"));
 }
 
 TEST_F(DataFileTest, openingAFileThatCannotBeCreatedIsAnError) {
-    EXPECT_THROW(TDataFile(dir.filePath(QStringLiteral("no/such/folder/x.dat"))), FileError);
+    EXPECT_THROW(DataFile(dir.filePath(QStringLiteral("no/such/folder/x.dat"))), FileError);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — test entry for core tests: a Qt GUI application (offscreen) for fonts and images.
 #include "common/FormatSettings.h"
 #include "imaging/MetadataReader.h"

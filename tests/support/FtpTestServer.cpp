@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the FTP servers the tests start on loopback.
 #include "support/FtpTestServer.h"
 

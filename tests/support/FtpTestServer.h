@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the FTP servers the tests start on loopback: a pyftpdlib server with a user and
 // a password, and a small hand-written one that lists hostile names.
 #pragma once

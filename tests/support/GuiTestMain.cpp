@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — test entry for widget tests (offscreen).
 #include "common/FormatSettings.h"
 

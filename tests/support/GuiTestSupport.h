@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — helpers of the widget tests: waiting with the event loop running, and answering
 // a command's modal dialogs as they come up.
 #pragma once
 
-#include "MainForm.h"
+#include "MainWindow.h"
 #include "settings/AppPaths.h"
 
 #include <QApplication>
@@ -30,14 +31,14 @@ inline void Wait(int ms) {
 
 // A main window as a test starts it: its home folder (settings) in `home`, English texts, no
 // splash, errors not shown in message boxes.
-inline std::unique_ptr<TFrmWatermarker> OpenTestWindow(const QString& home) {
+inline std::unique_ptr<MainWindow> OpenTestWindow(const QString& home) {
     qputenv("TESSARINE_HOME", home.toUtf8());
     qputenv("HOME", home.toUtf8());
     qputenv("TESSARINE_LANGID", "1033");
     AppPaths::Init(QCoreApplication::applicationFilePath());
     StartOptions o;
     o.noFlash = true;
-    auto w = std::make_unique<TFrmWatermarker>(o);
+    auto w = std::make_unique<MainWindow>(o);
     w->errorsSilenced = true;
     return w;
 }

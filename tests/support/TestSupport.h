@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — helpers shared by the tests: fixtures made in code, sample photos, processes.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — tests of the attribute text of watermark objects.
 #include "watermark/Attributes.h"
 #include "WatermarkTestSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — tests of object drawing: fill styles, anti-aliasing, emboss, shadows, text,
 // transparency and hit testing; golden images (with a tolerance) for each family.
 #include "WatermarkTestSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — tests of editing the picture of an image object (crop, transparency, effects,
 // rotate, flip) and of pictures and tiled frames made of selected objects.
 #include "watermark/PictureEditing.h"

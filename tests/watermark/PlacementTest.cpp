@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — tests of placement and the editing commands that move and resize objects.
 #include "watermark/Placement.h"
 #include "WatermarkTestSupport.h"

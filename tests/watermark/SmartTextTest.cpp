@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — tests of smart texts on real photos, and of object groups.
 #include "watermark/SmartText.h"
 #include "WatermarkTestSupport.h"
@@ -39,7 +40,7 @@ TEST(RunningNumbers, startFromTheNumberAfterTheField) {
 }
 
 TEST(SmartTexts, fillInTheDataOfARealPhoto) {
-    TImageFile photo(Canon40D(), false);
+    ImageFile photo(Canon40D(), false);
     photo.Index = 4;
     SmartTextContext ctx;
     ctx.currentImage = &photo;
@@ -72,7 +73,7 @@ TEST(SmartTexts, showErrorTextsUnlessErrorsAreHidden) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("nodate.jpg"));
     test::WritePhoto(path, 20, 20);
-    TImageFile photo(path, false);
+    ImageFile photo(path, false);
     SmartTextContext ctx;
     ctx.currentImage = &photo;
     VectorObject o = Smart(idDateTime, QStringLiteral("yyyy"));
@@ -92,7 +93,7 @@ TEST(SmartTexts, takeTheBirthdayFromTheTemplateOrThePicker) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("dated.jpg"));
     test::WritePhoto(path, 20, 20, {{"Exif.Photo.DateTimeOriginal", "2005:03:10 14:05:09"}});
-    TImageFile photo(path, false);
+    ImageFile photo(path, false);
     SmartTextContext ctx;
     ctx.currentImage = &photo;
     ctx.birthday = EncodeDate(2004, 3, 10);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — tests of formatting, inserting, the template editor, groups and the undo history.
 #include "watermark/WatermarkEditor.h"
 #include "WatermarkTestSupport.h"
@@ -103,7 +104,7 @@ TEST_F(EditorTest, embossAndEngraveExcludeEachOther) {
 }
 
 TEST_F(EditorTest, theTemplateEditorFollowsTheKindOfText) {
-    TImageFile photo(test::PhotosDir() + QStringLiteral("/jpg/Canon_40D.jpg"), false);
+    ImageFile photo(test::PhotosDir() + QStringLiteral("/jpg/Canon_40D.jpg"), false);
     editor.context = [&] {
         SmartTextContext ctx;
         ctx.currentImage = &photo;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — tests of the watermark library: entries, the current watermark, new, rename,
 // delete, import and export, and the preview.
 #include "watermark/WatermarkLibrary.h"

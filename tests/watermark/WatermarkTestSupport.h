@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — small builders of watermark objects for the tests.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — tests of the watermark file format: round trips, older versions, damaged files.
 #include "watermark/WmkFormat.h"
 #include "WatermarkTestSupport.h"

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the file list's items.
 #include "browse/FileListModel.h"
 
 #include "browse/Thumbnail.h"
-#include "images/ImageFiles.h"
+#include "images/ImageFileList.h"
 
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -10,7 +11,7 @@
 
 namespace tess {
 
-FileListModel::FileListModel(TImageFiles& files, QObject* parent)
+FileListModel::FileListModel(ImageFileList& files, QObject* parent)
     : QAbstractListModel(parent), files_(files) {}
 
 void FileListModel::Reset() {
@@ -52,7 +53,7 @@ QImage FileListModel::IconFor(const QString& path) const {
 QVariant FileListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= files_.Count())
         return {};
-    TImageFile* record = files_.Items(index.row());
+    ImageFile* record = files_.Items(index.row());
     switch (role) {
     case Qt::DisplayRole:
         return record->FileField(0);

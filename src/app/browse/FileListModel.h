@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the file list's items, made only when the view shows them: name, the value of
 // the sort criterion, and a thumbnail made at its first showing and kept until the list is
 // built anew.
@@ -10,14 +11,14 @@
 
 namespace tess {
 
-class TImageFiles;
+class ImageFileList;
 
 class FileListModel : public QAbstractListModel {
     Q_OBJECT
 public:
     static constexpr int ValueRole = Qt::UserRole + 1; // the sort criterion's value
 
-    FileListModel(TImageFiles& files, QObject* parent = nullptr);
+    FileListModel(ImageFileList& files, QObject* parent = nullptr);
 
     // The list was rebuilt or sorted: every item and thumbnail is made anew.
     void Reset();
@@ -32,7 +33,7 @@ public:
 private:
     QImage IconFor(const QString& path) const;
 
-    TImageFiles& files_;
+    ImageFileList& files_;
     int criterion_ = 2;
     bool thumbnails_ = true;
     // By record; at most about 64 MB of thumbnails are kept, the least recently shown go.

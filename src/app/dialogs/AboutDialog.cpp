@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the about box, also shown as the start-up splash.
 #include "app/dialogs/AboutDialog.h"
 
@@ -54,12 +55,12 @@ void MoveTo(VectorObject& o, int left, int top) {
 
 } // namespace
 
-TfrmAbout::TfrmAbout(Use use, QWidget* parent) : QDialog(parent) {
+AboutDialog::AboutDialog(Use use, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowFlags(Qt::FramelessWindowHint | (use == Use::Splash ? Qt::SplashScreen : Qt::Dialog));
     setFixedSize(kWidth, kHeight);
     // Not shown on the borderless box; it names the window for the desktop's task lists.
-    setWindowTitle(Tables().title + u' ' + TVerInfo::Current().FileVersion);
+    setWindowTitle(Tables().title + u' ' + VerInfo::Current().FileVersion);
     setCursor(Qt::PointingHandCursor);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, kSkyBlue);
@@ -79,11 +80,11 @@ TfrmAbout::TfrmAbout(Use use, QWidget* parent) : QDialog(parent) {
     timer_ = new QTimer(this);
     timer_->setObjectName(QStringLiteral("tmStyle"));
     timer_->setInterval(kStepMs);
-    connect(timer_, &QTimer::timeout, this, &TfrmAbout::NextStyle);
+    connect(timer_, &QTimer::timeout, this, &AboutDialog::NextStyle);
     timer_->start();
 }
 
-void TfrmAbout::BuildObjects() {
+void AboutDialog::BuildObjects() {
     view_.Clear();
     view_.SetBackground(QSize(kWidth, kHeight));
 
@@ -103,7 +104,7 @@ void TfrmAbout::BuildObjects() {
     MoveTo(lively, 20, 10);
     view_.AddObject(std::move(lively));
 
-    const TVerInfo& ver = TVerInfo::Current();
+    const VerInfo& ver = VerInfo::Current();
     VectorObject title = TextObject(Tables().title + u'\n' + ver.FileVersion,
                                     QStringLiteral("Trebuchet MS"), 32, kTeal);
     title.alignment = TextAlign::Center;
@@ -133,17 +134,17 @@ void TfrmAbout::BuildObjects() {
     picture_ = QImage();
 }
 
-int TfrmAbout::FillStyle() const {
+int AboutDialog::FillStyle() const {
     return GetObjFillStyle(view_.At(0));
 }
 
-void TfrmAbout::NextStyle() {
+void AboutDialog::NextStyle() {
     SetObjFillStyle(view_.At(0), (FillStyle() + 1) % kFillStyles);
     picture_ = QImage();
     update();
 }
 
-QImage TfrmAbout::Picture() {
+QImage AboutDialog::Picture() {
     if (picture_.isNull()) {
         picture_ = QImage(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
         picture_.fill(kSkyBlue);
@@ -152,16 +153,16 @@ QImage TfrmAbout::Picture() {
     return picture_;
 }
 
-void TfrmAbout::paintEvent(QPaintEvent*) {
+void AboutDialog::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.drawImage(0, 0, Picture());
 }
 
-void TfrmAbout::mouseDoubleClickEvent(QMouseEvent*) {
+void AboutDialog::mouseDoubleClickEvent(QMouseEvent*) {
     NextStyle();
 }
 
-void TfrmAbout::showEvent(QShowEvent* event) {
+void AboutDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
     if (s)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the about box, also shown as the start-up splash.
 #pragma once
 
@@ -15,11 +16,11 @@ namespace tess {
 // style steps every two seconds and on every double click, the program's title and version,
 // and the copyright line. Esc closes it; the OK button shows only in the dialog, not in the
 // splash.
-class TfrmAbout : public QDialog {
+class AboutDialog : public QDialog {
     Q_OBJECT
 public:
     enum class Use { Splash, Dialog };
-    explicit TfrmAbout(Use use, QWidget* parent = nullptr);
+    explicit AboutDialog(Use use, QWidget* parent = nullptr);
 
     static constexpr int kFillStyles = 29;
     static constexpr int kStepMs = 2000;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the folder dialog asked for a run's destination.
 #include "app/dialogs/BrowseForFolderDialog.h"
 
@@ -56,7 +57,7 @@ bool IsSameOrUnder(const QString& path, const QString& dir) {
 
 } // namespace
 
-TFrmBrowseForFolder::TFrmBrowseForFolder(QWidget* parent) : QDialog(parent) {
+BrowseForFolderDialog::BrowseForFolderDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FrmBrowseForFolder"));
     resize(420, 480);
 
@@ -118,7 +119,7 @@ TFrmBrowseForFolder::TFrmBrowseForFolder(QWidget* parent) : QDialog(parent) {
 
     connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { OnCurrentChanged(current); });
-    connect(model_, &QFileSystemModel::fileRenamed, this, &TFrmBrowseForFolder::OnFileRenamed);
+    connect(model_, &QFileSystemModel::fileRenamed, this, &BrowseForFolderDialog::OnFileRenamed);
     // A folder the user clicks is the choice from then on.
     connect(tree_, &QTreeView::pressed, this, [this] { renamedFolder_.clear(); });
     // Folders above the selection fill in while the dialog is open; keep the selection in view.
@@ -139,17 +140,17 @@ TFrmBrowseForFolder::TFrmBrowseForFolder(QWidget* parent) : QDialog(parent) {
     UpdateState();
 }
 
-bool TFrmBrowseForFolder::Browse(QString& folder, const QString& title, const QString& comment,
-                                 const QString& root, const QString& goTo) {
+bool BrowseForFolderDialog::Browse(QString& folder, const QString& title, const QString& comment,
+                                   const QString& root, const QString& goTo) {
     Prepare(folder, title, comment, root, goTo);
     const bool confirmed = exec() == QDialog::Accepted;
     folder = SelectedFolder();
     return confirmed;
 }
 
-void TFrmBrowseForFolder::Prepare(const QString& folder, const QString& title,
-                                  const QString& comment, const QString& root,
-                                  const QString& goTo) {
+void BrowseForFolderDialog::Prepare(const QString& folder, const QString& title,
+                                    const QString& comment, const QString& root,
+                                    const QString& goTo) {
     setWindowTitle(title);
     comment_->setText(comment);
     comment_->setHidden(comment.isEmpty());
@@ -172,7 +173,7 @@ void TFrmBrowseForFolder::Prepare(const QString& folder, const QString& title,
     SelectFolder(folder.isEmpty() ? selected_ : folder);
 }
 
-void TFrmBrowseForFolder::SelectFolder(const QString& folder) {
+void BrowseForFolderDialog::SelectFolder(const QString& folder) {
     const QString path = CleanAbsolute(folder);
     QModelIndex index;
     if (!path.isEmpty() && QFileInfo(path).isDir())
@@ -190,7 +191,7 @@ void TFrmBrowseForFolder::SelectFolder(const QString& folder) {
     UpdateState();
 }
 
-QString TFrmBrowseForFolder::NewFolder() {
+QString BrowseForFolderDialog::NewFolder() {
     // Moving the selection below commits an edit still open; that rename must not take the
     // selection back.
     editedFolder_.clear();
@@ -216,13 +217,13 @@ QString TFrmBrowseForFolder::NewFolder() {
     return path;
 }
 
-void TFrmBrowseForFolder::showEvent(QShowEvent* event) {
+void BrowseForFolderDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (tree_->currentIndex().isValid())
         tree_->scrollTo(tree_->currentIndex(), QAbstractItemView::PositionAtCenter);
 }
 
-void TFrmBrowseForFolder::OnCurrentChanged(const QModelIndex& current) {
+void BrowseForFolderDialog::OnCurrentChanged(const QModelIndex& current) {
     // An emptied selection keeps the path asked for (one that is not in the tree).
     if (!current.isValid())
         return;
@@ -230,8 +231,8 @@ void TFrmBrowseForFolder::OnCurrentChanged(const QModelIndex& current) {
     UpdateState();
 }
 
-void TFrmBrowseForFolder::OnFileRenamed(const QString& dir, const QString& oldName,
-                                        const QString& newName) {
+void BrowseForFolderDialog::OnFileRenamed(const QString& dir, const QString& oldName,
+                                          const QString& newName) {
     const QDir parent(dir);
     const QString oldPath = QDir::cleanPath(parent.filePath(oldName));
     const QString newPath = QDir::cleanPath(parent.filePath(newName));
@@ -248,7 +249,7 @@ void TFrmBrowseForFolder::OnFileRenamed(const QString& dir, const QString& oldNa
     }
 }
 
-void TFrmBrowseForFolder::KeepRenamedSelected() {
+void BrowseForFolderDialog::KeepRenamedSelected() {
     if (renamedFolder_.isEmpty())
         return;
     if (selected_ != renamedFolder_ && QFileInfo(renamedFolder_).isDir())
@@ -260,7 +261,7 @@ void TFrmBrowseForFolder::KeepRenamedSelected() {
     QTimer::singleShot(100, this, [this] { KeepRenamedSelected(); });
 }
 
-void TFrmBrowseForFolder::UpdateState() {
+void BrowseForFolderDialog::UpdateState() {
     const QFileInfo info(selected_);
     const bool isFolder = !selected_.isEmpty() && info.isDir();
     ok_->setEnabled(isFolder);
@@ -268,7 +269,7 @@ void TFrmBrowseForFolder::UpdateState() {
     status_->setText(QDir::toNativeSeparators(selected_));
 }
 
-bool TFrmBrowseForFolder::IsUnderRoot(const QModelIndex& index) const {
+bool BrowseForFolderDialog::IsUnderRoot(const QModelIndex& index) const {
     const QModelIndex root = tree_->rootIndex();
     if (!root.isValid())
         return true;

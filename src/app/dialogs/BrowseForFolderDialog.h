@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the folder dialog asked for a run's destination: a folder tree with a comment,
 // a new-folder button, a go-to button and the selected path below.
 #pragma once
@@ -14,10 +15,10 @@ class QTreeView;
 
 namespace tess {
 
-class TFrmBrowseForFolder : public QDialog {
+class BrowseForFolderDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TFrmBrowseForFolder(QWidget* parent = nullptr);
+    explicit BrowseForFolderDialog(QWidget* parent = nullptr);
 
     // Shows the dialog modally, prepared as by Prepare(). `folder` receives the selected folder
     // whatever the answer; true when OK was pressed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the video compression dialog: the choice of the encoder of an AVI movie.
 #include "app/dialogs/CodecDialog.h"
 
@@ -13,7 +14,7 @@
 
 namespace tess {
 
-TFrmCodec::TFrmCodec(const QStringList& codecs, const QString& current, QWidget* parent)
+CodecDialog::CodecDialog(const QStringList& codecs, const QString& current, QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("FrmCodec"));
     setWindowTitle(
@@ -50,7 +51,7 @@ TFrmCodec::TFrmCodec(const QStringList& codecs, const QString& current, QWidget*
     if (!codecs.isEmpty())
         codecs_->setCurrentRow(static_cast<int>(std::max<qsizetype>(codecs.indexOf(current), 0)));
 
-    connect(codecs_, &QListWidget::itemSelectionChanged, this, &TFrmCodec::UpdateState);
+    connect(codecs_, &QListWidget::itemSelectionChanged, this, &CodecDialog::UpdateState);
     connect(codecs_, &QListWidget::itemDoubleClicked, this, [this] {
         if (ok_->isEnabled())
             accept();
@@ -60,20 +61,20 @@ TFrmCodec::TFrmCodec(const QStringList& codecs, const QString& current, QWidget*
     UpdateState();
 }
 
-QString TFrmCodec::SelectedCodec() const {
+QString CodecDialog::SelectedCodec() const {
     const QList<QListWidgetItem*> items = codecs_->selectedItems();
     return items.isEmpty() ? QString() : items.first()->text();
 }
 
-bool TFrmCodec::ChooseCodec(QWidget* parent, QString& codec) {
-    TFrmCodec dialog(AviWriter::AvailableCodecs(), codec, parent);
+bool CodecDialog::ChooseCodec(QWidget* parent, QString& codec) {
+    CodecDialog dialog(AviWriter::AvailableCodecs(), codec, parent);
     if (dialog.exec() != QDialog::Accepted || dialog.SelectedCodec().isEmpty())
         return false;
     codec = dialog.SelectedCodec();
     return true;
 }
 
-void TFrmCodec::UpdateState() {
+void CodecDialog::UpdateState() {
     ok_->setEnabled(!SelectedCodec().isEmpty());
 }
 

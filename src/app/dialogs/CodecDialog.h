@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the video compression dialog: the choice of the encoder of an AVI movie.
 #pragma once
 
@@ -10,12 +11,12 @@ class QPushButton;
 
 namespace tess {
 
-class TFrmCodec : public QDialog {
+class CodecDialog : public QDialog {
     Q_OBJECT
 public:
     // Lists `codecs` in their order; `current` is selected when listed, else the first.
-    explicit TFrmCodec(const QStringList& codecs, const QString& current = {},
-                       QWidget* parent = nullptr);
+    explicit CodecDialog(const QStringList& codecs, const QString& current = {},
+                         QWidget* parent = nullptr);
 
     // The selected encoder's name; empty when none is.
     QString SelectedCodec() const;

@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the convert and rename options dialog.
 #include "dialogs/OutputOptionsDialog.h"
 
 #include "common/DateTime.h"
-#include "lang/Lang.h"
 #include "lang/LangText.h"
+#include "lang/LanguageManager.h"
 #include "lang/MessageBoxLayout.h"
 #include "output/RenameTemplate.h"
 #include "settings/AppPaths.h"
@@ -129,7 +130,7 @@ QString CaptionName(const QString& control) {
 
 } // namespace
 
-TfrmOutput::TfrmOutput(QWidget* parent) : QDialog(parent) {
+OutputOptionsDialog::OutputOptionsDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmOutput"));
     setWindowTitle(tr(kCaption));
     kept_.writer.appTitle = AppPaths::Current().Title();
@@ -167,7 +168,7 @@ TfrmOutput::TfrmOutput(QWidget* parent) : QDialog(parent) {
     UpdateOutputControls();
 }
 
-QWidget* TfrmOutput::BuildJpegPage() {
+QWidget* OutputOptionsDialog::BuildJpegPage() {
     auto* page = Named(new QWidget, "tsJPEG");
     auto* form = new QFormLayout(page);
     seJpgQuality_ = Spin("seJpgQuality", 1, 99, 85);
@@ -191,7 +192,7 @@ QWidget* TfrmOutput::BuildJpegPage() {
     return page;
 }
 
-QWidget* TfrmOutput::BuildTiffPage() {
+QWidget* OutputOptionsDialog::BuildTiffPage() {
     auto* page = Named(new QWidget, "tsTIFF");
     auto* form = new QFormLayout(page);
     excbTiffCompression_ = Combo("excbTiffCompression",
@@ -211,7 +212,7 @@ QWidget* TfrmOutput::BuildTiffPage() {
     return page;
 }
 
-QWidget* TfrmOutput::BuildBitmapPage() {
+QWidget* OutputOptionsDialog::BuildBitmapPage() {
     auto* page = Named(new QWidget, "tsBitmap");
     auto* form = new QFormLayout(page);
     bmpCompressed_ = Check("bmpCompressed", tr("Compressed"), false);
@@ -219,7 +220,7 @@ QWidget* TfrmOutput::BuildBitmapPage() {
     return page;
 }
 
-QWidget* TfrmOutput::BuildGifPage() {
+QWidget* OutputOptionsDialog::BuildGifPage() {
     auto* page = Named(new QWidget, "tsGIF");
     auto* form = new QFormLayout(page);
     excbGifColor_ = Combo("excbGifColor", {"1", "2", "3", "4", "5", "6", "7", "8"}, 7);
@@ -235,7 +236,7 @@ QWidget* TfrmOutput::BuildGifPage() {
     return page;
 }
 
-QWidget* TfrmOutput::BuildPngPage() {
+QWidget* OutputOptionsDialog::BuildPngPage() {
     auto* page = Named(new QWidget, "tsPNG");
     auto* form = new QFormLayout(page);
     excbPngColor_ = Combo("excbPngColor", {"1", "8", "24"}, 2);
@@ -257,7 +258,7 @@ QWidget* TfrmOutput::BuildPngPage() {
     return page;
 }
 
-QWidget* TfrmOutput::BuildJpeg2000Page() {
+QWidget* OutputOptionsDialog::BuildJpeg2000Page() {
     auto* page = Named(new QWidget, "tsJPEG2000");
     auto* form = new QFormLayout(page);
     seJ2kCompression_ = Spin("seJ2kCompression", 0, 100, 75);
@@ -267,7 +268,7 @@ QWidget* TfrmOutput::BuildJpeg2000Page() {
     return page;
 }
 
-QWidget* TfrmOutput::BuildWebpPage() {
+QWidget* OutputOptionsDialog::BuildWebpPage() {
     auto* page = Named(new QWidget, "tsWebP");
     auto* form = new QFormLayout(page);
     seWebpQuality_ = Spin("seWebpQuality", 0, 100, 80);
@@ -279,7 +280,7 @@ QWidget* TfrmOutput::BuildWebpPage() {
     return page;
 }
 
-QWidget* TfrmOutput::BuildAvifPage() {
+QWidget* OutputOptionsDialog::BuildAvifPage() {
     auto* page = Named(new QWidget, "tsAVIF");
     auto* form = new QFormLayout(page);
     seAvifQuality_ = Spin("seAvifQuality", 0, 100, 60);
@@ -291,7 +292,7 @@ QWidget* TfrmOutput::BuildAvifPage() {
     return page;
 }
 
-QWidget* TfrmOutput::BuildAviPage() {
+QWidget* OutputOptionsDialog::BuildAviPage() {
     auto* page = Named(new QWidget, "tsAVI");
     auto* form = new QFormLayout(page);
     seInterval_ = Spin("seInterval", 1, 30, 3);
@@ -299,7 +300,7 @@ QWidget* TfrmOutput::BuildAviPage() {
     return page;
 }
 
-QWidget* TfrmOutput::BuildDpiPanel() {
+QWidget* OutputOptionsDialog::BuildDpiPanel() {
     auto* panel = Named(new QFrame, "pnDPI");
     auto* grid = new QGridLayout(panel);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -326,7 +327,7 @@ QWidget* TfrmOutput::BuildDpiPanel() {
     return panel;
 }
 
-QGroupBox* TfrmOutput::BuildRenamePanel() {
+QGroupBox* OutputOptionsDialog::BuildRenamePanel() {
     auto* panel = Named(new QGroupBox(tr("Rename")), "pnRename");
     auto* form = new QFormLayout(panel);
     cbRename_ = Check("cbRename", tr("Rename"), false);
@@ -361,7 +362,7 @@ QGroupBox* TfrmOutput::BuildRenamePanel() {
     return panel;
 }
 
-QWidget* TfrmOutput::BuildButtons() {
+QWidget* OutputOptionsDialog::BuildButtons() {
     auto* panel = Named(new QFrame, "pnButtons");
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(0, 0, 0, 0);
@@ -371,12 +372,12 @@ QWidget* TfrmOutput::BuildButtons() {
     row->addStretch();
     row->addWidget(btnOK_);
     row->addWidget(btnCancel_);
-    connect(btnOK_, &QPushButton::clicked, this, &TfrmOutput::accept);
-    connect(btnCancel_, &QPushButton::clicked, this, &TfrmOutput::reject);
+    connect(btnOK_, &QPushButton::clicked, this, &OutputOptionsDialog::accept);
+    connect(btnCancel_, &QPushButton::clicked, this, &OutputOptionsDialog::reject);
     return panel;
 }
 
-void TfrmOutput::AddRow(QFormLayout* form, const char* caption, QWidget* field) {
+void OutputOptionsDialog::AddRow(QFormLayout* form, const char* caption, QWidget* field) {
     auto* label = new QLabel(tr(caption));
     label->setObjectName(CaptionName(field->objectName()));
     label->setBuddy(field);
@@ -384,13 +385,13 @@ void TfrmOutput::AddRow(QFormLayout* form, const char* caption, QWidget* field) 
     form->addRow(label, field);
 }
 
-void TfrmOutput::Enable(QWidget* control, bool on) {
+void OutputOptionsDialog::Enable(QWidget* control, bool on) {
     control->setEnabled(on);
     if (QLabel* caption = captions_.value(control))
         caption->setEnabled(on);
 }
 
-void TfrmOutput::ConnectChanges() {
+void OutputOptionsDialog::ConnectChanges() {
     auto update = [this] { UpdateOutputControls(); };
     for (auto* s : findChildren<QSpinBox*>())
         connect(s, &QSpinBox::valueChanged, this, update);
@@ -407,7 +408,7 @@ void TfrmOutput::ConnectChanges() {
 
 // --- Values --------------------------------------------------------------------------------
 
-RenameSettings TfrmOutput::RenameFromControls() const {
+RenameSettings OutputOptionsDialog::RenameFromControls() const {
     RenameSettings r;
     r.enabled = RenameActive();
     r.tmpl = edTemplate_->text();
@@ -422,7 +423,7 @@ RenameSettings TfrmOutput::RenameFromControls() const {
     return r;
 }
 
-OutputSettings TfrmOutput::Settings() const {
+OutputSettings OutputOptionsDialog::Settings() const {
     OutputSettings s = kept_;
     s.format =
         static_cast<OutputFormat>(std::clamp(pcFormat_->currentIndex(), 0, kOutputFormatCount - 1));
@@ -477,7 +478,7 @@ OutputSettings TfrmOutput::Settings() const {
     return s;
 }
 
-void TfrmOutput::SetSettings(const OutputSettings& s) {
+void OutputOptionsDialog::SetSettings(const OutputSettings& s) {
     ++updating_;
     kept_ = s;
     pcFormat_->setCurrentIndex(static_cast<int>(s.format));
@@ -541,22 +542,22 @@ void TfrmOutput::SetSettings(const OutputSettings& s) {
     UpdateOutputControls();
 }
 
-QString TfrmOutput::NewExtension() const {
+QString OutputOptionsDialog::NewExtension() const {
     return tess::NewExtension(RenameFromControls());
 }
 
-qint64 TfrmOutput::FileSizeLimit() const {
+qint64 OutputOptionsDialog::FileSizeLimit() const {
     return tess::FileSizeLimit(edFileSizeLimit_->text());
 }
 
-bool TfrmOutput::RenameActive() const {
+bool OutputOptionsDialog::RenameActive() const {
     // Enabled by its own state: a dialog disabled as a whole does not switch renaming off.
     return cbRename_->isChecked() && cbRename_->isEnabledTo(this);
 }
 
 // --- Enabling ------------------------------------------------------------------------------
 
-void TfrmOutput::UpdateOutputControls() {
+void OutputOptionsDialog::UpdateOutputControls() {
     if (updating_)
         return;
     const bool rename = cbRename_->isChecked();
@@ -585,7 +586,7 @@ void TfrmOutput::UpdateOutputControls() {
 
 // --- Showing -------------------------------------------------------------------------------
 
-void TfrmOutput::PrepareMode(int mode) {
+void OutputOptionsDialog::PrepareMode(int mode) {
     ++updating_;
     // The texts of the current language; the caption stays ours unless the language has one.
     const auto language = CurrentLangFile();
@@ -625,17 +626,17 @@ void TfrmOutput::PrepareMode(int mode) {
         move((owner->width() - width()) / 2, (owner->height() - height()) / 2);
 }
 
-int TfrmOutput::ShowOutputOptions(int mode) {
+int OutputOptionsDialog::ShowOutputOptions(int mode) {
     PrepareMode(mode);
     return exec() == QDialog::Accepted ? mrOk : mrCancel;
 }
 
-void TfrmOutput::accept() {
+void OutputOptionsDialog::accept() {
     SaveState();
     QDialog::accept();
 }
 
-void TfrmOutput::ShowFormatPage(int pageIndex) {
+void OutputOptionsDialog::ShowFormatPage(int pageIndex) {
     if (pageIndex < 0 || pageIndex >= pcFormat_->count())
         return;
     pnRename_->hide();
@@ -654,16 +655,16 @@ void TfrmOutput::ShowFormatPage(int pageIndex) {
     show();
 }
 
-void TfrmOutput::PlaceBelow(const QRect& frameGeometry) {
+void OutputOptionsDialog::PlaceBelow(const QRect& frameGeometry) {
     move(frameGeometry.x(), frameGeometry.y() + frameGeometry.height());
 }
 
-void TfrmOutput::FormatPageClosed() {
+void OutputOptionsDialog::FormatPageClosed() {
     SaveState();
     hide();
 }
 
-void TfrmOutput::LoadState() {
+void OutputOptionsDialog::LoadState() {
     ++updating_;
     LoadFormStateFromSettings(this);
     if (cbGrayScale_->isChecked() && cbSepia_->isChecked())
@@ -672,7 +673,7 @@ void TfrmOutput::LoadState() {
     UpdateOutputControls();
 }
 
-void TfrmOutput::SaveState() {
+void OutputOptionsDialog::SaveState() {
     if (onSaveState)
         onSaveState();
     else

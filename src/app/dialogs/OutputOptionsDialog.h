@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the convert and rename options dialog: the output format pages with their
 // writer settings, resolution and output-only colour conversions, and the rename template.
 #pragma once
@@ -22,10 +23,10 @@ class QTabWidget;
 
 namespace tess {
 
-class TfrmOutput : public QDialog {
+class OutputOptionsDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmOutput(QWidget* parent = nullptr);
+    explicit OutputOptionsDialog(QWidget* parent = nullptr);
 
     // The controls as settings: the current format page, the writer options (with the
     // resolution as the writer's dpi), the size limit, the colour conversions and the rename

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the print dialog.
 #include "dialogs/PrintDialog.h"
 
@@ -47,28 +48,28 @@ constexpr double kShadow = 5;
 
 // ---- position grid ----
 
-TPositionTool::TPositionTool(QWidget* parent) : QWidget(parent) {
+PositionTool::PositionTool(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
     setFixedSize(sizeHint());
 }
 
-QSize TPositionTool::sizeHint() const {
+QSize PositionTool::sizeHint() const {
     return QSize(kGrid + 2 * kBorder, kGrid + 2 * kBorder);
 }
 
-void TPositionTool::SetCell(int column, int row) {
+void PositionTool::SetCell(int column, int row) {
     column_ = std::clamp(column, 0, 2);
     row_ = std::clamp(row, 0, 2);
     update();
 }
 
-QRect TPositionTool::CellRect(int column, int row) const {
+QRect PositionTool::CellRect(int column, int row) const {
     const int x0 = (width() - kGrid) / 2;
     const int y0 = (height() - kGrid) / 2;
     return QRect(x0 + column * (kCell + kGap), y0 + row * (kCell + kGap), kCell, kCell);
 }
 
-bool TPositionTool::CellAt(QPoint pos, int& column, int& row) const {
+bool PositionTool::CellAt(QPoint pos, int& column, int& row) const {
     const int half = kGap / 2;
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
@@ -80,7 +81,7 @@ bool TPositionTool::CellAt(QPoint pos, int& column, int& row) const {
     return false;
 }
 
-void TPositionTool::SetHot(int column, int row) {
+void PositionTool::SetHot(int column, int row) {
     if (column == hotColumn_ && row == hotRow_)
         return;
     hotColumn_ = column;
@@ -88,7 +89,7 @@ void TPositionTool::SetHot(int column, int row) {
     update();
 }
 
-void TPositionTool::paintEvent(QPaintEvent*) {
+void PositionTool::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QColor gray = palette().color(QPalette::Disabled, QPalette::Text);
     for (int r = 0; r < 3; ++r)
@@ -107,7 +108,7 @@ void TPositionTool::paintEvent(QPaintEvent*) {
         }
 }
 
-void TPositionTool::mousePressEvent(QMouseEvent* event) {
+void PositionTool::mousePressEvent(QMouseEvent* event) {
     int c = 0, r = 0;
     if (event->button() != Qt::LeftButton || !CellAt(event->position().toPoint(), c, r))
         return;
@@ -117,25 +118,25 @@ void TPositionTool::mousePressEvent(QMouseEvent* event) {
     emit CellChosen(c, r);
 }
 
-void TPositionTool::mouseMoveEvent(QMouseEvent* event) {
+void PositionTool::mouseMoveEvent(QMouseEvent* event) {
     int c = -1, r = -1;
     if (!CellAt(event->position().toPoint(), c, r))
         c = r = -1;
     SetHot(c, r);
 }
 
-void TPositionTool::leaveEvent(QEvent*) {
+void PositionTool::leaveEvent(QEvent*) {
     SetHot(-1, -1);
 }
 
 // ---- length box ----
 
-TLengthSpinBox::TLengthSpinBox(QWidget* parent) : QDoubleSpinBox(parent) {
+LengthSpinBox::LengthSpinBox(QWidget* parent) : QDoubleSpinBox(parent) {
     // Precision the value is kept at; the unit decides how much of it is shown.
     setDecimals(6);
 }
 
-void TLengthSpinBox::SetFormat(const PrintUnitFormat& format) {
+void LengthSpinBox::SetFormat(const PrintUnitFormat& format) {
     displayDecimals_ = format.decimals;
     setSingleStep(format.step);
     // A letter unit stands apart from the number; the inch sign follows it directly.
@@ -143,7 +144,7 @@ void TLengthSpinBox::SetFormat(const PrintUnitFormat& format) {
     setSuffix(letters ? QStringLiteral(" ") + format.postfix : format.postfix);
 }
 
-QString TLengthSpinBox::textFromValue(double value) const {
+QString LengthSpinBox::textFromValue(double value) const {
     QString text = locale().toString(value, 'f', displayDecimals_);
     if (!isGroupSeparatorShown() && qAbs(value) >= 1000.0)
         text.remove(locale().groupSeparator());
@@ -153,7 +154,7 @@ QString TLengthSpinBox::textFromValue(double value) const {
 // ---- preview view ----
 
 // Shows the preview bitmap; the dialog redraws it when the view changes size.
-class TFrmPrint::PreviewView : public QWidget {
+class PrintDialog::PreviewView : public QWidget {
 public:
     explicit PreviewView(std::function<void()> resized, QWidget* parent)
         : QWidget(parent), resized_(std::move(resized)) {
@@ -184,8 +185,8 @@ private:
 
 namespace {
 
-TLengthSpinBox* LengthBox(const char* name, QWidget* parent) {
-    auto* box = new TLengthSpinBox(parent);
+LengthSpinBox* LengthBox(const char* name, QWidget* parent) {
+    auto* box = new LengthSpinBox(parent);
     box->setObjectName(QString::fromLatin1(name));
     return box;
 }
@@ -198,7 +199,7 @@ QLabel* Label(const char* name, const QString& text, QWidget* parent) {
 
 } // namespace
 
-TFrmPrint::TFrmPrint(QWidget* parent)
+PrintDialog::PrintDialog(QWidget* parent)
     : QDialog(parent), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
     setObjectName(QStringLiteral("FrmPrint"));
     setWindowTitle(QStringLiteral("Print"));
@@ -224,7 +225,7 @@ TFrmPrint::TFrmPrint(QWidget* parent)
     margins->addRow(Label("lblBottom", QStringLiteral("Bottom"), panel), MBottom_);
     panelLayout->addLayout(margins);
 
-    PositionTool_ = new TPositionTool(panel);
+    PositionTool_ = new PositionTool(panel);
     PositionTool_->setObjectName(QStringLiteral("PositionTool"));
     panelLayout->addWidget(PositionTool_, 0, Qt::AlignHCenter);
 
@@ -275,20 +276,20 @@ TFrmPrint::TFrmPrint(QWidget* parent)
     FillSizeModes();
     SetSettings(PrintSettings()); // centre cell, inches, the second preset
 
-    connect(excbUnit_, &QComboBox::currentIndexChanged, this, &TFrmPrint::UnitChosen);
-    connect(excbPreSize_, &QComboBox::currentIndexChanged, this, &TFrmPrint::PresetChosen);
-    connect(exPrintSize_, &QComboBox::currentIndexChanged, this, &TFrmPrint::SizeModeChosen);
-    for (TLengthSpinBox* box : {MLeft_, MRight_, MTop_, MBottom_, ImageWidth_, ImageHeight_})
-        connect(box, &QDoubleSpinBox::valueChanged, this, &TFrmPrint::Changed);
-    connect(PositionTool_, &TPositionTool::CellChosen, this, &TFrmPrint::Changed);
-    connect(Print_, &QPushButton::clicked, this, &TFrmPrint::PrintClick);
+    connect(excbUnit_, &QComboBox::currentIndexChanged, this, &PrintDialog::UnitChosen);
+    connect(excbPreSize_, &QComboBox::currentIndexChanged, this, &PrintDialog::PresetChosen);
+    connect(exPrintSize_, &QComboBox::currentIndexChanged, this, &PrintDialog::SizeModeChosen);
+    for (LengthSpinBox* box : {MLeft_, MRight_, MTop_, MBottom_, ImageWidth_, ImageHeight_})
+        connect(box, &QDoubleSpinBox::valueChanged, this, &PrintDialog::Changed);
+    connect(PositionTool_, &PositionTool::CellChosen, this, &PrintDialog::Changed);
+    connect(Print_, &QPushButton::clicked, this, &PrintDialog::PrintClick);
     connect(Cancel_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(PrinterSetup_, &QPushButton::clicked, this, &TFrmPrint::PrinterSetupClick);
+    connect(PrinterSetup_, &QPushButton::clicked, this, &PrintDialog::PrinterSetupClick);
 }
 
-TFrmPrint::~TFrmPrint() = default;
+PrintDialog::~PrintDialog() = default;
 
-void TFrmPrint::SetImage(const QImage& image, double dpiX, double dpiY) {
+void PrintDialog::SetImage(const QImage& image, double dpiX, double dpiY) {
     image_ = image;
     thumbnail_ = QImage(); // made when the preview next needs it
     dpiX_ = dpiX;
@@ -298,7 +299,7 @@ void TFrmPrint::SetImage(const QImage& image, double dpiX, double dpiY) {
         PrintPreview();
 }
 
-PrintSettings TFrmPrint::Settings() const {
+PrintSettings PrintDialog::Settings() const {
     PrintSettings s;
     s.unit = unit_;
     s.MLeft = MLeft_->value();
@@ -318,21 +319,21 @@ PrintSettings TFrmPrint::Settings() const {
     return s;
 }
 
-void TFrmPrint::ApplyUnitFormat(PrintUnit unit) {
+void PrintDialog::ApplyUnitFormat(PrintUnit unit) {
     PrintSettings limits;
     limits.unit = unit;
     const PrintUnitFormat format = UnitFormat(unit);
-    for (TLengthSpinBox* box : {MLeft_, MRight_, MTop_, MBottom_}) {
+    for (LengthSpinBox* box : {MLeft_, MRight_, MTop_, MBottom_}) {
         box->SetFormat(format);
         box->setRange(0, limits.MarginMaximum());
     }
-    for (TLengthSpinBox* box : {ImageWidth_, ImageHeight_}) {
+    for (LengthSpinBox* box : {ImageWidth_, ImageHeight_}) {
         box->SetFormat(format);
         box->setRange(0, limits.SizeMaximum());
     }
 }
 
-void TFrmPrint::SetSettings(const PrintSettings& s) {
+void PrintDialog::SetSettings(const PrintSettings& s) {
     {
         const bool wasApplying = applying_;
         applying_ = true;
@@ -355,7 +356,7 @@ void TFrmPrint::SetSettings(const PrintSettings& s) {
     PrintPreview();
 }
 
-void TFrmPrint::FillSizeModes() {
+void PrintDialog::FillSizeModes() {
     const QString text = exPrintSize_->currentText();
     QStringList items;
     for (const char* key : kSizeModeKeys)
@@ -369,14 +370,14 @@ void TFrmPrint::FillSizeModes() {
     UpdateEnabled();
 }
 
-void TFrmPrint::UpdateEnabled() {
+void PrintDialog::UpdateEnabled() {
     const bool on = Settings().SizeEditable();
     for (QWidget* w : std::initializer_list<QWidget*>{lblPreset_, excbPreSize_, lblWidth_,
                                                       ImageWidth_, lblHeight_, ImageHeight_})
         w->setEnabled(on);
 }
 
-void TFrmPrint::UnitChosen(int index) {
+void PrintDialog::UnitChosen(int index) {
     if (applying_ || index < 0)
         return;
     PrintSettings s = Settings(); // lengths still in the unit they were entered in
@@ -384,7 +385,7 @@ void TFrmPrint::UnitChosen(int index) {
     SetSettings(s);
 }
 
-void TFrmPrint::PresetChosen(int index) {
+void PrintDialog::PresetChosen(int index) {
     if (applying_ || index < 0)
         return;
     PrintSettings s = Settings();
@@ -392,23 +393,23 @@ void TFrmPrint::PresetChosen(int index) {
     SetSettings(s);
 }
 
-void TFrmPrint::SizeModeChosen() {
+void PrintDialog::SizeModeChosen() {
     if (applying_)
         return;
     UpdateEnabled();
     PrintPreview();
 }
 
-void TFrmPrint::Changed() {
+void PrintDialog::Changed() {
     if (!applying_)
         PrintPreview();
 }
 
-QPrinter* TFrmPrint::Printer() {
+QPrinter* PrintDialog::Printer() {
     return printer_.get();
 }
 
-void TFrmPrint::PrintPreview() {
+void PrintDialog::PrintPreview() {
     const QSize size = iePrint_->size();
     if (size.isEmpty()) {
         preview_ = QImage();
@@ -460,11 +461,11 @@ void TFrmPrint::PrintPreview() {
     iePrint_->SetImage(preview_);
 }
 
-void TFrmPrint::PrintImage(QPainter& painter) {
+void PrintDialog::PrintImage(QPainter& painter) {
     tess::PrintImage(painter, image_, dpiX_, dpiY_, Settings());
 }
 
-int TFrmPrint::ShowModal() {
+int PrintDialog::ShowModal() {
     if (onLoadState)
         onLoadState();
     FillSizeModes();
@@ -472,18 +473,18 @@ int TFrmPrint::ShowModal() {
     return exec();
 }
 
-void TFrmPrint::showEvent(QShowEvent* event) {
+void PrintDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     PrintPreview();
 }
 
-void TFrmPrint::PrintClick() {
+void PrintDialog::PrintClick() {
     if (onSaveState)
         onSaveState();
     accept();
 }
 
-void TFrmPrint::PrinterSetupClick() {
+void PrintDialog::PrinterSetupClick() {
     QPageSetupDialog setup(printer_.get(), this);
     setup.exec();
     PrintPreview();

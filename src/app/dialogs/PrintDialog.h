@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the print dialog: margins, position, size and copies of a printed photo, with a
 // preview of the printer's page.
 #pragma once
@@ -21,10 +22,10 @@ namespace tess {
 // A 3 by 3 grid of small squares choosing where the photo sits on the page: column 0 left,
 // 1 centre, 2 right; row 0 top, 1 centre, 2 bottom. The chosen cell is filled, the others are
 // outlined; green, red under the mouse, grey while disabled.
-class TPositionTool : public QWidget {
+class PositionTool : public QWidget {
     Q_OBJECT
 public:
-    explicit TPositionTool(QWidget* parent = nullptr);
+    explicit PositionTool(QWidget* parent = nullptr);
 
     int Column() const { return column_; }
     int Row() const { return row_; }
@@ -60,10 +61,10 @@ private:
 
 // A length box: it keeps the value as set (2.54 stays 2.54 after a change from inches to
 // centimetres) and shows it with the unit's number of decimals.
-class TLengthSpinBox : public QDoubleSpinBox {
+class LengthSpinBox : public QDoubleSpinBox {
     Q_OBJECT
 public:
-    explicit TLengthSpinBox(QWidget* parent = nullptr);
+    explicit LengthSpinBox(QWidget* parent = nullptr);
 
     int DisplayDecimals() const { return displayDecimals_; }
     // Postfix, shown decimals and step of a unit.
@@ -75,11 +76,11 @@ private:
     int displayDecimals_ = 2;
 };
 
-class TFrmPrint : public QDialog {
+class PrintDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TFrmPrint(QWidget* parent = nullptr);
-    ~TFrmPrint() override;
+    explicit PrintDialog(QWidget* parent = nullptr);
+    ~PrintDialog() override;
 
     // The photo to preview and print and its resolution (1 or less: unknown). The preview is
     // redrawn when the dialog is showing.
@@ -128,18 +129,18 @@ private:
     void PrinterSetupClick();
 
     QComboBox* excbUnit_;
-    TLengthSpinBox* MLeft_;
-    TLengthSpinBox* MRight_;
-    TLengthSpinBox* MTop_;
-    TLengthSpinBox* MBottom_;
-    TPositionTool* PositionTool_;
+    LengthSpinBox* MLeft_;
+    LengthSpinBox* MRight_;
+    LengthSpinBox* MTop_;
+    LengthSpinBox* MBottom_;
+    PositionTool* PositionTool_;
     QComboBox* exPrintSize_;
     QLabel* lblPreset_;
     QComboBox* excbPreSize_;
     QLabel* lblWidth_;
-    TLengthSpinBox* ImageWidth_;
+    LengthSpinBox* ImageWidth_;
     QLabel* lblHeight_;
-    TLengthSpinBox* ImageHeight_;
+    LengthSpinBox* ImageHeight_;
     QSpinBox* Copies_;
     QPushButton* Print_;
     QPushButton* Cancel_;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — a colour palette button: a grid of colours, "none" where allowed, and the colour
 // dialog for more colours.
 #pragma once

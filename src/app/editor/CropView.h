@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the crop view: the whole photo fitted to the view, with a crop selection the user
 // draws, moves and resizes with the mouse.
 #pragma once

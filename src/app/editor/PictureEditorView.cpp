@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the picture editor of an image object.
 #include "editor/PictureEditorView.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the picture editor of an image object: its picture fitted into the panel, a crop
 // selection drawn with the mouse, and picking a pixel for transparency.
 #pragma once

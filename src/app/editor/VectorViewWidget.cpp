@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the working view: the photo with its watermark objects on top, where the user
 // selects, moves, resizes and draws objects.
 #include "editor/VectorViewWidget.h"

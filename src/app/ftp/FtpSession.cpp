@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — an FTP session for the main window: the client on its own thread, tree walks.
 #include "ftp/FtpSession.h"
 

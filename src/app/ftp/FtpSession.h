@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — an FTP session for the main window: the client runs on a thread of its own,
 // commands are queued in order, results come back as signals on the window's thread.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the program's message box dialog.
 #include "app/lang/MsgDlg.h"
 
@@ -28,7 +29,7 @@ QStyle::StandardPixmap IconOf(MsgDlgType type) {
 }
 } // namespace
 
-TMsgDlg::TMsgDlg(const QString& message, MsgDlgType type, MsgButtons buttons, QWidget* parent)
+MsgDlg::MsgDlg(const QString& message, MsgDlgType type, MsgButtons buttons, QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("MsgDlg"));
     setWindowTitle(MsgDlgTitle(type, AppPaths::Current().Title()));
@@ -72,7 +73,7 @@ TMsgDlg::TMsgDlg(const QString& message, MsgDlgType type, MsgButtons buttons, QW
 int LangMessageBox(const QString& message, MsgDlgType type, MsgButtons buttons, int helpContext,
                    QPoint pos) {
     Q_UNUSED(helpContext);
-    TMsgDlg dlg(message, type, buttons, QApplication::activeWindow());
+    MsgDlg dlg(message, type, buttons, QApplication::activeWindow());
     if (pos.x() >= 0 && pos.y() >= 0)
         dlg.move(pos);
     return dlg.exec();

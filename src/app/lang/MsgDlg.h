@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the program's message box dialog.
 #pragma once
 
@@ -10,10 +11,10 @@ class QPushButton;
 
 namespace tess {
 
-class TMsgDlg : public QDialog {
+class MsgDlg : public QDialog {
     Q_OBJECT
 public:
-    TMsgDlg(const QString& message, MsgDlgType type, MsgButtons buttons, QWidget* parent = nullptr);
+    MsgDlg(const QString& message, MsgDlgType type, MsgButtons buttons, QWidget* parent = nullptr);
     // The buttons in the order shown.
     QList<QPushButton*> Buttons() const { return buttons_; }
     const MessageBoxLayout& Layout() const { return layout_; }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the canvas toolbar: the margins added around the photo, their colour, and the
 // drop shadow behind the photo.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the image toolbar.
 #include "panels/ImageToolbar.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the image toolbar: the output size and its resampling filter, the size options,
 // and the task pages that enhance the photo (orientation, definition, colour functions, colour
 // balance, hue and saturation, lighting).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — small helpers the panels build their controls with: every control gets its
 // object name (the settings and language files know it by that name).
 #pragma once

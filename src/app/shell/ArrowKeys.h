@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — how far the arrow keys move the selected watermark objects.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — a batch run on its own thread.
 #include "shell/BatchRun.h"
 
@@ -53,11 +54,11 @@ BatchRun::~BatchRun() {
     }
 }
 
-void BatchRun::Start(const cli::BatchRequest& request) {
-    auto run = std::make_shared<cli::PreparedRun>();
+void BatchRun::Start(const BatchRequest& request) {
+    auto run = std::make_shared<PreparedRun>();
     QString refusal;
     QTextStream err(&refusal);
-    if (cli::PrepareUnattended(request, err, *run) != 0) {
+    if (PrepareUnattended(request, err, *run) != 0) {
         err.flush();
         errors_ = refusal;
         QMetaObject::invokeMethod(
@@ -67,7 +68,7 @@ void BatchRun::Start(const cli::BatchRequest& request) {
     Start(std::move(run), Kind::Batch);
 }
 
-void BatchRun::Start(std::shared_ptr<cli::PreparedRun> run, Kind kind) {
+void BatchRun::Start(std::shared_ptr<PreparedRun> run, Kind kind) {
     run_ = std::move(run);
     thread_ = QThread::create([this, kind] {
         RunHost host(this);

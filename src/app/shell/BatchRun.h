@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — a batch run off the window's thread, so the window keeps repainting and Esc or
 // Cancel stop it at once. Questions of the run (replace an existing file?) and its errors are
 // asked on the window's thread while the run waits for the answer.
 #pragma once
 
-#include "cli/CommandLine.h"
+#include "output/UnattendedRun.h"
 
 #include <QObject>
 #include <QThread>
@@ -23,16 +24,16 @@ public:
 
     // A command-line run: prepares and starts it; Finished(false) at once when the request is
     // refused.
-    void Start(const cli::BatchRequest& request);
+    void Start(const BatchRequest& request);
     // A run the window prepared.
-    void Start(std::shared_ptr<cli::PreparedRun> run, Kind kind);
+    void Start(std::shared_ptr<PreparedRun> run, Kind kind);
     // The run ends after the photo in progress.
     void RequestStop() { stop_ = true; }
     bool Running() const { return thread_ && thread_->isRunning(); }
     const BatchResult& Result() const { return result_; }
     QString Errors() const { return errors_; }
     // The run's photos and job (after the end, the records as the run left them).
-    std::shared_ptr<cli::PreparedRun> Prepared() const { return run_; }
+    std::shared_ptr<PreparedRun> Prepared() const { return run_; }
 
     // Asked on this object's thread. Without it every existing output is replaced (the job's
     // start answer decides before this is asked).
@@ -52,7 +53,7 @@ private:
     std::atomic<bool> stop_{false};
     BatchResult result_;
     QString errors_;
-    std::shared_ptr<cli::PreparedRun> run_;
+    std::shared_ptr<PreparedRun> run_;
 };
 
 } // namespace tess

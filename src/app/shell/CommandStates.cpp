@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the availability rules of the main window's commands.
 #include "shell/CommandStates.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — which commands and controls of the main window are available, decided from a
 // snapshot of the window's state. No widgets here: the idle handler fills a CommandInput,
 // calls ComputeCommandStates and applies the result to the actions and controls.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the named components of a window: what its layout and its language texts are
 // kept and looked up by.
 #pragma once

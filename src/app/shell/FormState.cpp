@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — a window's layout and control values in the settings file.
 #include "shell/FormState.h"
 
@@ -101,7 +102,7 @@ void SetChecked(QObject* o, bool on) {
         static_cast<QAbstractButton*>(o)->setChecked(on);
 }
 
-void SaveDockable(QWidget* form, QWidget* w, TDataFile& f) {
+void SaveDockable(QWidget* form, QWidget* w, DataFile& f) {
     const QString s = form->objectName() + QStringLiteral(".Dockables");
     const QString n = w->objectName();
     const bool floating =
@@ -118,7 +119,7 @@ void SaveDockable(QWidget* form, QWidget* w, TDataFile& f) {
     f.WriteInteger(s, n + QStringLiteral("Height"), w->height());
 }
 
-void SaveStates(QWidget* form, QObject* o, TDataFile& f) {
+void SaveStates(QWidget* form, QObject* o, DataFile& f) {
     const QString s = form->objectName() + QStringLiteral(".States");
     const QString n = o->objectName() + u'.';
     if (IsToolbarCombo(o)) {
@@ -182,14 +183,6 @@ void SaveStates(QWidget* form, QObject* o, TDataFile& f) {
         f.WriteInteger(s, n + QStringLiteral("Color"), colour.toInt());
 }
 
-QObject* FindComponent(QWidget* form, const QString& name) {
-    if (name.isEmpty())
-        return nullptr;
-    for (QObject* o : form->findChildren<QObject*>(name))
-        return o;
-    return nullptr;
-}
-
 const DockArea* DockByName(const QString& name, bool toolbar) {
     for (const DockArea& d : kDocks)
         if (d.toolbar == toolbar && name == QLatin1String(d.name))
@@ -197,7 +190,7 @@ const DockArea* DockByName(const QString& name, bool toolbar) {
     return nullptr;
 }
 
-void LoadDockable(QWidget* form, QWidget* w, TDataFile& f) {
+void LoadDockable(QWidget* form, QWidget* w, DataFile& f) {
     auto* main = static_cast<QMainWindow*>(form);
     const QString s = form->objectName() + QStringLiteral(".Dockables");
     const QString n = w->objectName();
@@ -227,7 +220,7 @@ void LoadDockable(QWidget* form, QWidget* w, TDataFile& f) {
     w->setVisible(visible);
 }
 
-void LoadStates(QWidget* form, QObject* o, TDataFile& f) {
+void LoadStates(QWidget* form, QObject* o, DataFile& f) {
     const QString s = form->objectName() + QStringLiteral(".States");
     const QString n = o->objectName() + u'.';
     if (IsToolbarCombo(o)) {
@@ -334,7 +327,7 @@ QString DockNameOf(QWidget* w) {
     return {};
 }
 
-void SaveFormState(QWidget* form, TDataFile& f) {
+void SaveFormState(QWidget* form, DataFile& f) {
     const QString name = Components(form);
     if (BorderIsSizeable(form)) {
         const QString s = name + QStringLiteral(".WindowState");
@@ -364,7 +357,7 @@ void SaveFormState(QWidget* form, TDataFile& f) {
     }
 }
 
-void LoadFormState(QWidget* form, TDataFile& f) {
+void LoadFormState(QWidget* form, DataFile& f) {
     if (!form)
         return;
     const QString name = Components(form);
@@ -400,7 +393,7 @@ void LoadFormState(QWidget* form, TDataFile& f) {
 }
 
 void LoadFormStateFromSettings(QWidget* form) {
-    TDataFile f(AppPaths::Current().SettingsFile());
+    DataFile f(AppPaths::Current().SettingsFile());
     LoadFormState(form, f);
 }
 

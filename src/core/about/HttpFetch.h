@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — one HTTP(S) download of a small text, over libcurl.
 #pragma once
 

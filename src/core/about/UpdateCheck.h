@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the update check: is a newer version offered on the web site?
 #pragma once
 

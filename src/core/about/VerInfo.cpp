@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the program's own version information, from the values of the build.
 #include "about/VerInfo.h"
 
@@ -5,8 +6,8 @@ namespace tess {
 
 namespace {
 
-TVerInfo FromBuild() {
-    TVerInfo v;
+VerInfo FromBuild() {
+    VerInfo v;
     v.FileDescription = QStringLiteral(TESSARINE_DESCRIPTION);
     v.FileVersion = QStringLiteral(TESSARINE_VERSION);
     v.CompanyName = QStringLiteral(TESSARINE_COMPANY);
@@ -18,8 +19,8 @@ TVerInfo FromBuild() {
 
 } // namespace
 
-const TVerInfo& TVerInfo::Current() {
-    static const TVerInfo info = FromBuild();
+const VerInfo& VerInfo::Current() {
+    static const VerInfo info = FromBuild();
     return info;
 }
 

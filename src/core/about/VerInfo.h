@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the program's own version information.
 #pragma once
 
@@ -7,7 +8,7 @@ namespace tess {
 
 // The values a build stamps into the program (project version, company, copyright). Any value
 // the build did not give stays empty.
-struct TVerInfo {
+struct VerInfo {
     QString FileDescription;
     QString FileVersion; // the program version everywhere: settings file, update check, about box
     QString CompanyName;
@@ -18,7 +19,7 @@ struct TVerInfo {
     QString Comments;
 
     // The running program's values.
-    static const TVerInfo& Current();
+    static const VerInfo& Current();
 };
 
 } // namespace tess

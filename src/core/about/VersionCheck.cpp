@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — reading the offered version out of a PAD file and comparing versions.
 #include "about/VersionCheck.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the version a program description file (PAD) offers, and whether it is newer.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the export forms of a photo's attributes (text lines, CSV header and row).
 #include "browse/AttributeExport.h"
 
@@ -15,7 +16,7 @@ QStringList ExportLabels() {
     return FileLabels() + ImageLabels() + ExifLabels() + IptcLabels();
 }
 
-QStringList ExportValues(TImageFile& record) {
+QStringList ExportValues(ImageFile& record) {
     record.EnsureParams();
     QStringList v;
     for (int i = 0; i < kFileFieldCount; ++i)
@@ -30,7 +31,7 @@ QStringList ExportValues(TImageFile& record) {
     return v;
 }
 
-QStringList AttributeTextLines(TImageFile& record) {
+QStringList AttributeTextLines(ImageFile& record) {
     const QStringList labels = ExportLabels();
     const QStringList values = ExportValues(record);
     QStringList lines;
@@ -65,11 +66,11 @@ QString CsvHeaderLine() {
     return CsvLine(ExportLabels());
 }
 
-QString CsvRowLine(TImageFile& record) {
+QString CsvRowLine(ImageFile& record) {
     return CsvLine(ExportValues(record));
 }
 
-QStringList AttributeTableValues(TImageFile& record) {
+QStringList AttributeTableValues(ImageFile& record) {
     QStringList values = ExportValues(record);
     const int exposure = kFileFieldCount + kImageValueCount + 10;
     if (record.HasExif())
@@ -88,13 +89,13 @@ QByteArray Lines(const QStringList& lines) {
 
 } // namespace
 
-void WriteAttributeText(TImageFile& record, const QString& path) {
+void WriteAttributeText(ImageFile& record, const QString& path) {
     AtomicFile::WriteAll(path, Lines(AttributeTextLines(record)));
 }
 
-void WriteAttributeCsv(const std::vector<TImageFile*>& records, const QString& path) {
+void WriteAttributeCsv(const std::vector<ImageFile*>& records, const QString& path) {
     QStringList lines{CsvHeaderLine()};
-    for (TImageFile* r : records)
+    for (ImageFile* r : records)
         lines << CsvRowLine(*r);
     AtomicFile::WriteAll(path, Lines(lines));
 }
@@ -105,7 +106,7 @@ void WriteCsvLines(const QStringList& rows, const QString& path) {
     AtomicFile::WriteAll(path, Lines(lines));
 }
 
-void AppendAttributeCsvRow(TImageFile& record, const QString& path) {
+void AppendAttributeCsvRow(ImageFile& record, const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw FileError(QStringLiteral("Cannot open file \"%1\". %2")

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the files of a folder by extension.
 #include "browse/CollectFiles.h"
 

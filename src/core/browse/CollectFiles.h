@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the files of a folder by extension, with its subfolders on request.
 #pragma once
 

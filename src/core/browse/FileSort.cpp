@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the order of the file list.
 #include "browse/FileSort.h"
 
 #include "common/FormatSettings.h"
-#include "images/ImageFiles.h"
+#include "images/ImageFileList.h"
 
 #include <QCollator>
 #include <algorithm>
@@ -43,7 +44,7 @@ double TimePart(double t) {
     return t < 0 ? t : t - std::floor(t);
 }
 
-double NumberKey(TImageFile& r, int k) {
+double NumberKey(ImageFile& r, int k) {
     switch (k) {
     case kSortSize:
         return double(r.GetItem().Size());
@@ -110,7 +111,7 @@ int CompareFileNames(const QString& a, const QString& b) {
     return 0;
 }
 
-void SortImageFiles(TImageFiles& files, int k, bool descending) {
+void SortImageFiles(ImageFileList& files, int k, bool descending) {
     auto& records = files.Records();
     const size_t n = records.size();
     if (n < 2)
@@ -151,7 +152,7 @@ void SortImageFiles(TImageFiles& files, int k, bool descending) {
     std::iota(order.begin(), order.end(), size_t(0));
     std::stable_sort(order.begin(), order.end(),
                      [&](size_t a, size_t b) { return compare(a, b) < 0; });
-    std::vector<std::unique_ptr<TImageFile>> sorted;
+    std::vector<std::unique_ptr<ImageFile>> sorted;
     sorted.reserve(n);
     for (size_t i : order)
         sorted.push_back(std::move(records[i]));

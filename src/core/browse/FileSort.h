@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the order of the file list: any of the 60 file-information fields, either way.
 #pragma once
 
@@ -5,7 +6,7 @@
 
 namespace tess {
 
-class TImageFiles;
+class ImageFileList;
 
 // The name order of files: letters without regard to case, runs of digits by their value
 // ("p2" before "p10").
@@ -21,6 +22,6 @@ constexpr int kSortCriteria = 60;
 // Sorts the records by criterion k (0..59). Equal records keep the name order of their files
 // (numbers inside names by value, "p2" before "p10"); `descending` turns the whole order round.
 // Only the size and location criteria sort without reading the photos' headers.
-void SortImageFiles(TImageFiles& files, int k, bool descending);
+void SortImageFiles(ImageFileList& files, int k, bool descending);
 
 } // namespace tess

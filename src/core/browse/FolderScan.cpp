@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the photos of a folder, as the file list finds them.
 #include "browse/FolderScan.h"
 
 #include "browse/PhotoSearch.h"
-#include "images/ImageFiles.h"
+#include "images/ImageFileList.h"
 #include "imaging/PhotoTypes.h"
 #include "lang/LangText.h"
 
@@ -74,7 +75,7 @@ namespace {
 
 struct Scanner {
     const ScanRequest& request;
-    TImageFiles& files;
+    ImageFileList& files;
     ScanHost& host;
     QSet<QString> visited; // canonical paths of the folders seen
 
@@ -92,7 +93,7 @@ struct Scanner {
             if (!PassesFileFilter(f.fileName(), request.filterText))
                 continue;
             auto record =
-                std::make_unique<TImageFile>(f.absoluteFilePath(), request.saveCropWindows);
+                std::make_unique<ImageFile>(f.absoluteFilePath(), request.saveCropWindows);
             if (request.search && !PassesSearch(*record, *request.search))
                 continue;
             files.Add(std::move(record));
@@ -126,7 +127,7 @@ struct Scanner {
 
 } // namespace
 
-bool RescanFolder(const ScanRequest& request, TImageFiles& files, ScanHost& host) {
+bool RescanFolder(const ScanRequest& request, ImageFileList& files, ScanHost& host) {
     const QDir dir(request.folder);
     if (request.folder.isEmpty() || !dir.exists())
         return true;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the photos of a folder, as the file list finds them.
 #pragma once
 
@@ -6,7 +7,7 @@
 
 namespace tess {
 
-class TImageFiles;
+class ImageFileList;
 struct SearchCriteria;
 
 // One item of the file-type filter: its text (type name, "files" and the patterns in
@@ -48,7 +49,7 @@ struct ScanRequest {
 // first, in name order) to `files`. Hidden files and folders and links to folders are left
 // out, and no folder is visited twice (loops through links or mounts). Returns false when the
 // host cancelled; the photos found so far stay in the list.
-bool RescanFolder(const ScanRequest& request, TImageFiles& files, ScanHost& host);
+bool RescanFolder(const ScanRequest& request, ImageFileList& files, ScanHost& host);
 
 // Whether a file name has the extension of a photo format the program reads (any case).
 bool IsPhotoFileName(const QString& name);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — finding photos by EXIF value, size and date taken.
 #include "browse/PhotoSearch.h"
 
@@ -163,7 +164,7 @@ QString Soundex(const QString& text) {
     return code;
 }
 
-bool PassesSearch(TImageFile& photo, const SearchCriteria& c) {
+bool PassesSearch(ImageFile& photo, const SearchCriteria& c) {
     if (!c.Active())
         return true;
     photo.EnsureParams();

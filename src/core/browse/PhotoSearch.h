@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — finding photos by an EXIF value, their size in megapixels and the day they
 // were taken.
 #pragma once
@@ -9,7 +10,7 @@
 
 namespace tess {
 
-class TImageFile;
+class ImageFile;
 
 enum class ExifOperator { DontCare, Contains, EqualTo, SimilarTo, ContainsAny };
 enum class SizeOperator { DontCare, Between, LessThan, MoreThan, Around };
@@ -45,6 +46,6 @@ QString Soundex(const QString& text);
 // Whether the photo matches every criterion that is set. A photo without EXIF data matches
 // nothing once a criterion is set. Dates compare calendar days: "On 10 March" finds every
 // photo of that day.
-bool PassesSearch(TImageFile& photo, const SearchCriteria& criteria);
+bool PassesSearch(ImageFile& photo, const SearchCriteria& criteria);
 
 } // namespace tess

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the thumbnails of the file list.
 #include "browse/Thumbnail.h"
 
@@ -16,7 +17,7 @@ int RoundDiv(qint64 a, qint64 b) {
     return b == 0 ? 0 : int((2 * a + b) / (2 * b));
 }
 
-QImage PictureOf(TImageFile& photo, int size) {
+QImage PictureOf(ImageFile& photo, int size) {
     photo.EnsureParams();
     const ImageParams& p = photo.Params();
     if (!p.exifThumbnail.isEmpty()) {
@@ -49,7 +50,7 @@ QSize FitThumbnail(QSize picture, QSize box) {
     return {RoundDiv(qint64(w) * H, h), H};
 }
 
-QImage MakeThumbnail(TImageFile& photo, const QString& caption, const QImage& icon, int size) {
+QImage MakeThumbnail(ImageFile& photo, const QString& caption, const QImage& icon, int size) {
     QImage thumb(size, size, QImage::Format_ARGB32_Premultiplied);
     thumb.fill(Qt::transparent);
     QPainter painter(&thumb);

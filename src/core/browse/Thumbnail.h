@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the thumbnails of the file list.
 #pragma once
 
@@ -7,7 +8,7 @@
 
 namespace tess {
 
-class TImageFile;
+class ImageFile;
 
 constexpr int kThumbnailSize = 88;
 
@@ -19,7 +20,7 @@ QSize FitThumbnail(QSize picture, QSize box);
 // and centred in a transparent square; the file-type icon at the bottom left and `caption`
 // (the value of the sort criterion) at the top left. A photo that cannot be read gets the
 // icon and caption alone.
-QImage MakeThumbnail(TImageFile& photo, const QString& caption, const QImage& icon,
+QImage MakeThumbnail(ImageFile& photo, const QString& caption, const QImage& icon,
                      int size = kThumbnailSize);
 
 } // namespace tess

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — libcurl's process-wide set-up.
 #include "common/CurlGlobal.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the date-time format language (d, m, y, h, n, s, z, t, c, am/pm, quotes).
 #include "common/DateFormat.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — dates as floating-point days since 30 December 1899.
 #include "common/DateTime.h"
 

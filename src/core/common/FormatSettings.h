@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — locale texts used to format dates and numbers.
 #pragma once
 

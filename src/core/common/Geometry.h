@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — rectangles inclusive at both ends, as the watermark and crop code use them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — number texts in the program's fixed forms.
 #include "common/NumberFormat.h"
 

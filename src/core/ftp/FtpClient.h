@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — an FTP client over libcurl: log in, list, change folders, edit and move files.
 #pragma once
 

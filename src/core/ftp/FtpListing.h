@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — FTP folder listings (MLSD and LIST) read into entries, and checks on server names.
 #pragma once
 

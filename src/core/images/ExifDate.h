@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — EXIF date texts ("2005:03:10 14:05:09") as dates.
 #pragma once
 

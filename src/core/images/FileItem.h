@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — one file of the file system with the properties the photo record shows.
 #pragma once
 

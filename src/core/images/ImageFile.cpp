@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the record of one photo file with lazily read parameters and its crop settings.
 #include "images/ImageFile.h"
 
@@ -27,12 +28,12 @@ const QString kKeys[6] = {QStringLiteral("l"), QStringLiteral("t"),  QStringLite
                           QStringLiteral("b"), QStringLiteral("iw"), QStringLiteral("ih")};
 } // namespace
 
-TImageFile::TImageFile(FileItem item, bool saveCropWindow)
+ImageFile::ImageFile(FileItem item, bool saveCropWindow)
     : SaveCropWindow(saveCropWindow), Item(std::move(item)) {
     CropStorePath = Item.Folder() + u'/' + QString::fromLatin1(kCropStoreName);
 }
 
-TImageFile::~TImageFile() {
+ImageFile::~ImageFile() {
     // Only a change made in the window reaches the store: a batch, a scan or an export
     // never writes into the photo's folder.
     if (!CropWindowChanged)
@@ -44,7 +45,7 @@ TImageFile::~TImageFile() {
     }
 }
 
-void TImageFile::EnsureParams() {
+void ImageFile::EnsureParams() {
     if (IO.fileName != Item.FullPath()) {
         ReadOptions options;
         options.autoOrient = AutoOrient;
@@ -54,10 +55,10 @@ void TImageFile::EnsureParams() {
         LoadCropWindow();
 }
 
-void TImageFile::LoadCropWindow() {
+void ImageFile::LoadCropWindow() {
     std::lock_guard lock(gStoreMutex);
     try {
-        TDataFile store(CropStorePath);
+        DataFile store(CropStorePath);
         const QString section = Item.Name();
         const int iw = store.ReadInteger(section, kKeys[4], IO.width);
         const int ih = store.ReadInteger(section, kKeys[5], IO.height);
@@ -74,7 +75,7 @@ void TImageFile::LoadCropWindow() {
     }
 }
 
-void TImageFile::SaveOrDeleteCropWindow() {
+void ImageFile::SaveOrDeleteCropWindow() {
     std::lock_guard lock(gStoreMutex);
     const QString section = Item.Name();
     const bool save = SaveCropWindow && !CropWindow.IsEmpty();
@@ -83,7 +84,7 @@ void TImageFile::SaveOrDeleteCropWindow() {
     // The store is written whole into a copy that replaces it: a crash leaves the old store or
     // the new one, never a half-changed one.
     DataFileWriter writer(CropStorePath);
-    TDataFile& store = writer.File();
+    DataFile& store = writer.File();
     if (save) {
         const int values[6] = {CropWindow.left,   CropWindow.top, CropWindow.right,
                                CropWindow.bottom, IO.width,       IO.height};
@@ -97,16 +98,16 @@ void TImageFile::SaveOrDeleteCropWindow() {
         throw FileError(("Cannot write file " + CropStorePath).toStdString());
 }
 
-bool TImageFile::HasCropWindow() {
+bool ImageFile::HasCropWindow() {
     EnsureParams();
     return !CropWindow.IsEmpty();
 }
 
-bool TImageFile::NeedsCrop() {
+bool ImageFile::NeedsCrop() {
     return HasCropWindow() || CropAspect > 0;
 }
 
-QString TImageFile::FileField(int n) const {
+QString ImageFile::FileField(int n) const {
     switch (n) {
     case 0:
         return QFileInfo(Item.FullPath()).fileName();
@@ -127,7 +128,7 @@ QString TImageFile::FileField(int n) const {
     }
 }
 
-int TImageFile::ImageValue(int n) {
+int ImageFile::ImageValue(int n) {
     EnsureParams();
     switch (n) {
     case 0:
@@ -149,14 +150,14 @@ int TImageFile::ImageValue(int n) {
     }
 }
 
-QString TImageFile::ExifField(int n) {
+QString ImageFile::ExifField(int n) {
     EnsureParams();
     if (!IO.hasExif)
         return {};
     return FormatExifField(IO.exif, n);
 }
 
-QString TImageFile::IptcField(int n) {
+QString ImageFile::IptcField(int n) {
     EnsureParams();
     const int dataset = IptcDataset(n);
     if (dataset < 0)
@@ -167,7 +168,7 @@ QString TImageFile::IptcField(int n) {
     return {};
 }
 
-QString TImageFile::InfoField(int n) {
+QString ImageFile::InfoField(int n) {
     EnsureParams();
     if (n >= 0 && n <= 6)
         return FileField(n);
@@ -195,7 +196,7 @@ QString TImageFile::InfoField(int n) {
     return {};
 }
 
-DateTime TImageFile::DateTaken(bool useFileDate) {
+DateTime ImageFile::DateTaken(bool useFileDate) {
     EnsureParams();
     DateTime result = kNoDate;
     if (HasExif()) {
@@ -207,7 +208,7 @@ DateTime TImageFile::DateTaken(bool useFileDate) {
     return result;
 }
 
-QString TImageFile::CameraModelText(bool hideErrors) {
+QString ImageFile::CameraModelText(bool hideErrors) {
     EnsureParams();
     QString text = hideErrors ? QString() : LangText("strExifError");
     if (HasExif())
@@ -215,7 +216,7 @@ QString TImageFile::CameraModelText(bool hideErrors) {
     return text;
 }
 
-QString TImageFile::CameraSettingText(bool hideErrors) {
+QString ImageFile::CameraSettingText(bool hideErrors) {
     QString text = CameraModelText(hideErrors);
     if (HasExif()) {
         text = u'F' + ExifField(11) + u' ' + ExposureTimeText(IO.exif.exposureTime) + u' ' +

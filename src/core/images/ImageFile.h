@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the record of one photo file with lazily read parameters and its crop settings.
 #pragma once
 
@@ -10,19 +11,19 @@
 
 namespace tess {
 
-class TImageFile {
+class ImageFile {
 public:
     static constexpr const char* kCropStoreName = "ZelproCropWindows.db";
 
     // Reads nothing from the file.
-    TImageFile(FileItem item, bool saveCropWindow);
-    explicit TImageFile(const QString& path, bool saveCropWindow = false)
-        : TImageFile(FileItem(path), saveCropWindow) {}
+    ImageFile(FileItem item, bool saveCropWindow);
+    explicit ImageFile(const QString& path, bool saveCropWindow = false)
+        : ImageFile(FileItem(path), saveCropWindow) {}
     // When the crop window was changed (ChangeCropWindow), saves it to, or removes it from,
     // the folder's crop-window store; otherwise the store is left as it is.
-    virtual ~TImageFile();
-    TImageFile(const TImageFile&) = delete;
-    TImageFile& operator=(const TImageFile&) = delete;
+    virtual ~ImageFile();
+    ImageFile(const ImageFile&) = delete;
+    ImageFile& operator=(const ImageFile&) = delete;
 
     // Reads the parameters once (again only when the file name changed), then the stored crop
     // window when one is wanted.

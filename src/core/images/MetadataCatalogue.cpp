@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the catalogue of photo fields: labels, numbering and value formatting.
 #include "images/MetadataCatalogue.h"
 

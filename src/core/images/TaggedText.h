@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — drawing and measuring text lines that hold {SYMBn:} symbol tags.
 #pragma once
 

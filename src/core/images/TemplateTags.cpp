@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the small template languages of smart texts and rename templates.
 #include "images/TemplateTags.h"
 
@@ -88,7 +89,7 @@ QStringList SplitCommaText(const QString& text) {
 
 } // namespace
 
-QString ExpandMetadataTags(const QString& text, TImageFile& record) {
+QString ExpandMetadataTags(const QString& text, ImageFile& record) {
     QString out;
     int i = 0;
     const int n = text.size();
@@ -206,7 +207,7 @@ QString FormatAgeText(const QString& format, bool hideErrors, DateTime dateTaken
     return RemoveQuotes(s);
 }
 
-QString FormatFileInfoText(const QString& format, TImageFile& record, const FormatSettings& fs) {
+QString FormatFileInfoText(const QString& format, ImageFile& record, const FormatSettings& fs) {
     static const struct {
         const char* token;
         const char* placeholder;
@@ -273,7 +274,7 @@ QString HashRunToNumberFormat(const QString& text) {
     return out;
 }
 
-QString ExifTableText(const QString& tmpl, TImageFile& record, bool hideTitles, bool hideEmpty,
+QString ExifTableText(const QString& tmpl, ImageFile& record, bool hideTitles, bool hideEmpty,
                       bool hideErrors) {
     record.EnsureParams();
     if (!record.HasExif())

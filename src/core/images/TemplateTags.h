@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the small template languages of smart texts and rename templates.
 #pragma once
 
@@ -8,14 +9,14 @@
 
 namespace tess {
 
-class TImageFile;
+class ImageFile;
 
 // The longest text the metadata tags and the EXIF table expand to; the rest is left out. A
 // photo's fields may be megabytes long, and a template may name them thousands of times.
 constexpr qsizetype kMaxExpandedText = 65536;
 
 // {EXIFn:label} and {IPTCn:label} replaced by the photo's field values.
-QString ExpandMetadataTags(const QString& text, TImageFile& record);
+QString ExpandMetadataTags(const QString& text, ImageFile& record);
 
 // Replaces every unquoted occurrence of `token` (with the rest of its letter run) by
 // `replacement`, searching again from the start after each replacement.
@@ -30,14 +31,14 @@ QString FormatAgeText(const QString& format, bool hideErrors, DateTime dateTaken
                       DateTime birthday);
 
 // File name, path, size, pixel sizes and colour depth: ss s ffff fff ff f ww w hh h c.
-QString FormatFileInfoText(const QString& format, TImageFile& record,
+QString FormatFileInfoText(const QString& format, ImageFile& record,
                            const FormatSettings& fs = FormatSettings::Current());
 
 // Converts the last unquoted "#" run into a zero-padded number format ("###" → "%0.3d").
 QString HashRunToNumberFormat(const QString& text);
 
 // The EXIF-table text of a photo for a template of field numbers ("0,3,10,").
-QString ExifTableText(const QString& tmpl, TImageFile& record, bool hideTitles, bool hideEmpty,
+QString ExifTableText(const QString& tmpl, ImageFile& record, bool hideTitles, bool hideEmpty,
                       bool hideErrors);
 
 } // namespace tess

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — writing a file under a temporary name and renaming it into place.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the EXIF values of a photo, with the reset values absent tags read as.
 #pragma once
 

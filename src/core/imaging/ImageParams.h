@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the parameter set of an image file: what a reader learns without decoding pixels.
 #pragma once
 

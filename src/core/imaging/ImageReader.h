@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — reading a photo's pixels with its parameters.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — writing an image in any output format, with the source photo's metadata.
 #include "imaging/ImageWriter.h"
 

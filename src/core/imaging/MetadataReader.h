@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — EXIF, IPTC and the embedded thumbnail read through Exiv2.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — EXIF and IPTC carried from a source photo into a written file (Exiv2).
 #include "imaging/MetadataWriter.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — all image operations and picture effects, for callers that use many of them.
 #pragma once
 

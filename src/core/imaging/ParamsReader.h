@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — parameters-only read: sizes, depth, resolution and metadata, no pixels decoded.
 #pragma once
 

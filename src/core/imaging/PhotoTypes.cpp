@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the photo types the program reads.
 #include "imaging/PhotoTypes.h"
 

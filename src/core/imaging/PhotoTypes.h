@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the photo types the program reads, with their file name extensions: the one list
 // behind the folder scan, the file list's type filter, the open dialog and the FTP filter.
 #pragma once

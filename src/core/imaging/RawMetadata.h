@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the metadata library's own EXIF and IPTC data of a file (imaging/ only).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — what a caller asks of a read: page, size hint, orientation, metadata.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — small pictures held in memory: EXIF thumbnails, fill textures.
 #include "imaging/SmallPicture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — writer settings of every output format, as value types.
 #pragma once
 

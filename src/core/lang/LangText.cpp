@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — language texts: translated text of a key, or the built-in English default.
 #include "lang/LangText.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — Windows language identifiers: their English names and the user's language.
 #include "lang/LanguageIds.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the program's message box: buttons, answers and layout, without widgets.
 #pragma once
 

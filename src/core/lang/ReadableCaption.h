@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — design-time captions ("optionsUseFileDate") turned into words ("Use file date").
 #pragma once
 

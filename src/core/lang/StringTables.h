@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the program's lists of language texts, filled once per language so that lists
 // and titles are not looked up text by text.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — translation templates made from custom.lan, and the language files on offer.
 #include "lang/TranslationTemplate.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the AVI slide show: one video stream at one frame per second (FFmpeg).
 #include "output/AviWriter.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the batch runner: every photo of the list rendered, watermarked and written,
 // or renamed in place.
 #include "output/BatchEngine.h"
@@ -42,7 +43,7 @@ QImage Flatten(const QImage& img) {
     return flat;
 }
 
-DateTime PhotoDate(TImageFile& record) {
+DateTime PhotoDate(ImageFile& record) {
     return record.DateTaken(true);
 }
 
@@ -88,7 +89,7 @@ QString RealTypeExtension(FileType t) {
     }
 }
 
-QString OutputPathFor(const TImageFile& record, int position, const BatchJob& job,
+QString OutputPathFor(const ImageFile& record, int position, const BatchJob& job,
                       const std::function<bool(const QString&)>& taken) {
     const QFileInfo photo(record.FullPath());
     QString relativeFolder;
@@ -109,7 +110,7 @@ QString OutputPathFor(const TImageFile& record, int position, const BatchJob& jo
     QString name = photo.fileName();
     const RenameSettings& r = job.output.rename;
     if (r.enabled) {
-        auto& rec = const_cast<TImageFile&>(record);
+        auto& rec = const_cast<ImageFile&>(record);
         // Names are made unique among the outputs of this run only, and as they will be
         // written (with the format's extension, whatever the case of the photo's own): an
         // output that exists from before is a collision for the run's rules to decide.
@@ -125,7 +126,7 @@ QString OutputPathFor(const TImageFile& record, int position, const BatchJob& jo
     return QDir(folder).filePath(withFormatExtension(name));
 }
 
-void SaveImagePages(TImageFile& record, const QString& target, const BatchJob& job,
+void SaveImagePages(ImageFile& record, const QString& target, const BatchJob& job,
                     const VectorView& watermark) {
     record.AutoOrient = job.render.autoOrient;
     record.EnsureParams();
@@ -294,7 +295,7 @@ std::pair<qint64, QByteArray> FileDigest(const QString& path) {
     return {f.size(), hash.result().toHex()};
 }
 
-BatchResult RunBatch(TImageFiles& files, const BatchJob& job, const VectorView& watermark,
+BatchResult RunBatch(ImageFileList& files, const BatchJob& job, const VectorView& watermark,
                      BatchHost& host) {
     BatchResult result;
     int answer = job.resume ? caNoToAll : job.startAnswer;
@@ -317,7 +318,7 @@ BatchResult RunBatch(TImageFiles& files, const BatchJob& job, const VectorView& 
     std::vector<char> mine(targets.size(), 0);
     int own = 0;
     for (int k = first; k < count; ++k) {
-        TImageFile* record = files.Items(k);
+        ImageFile* record = files.Items(k);
         if (!record)
             continue;
         QString key = QDir(job.treeFolder).relativeFilePath(record->FullPath());
@@ -377,7 +378,7 @@ BatchResult RunBatch(TImageFiles& files, const BatchJob& job, const VectorView& 
             result.stopped = true;
             break;
         }
-        TImageFile* record = files.Items(k);
+        ImageFile* record = files.Items(k);
         if (!record)
             continue;
         QString target = targets[k];
@@ -504,7 +505,7 @@ BatchResult RunBatch(TImageFiles& files, const BatchJob& job, const VectorView& 
     return result;
 }
 
-BatchResult RunRename(TImageFiles& files, const BatchJob& job, BatchHost& host) {
+BatchResult RunRename(ImageFileList& files, const BatchJob& job, BatchHost& host) {
     BatchResult result;
     const RenameSettings& r = job.output.rename;
     const QString prepared = HashRunToNumberFormat(r.tmpl);
@@ -514,7 +515,7 @@ BatchResult RunRename(TImageFiles& files, const BatchJob& job, BatchHost& host) 
             result.stopped = true;
             continue; // photos are skipped, the loop is not ended
         }
-        TImageFile* record = files.Items(k);
+        ImageFile* record = files.Items(k);
         if (!record)
             continue;
         record->EnsureParams();
@@ -546,7 +547,7 @@ BatchResult RunRename(TImageFiles& files, const BatchJob& job, BatchHost& host) 
             ++result.written;
             result.workDone = true;
             // The record follows the file; what was set for the photo stays with it.
-            auto renamed = std::make_unique<TImageFile>(newPath, job.saveCropWindows);
+            auto renamed = std::make_unique<ImageFile>(newPath, job.saveCropWindows);
             if (record->IsCropWindowChanged())
                 renamed->ChangeCropWindow(record->CropWindow);
             else

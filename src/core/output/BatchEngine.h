@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the batch runner: every photo of the list rendered, watermarked and written,
 // or renamed in place. The window and the command line drive it through BatchHost.
 #pragma once
 
-#include "images/ImageFiles.h"
+#include "images/ImageFileList.h"
 #include "output/OutputSettings.h"
 #include "output/RenderSettings.h"
 #include "watermark/Placement.h"
@@ -116,7 +117,7 @@ QString RealTypeExtension(FileType type);
 // and its name (renamed by the template when renaming is on) with the format's extension.
 // A renamed output avoids the paths `taken` names (the outputs of earlier photos of the same
 // run); files on disk play no part here: they are collisions for the run to answer.
-QString OutputPathFor(const TImageFile& record, int position, const BatchJob& job,
+QString OutputPathFor(const ImageFile& record, int position, const BatchJob& job,
                       const std::function<bool(const QString&)>& taken = {});
 
 // The part (0 .. count − 1) a photo belongs to, by its output name relative to the destination
@@ -127,12 +128,12 @@ int ShardOf(const QString& key, int count);
 std::pair<qint64, QByteArray> FileDigest(const QString& path);
 
 // Renders and writes every page of one photo (to `target`, or to the AVI sink when empty).
-void SaveImagePages(TImageFile& record, const QString& target, const BatchJob& job,
+void SaveImagePages(ImageFile& record, const QString& target, const BatchJob& job,
                     const VectorView& watermark);
 
 // Walks the list from the start index; finished records are released. The list is empty at
 // the end.
-BatchResult RunBatch(TImageFiles& files, const BatchJob& job, const VectorView& watermark,
+BatchResult RunBatch(ImageFileList& files, const BatchJob& job, const VectorView& watermark,
                      BatchHost& host);
 
 // Whether two folder names name the same folder, compared as the file system does here and
@@ -140,6 +141,6 @@ BatchResult RunBatch(TImageFiles& files, const BatchJob& job, const VectorView& 
 bool SameFolder(const QString& a, const QString& b);
 
 // Renames the photos in place by the template (rename runs).
-BatchResult RunRename(TImageFiles& files, const BatchJob& job, BatchHost& host);
+BatchResult RunRename(ImageFileList& files, const BatchJob& job, BatchHost& host);
 
 } // namespace tess

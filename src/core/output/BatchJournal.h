@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the journal of a batch: one JSON line for every photo as it ends, appended whole
 // so that the processes of a sharded run can share one file; read back to resume a run and to
 // tell what is done, what failed and what is missing.

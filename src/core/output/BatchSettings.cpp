@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the batch's settings as the window saves them in the settings file.
 #include "output/BatchSettings.h"
 
@@ -21,7 +22,7 @@ const char* const kFilters[12] = {"None",    "Triangle",   "Hermite",  "Bell",
 // One key of a section: reads into or writes from a value, by its kind.
 class Binder {
 public:
-    Binder(TDataFile& f, bool saving) : f_(f), saving_(saving) {}
+    Binder(DataFile& f, bool saving) : f_(f), saving_(saving) {}
     void Bool(const QString& s, const char* key, bool& v) {
         if (saving_)
             f_.WriteBool(s, QString::fromLatin1(key), v);
@@ -67,7 +68,7 @@ public:
     }
 
 private:
-    TDataFile& f_;
+    DataFile& f_;
     bool saving_;
 };
 
@@ -177,14 +178,14 @@ int ResampleFilterIndex(const QString& name) {
     return -1;
 }
 
-BatchSettings LoadBatchSettings(TDataFile& file) {
+BatchSettings LoadBatchSettings(DataFile& file) {
     BatchSettings s;
     Binder b(file, false);
     Bind(b, s);
     return s;
 }
 
-void SaveBatchSettings(TDataFile& file, const BatchSettings& settings) {
+void SaveBatchSettings(DataFile& file, const BatchSettings& settings) {
     BatchSettings copy = settings;
     Binder b(file, true);
     Bind(b, copy);
@@ -194,7 +195,7 @@ BatchSettings LoadBatchSettingsFrom(const QString& path, QString* error) {
     if (path.isEmpty() || !QFileInfo::exists(path))
         return BatchSettings();
     try {
-        TDataFile file(path);
+        DataFile file(path);
         return LoadBatchSettings(file);
     } catch (const std::exception& e) {
         if (error)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the batch's settings as the window saves them in the settings file: the output
 // dialog's form state, the main window's image choices and options.
 #pragma once
@@ -9,7 +10,7 @@
 
 namespace tess {
 
-class TDataFile;
+class DataFile;
 
 // Options of the main window that a run reads (auto-check actions and the birthday picker).
 struct RunOptions {
@@ -37,8 +38,8 @@ struct BatchSettings {
 
 // Reads what the window saved (defaults for everything missing). The enhancement controls
 // are not read: they start at their defaults every time.
-BatchSettings LoadBatchSettings(TDataFile& file);
-void SaveBatchSettings(TDataFile& file, const BatchSettings& settings);
+BatchSettings LoadBatchSettings(DataFile& file);
+void SaveBatchSettings(DataFile& file, const BatchSettings& settings);
 // The same through a settings file path; a missing file gives the defaults, and so does a
 // damaged one, whose error text then goes to `error` when given.
 BatchSettings LoadBatchSettingsFrom(const QString& path, QString* error = nullptr);

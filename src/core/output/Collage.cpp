@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the collage page: several rendered photos laid out in a grid of landscape cells.
 #include "output/Collage.h"
 

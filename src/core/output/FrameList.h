@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the frame pictures: PNG files whose transparent part lets the photo show through.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the target size of a render from the size text ("1600x1200", "50%").
 #include "output/ImageSize.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — what decides a written file: the format page and its options, resolution,
 // output-only colour conversions, and the rename template with its counter and cases.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — printing: the print dialog's settings, page geometry and the run's page order.
 #include "output/PrintLayout.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — printing: the print dialog's settings, where a photo lands on the printer's page,
 // the order of the pages of a print run, and the drawing of one photo onto a page.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — output names from rename templates, and free names for collisions.
 #include "output/RenameTemplate.h"
 

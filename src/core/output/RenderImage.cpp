@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the render pipeline: one photo read, cropped, resized, put on its canvas,
 // enhanced and framed, with the watermark objects refreshed and placed for it.
 #include "output/RenderImage.h"
@@ -102,7 +103,7 @@ QImage ApplyCanvas(const QImage& source, const RenderSettings& s) {
     return canvas;
 }
 
-RenderOutput RenderImage(TImageFile& record, const RenderSettings& s, VectorView* objects,
+RenderOutput RenderImage(ImageFile& record, const RenderSettings& s, VectorView* objects,
                          const SmartTextContext& context, const PlacementOptions& placement) {
     RenderOutput out;
     record.AutoOrient = s.autoOrient;

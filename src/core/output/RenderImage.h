@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the render pipeline: one photo read, cropped, resized, put on its canvas,
 // enhanced and framed, with the watermark objects refreshed and placed for it.
 #pragma once
@@ -11,7 +12,7 @@
 
 namespace tess {
 
-class TImageFile;
+class ImageFile;
 
 struct RenderOutput {
     QImage image;       // the finished photo (objects not yet drawn into it)
@@ -23,7 +24,7 @@ struct RenderOutput {
 // Renders the record's photo with the settings. When `objects` is given, its smart texts are
 // refreshed for the photo and every object placed on it (the canvas may grow to fit them).
 // Throws ImageError when the photo cannot be read.
-RenderOutput RenderImage(TImageFile& record, const RenderSettings& settings,
+RenderOutput RenderImage(ImageFile& record, const RenderSettings& settings,
                          VectorView* objects = nullptr, const SmartTextContext& context = {},
                          const PlacementOptions& placement = {});
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — everything the render pipeline reads besides the photo and the watermark.
 #pragma once
 

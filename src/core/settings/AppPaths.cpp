@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the edition and where the program keeps its files.
 #include "settings/AppPaths.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the keyed, scrambled data file that holds settings and crop windows.
 #include "settings/DataFile.h"
 
@@ -41,20 +42,20 @@ bool SameName(const QByteArray& stored, const QByteArray& wanted) {
 
 QByteArray NameField(const char* p) {
     qsizetype n = 0;
-    while (n < TDataFile::kNameSize && p[n] != 0)
+    while (n < DataFile::kNameSize && p[n] != 0)
         ++n;
     return QByteArray(p, n);
 }
 
 } // namespace
 
-void TDataFile::Scramble(char* buffer, qint64 count) {
+void DataFile::Scramble(char* buffer, qint64 count) {
     constexpr qint64 keyLen = sizeof(kScrambleKey) - 1;
     for (qint64 i = 1; i < count; ++i)
         buffer[i] = static_cast<char>(buffer[i] ^ kScrambleKey[(i - 1) % keyLen]);
 }
 
-QByteArray TDataFile::StoredName(const QString& name) {
+QByteArray DataFile::StoredName(const QString& name) {
     QByteArray utf8 = name.toUtf8();
     if (utf8.size() <= kNameSize)
         return utf8;
@@ -67,7 +68,7 @@ QByteArray TDataFile::StoredName(const QString& name) {
     return utf8.left(cut) + '~' + hash;
 }
 
-TDataFile::TDataFile(const QString& fileName) : fileName_(fileName), file_(fileName) {
+DataFile::DataFile(const QString& fileName) : fileName_(fileName), file_(fileName) {
     const bool exists = QFileInfo::exists(fileName);
     // Unbuffered: every write reaches the file at once, and a failed one is seen at once.
     if (!file_.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
@@ -77,11 +78,11 @@ TDataFile::TDataFile(const QString& fileName) : fileName_(fileName), file_(fileN
     }
 }
 
-TDataFile::~TDataFile() {
+DataFile::~DataFile() {
     file_.close();
 }
 
-TDataFile::Location TDataFile::Locate(const QString& section, const QString& key, Header* header) {
+DataFile::Location DataFile::Locate(const QString& section, const QString& key, Header* header) {
     const QByteArray wantSection = StoredName(section);
     const QByteArray wantKey = StoredName(key);
     const qint64 fileSize = file_.size();
@@ -116,7 +117,7 @@ TDataFile::Location TDataFile::Locate(const QString& section, const QString& key
     }
 }
 
-bool TDataFile::FindRecord(const QString& section, const QString& key, Header* header) {
+bool DataFile::FindRecord(const QString& section, const QString& key, Header* header) {
     const Location loc = Locate(section, key, header);
     if (loc.start < 0)
         return false;
@@ -124,8 +125,8 @@ bool TDataFile::FindRecord(const QString& section, const QString& key, Header* h
     return true;
 }
 
-int TDataFile::ReadRecord(const QString& section, const QString& key, QByteArray& dest,
-                          Header* header) {
+int DataFile::ReadRecord(const QString& section, const QString& key, QByteArray& dest,
+                         Header* header) {
     Header h;
     if (!FindRecord(section, key, &h))
         return -1;
@@ -138,11 +139,11 @@ int TDataFile::ReadRecord(const QString& section, const QString& key, QByteArray
     return static_cast<int>(dest.size());
 }
 
-int TDataFile::ReadBuffer(const QString& section, const QString& key, QByteArray& dest) {
+int DataFile::ReadBuffer(const QString& section, const QString& key, QByteArray& dest) {
     return ReadRecord(section, key, dest, nullptr);
 }
 
-int TDataFile::ReadStream(const QString& section, const QString& key, QByteArray& stream) {
+int DataFile::ReadStream(const QString& section, const QString& key, QByteArray& stream) {
     Header h;
     QByteArray data;
     if (ReadRecord(section, key, data, &h) < 0)
@@ -151,7 +152,7 @@ int TDataFile::ReadStream(const QString& section, const QString& key, QByteArray
     return h.dataSize;
 }
 
-int TDataFile::ReadTyped(const QString& section, const QString& key, char* scratch) {
+int DataFile::ReadTyped(const QString& section, const QString& key, char* scratch) {
     QByteArray data;
     const int n = ReadBuffer(section, key, data);
     const int used = qMin<int>(n, kScratchSize);
@@ -160,7 +161,7 @@ int TDataFile::ReadTyped(const QString& section, const QString& key, char* scrat
     return used;
 }
 
-QString TDataFile::ReadString(const QString& section, const QString& key, const QString& def) {
+QString DataFile::ReadString(const QString& section, const QString& key, const QString& def) {
     QByteArray data;
     if (ReadBuffer(section, key, data) < 0)
         return def;
@@ -170,14 +171,14 @@ QString TDataFile::ReadString(const QString& section, const QString& key, const 
     return DecodeName(data);
 }
 
-qint32 TDataFile::ReadInteger(const QString& section, const QString& key, qint32 def) {
+qint32 DataFile::ReadInteger(const QString& section, const QString& key, qint32 def) {
     char scratch[kScratchSize];
     if (ReadTyped(section, key, scratch) < 4)
         return def;
     return qFromLittleEndian<qint32>(scratch);
 }
 
-double TDataFile::ReadFloat(const QString& section, const QString& key, double def) {
+double DataFile::ReadFloat(const QString& section, const QString& key, double def) {
     char scratch[kScratchSize];
     if (ReadTyped(section, key, scratch) < 8)
         return def;
@@ -186,18 +187,18 @@ double TDataFile::ReadFloat(const QString& section, const QString& key, double d
     return v;
 }
 
-double TDataFile::ReadDateTime(const QString& section, const QString& key, double def) {
+double DataFile::ReadDateTime(const QString& section, const QString& key, double def) {
     return ReadFloat(section, key, def);
 }
 
-bool TDataFile::ReadBool(const QString& section, const QString& key, bool def) {
+bool DataFile::ReadBool(const QString& section, const QString& key, bool def) {
     char scratch[kScratchSize];
     if (ReadTyped(section, key, scratch) < 1)
         return def;
     return scratch[0] != 0;
 }
 
-int TDataFile::WriteBuffer(const QString& section, const QString& key, const QByteArray& data) {
+int DataFile::WriteBuffer(const QString& section, const QString& key, const QByteArray& data) {
     const Location old = Locate(section, key, nullptr);
     const qint64 oldSize = file_.size();
 
@@ -222,43 +223,43 @@ int TDataFile::WriteBuffer(const QString& section, const QString& key, const QBy
     return static_cast<int>(data.size());
 }
 
-int TDataFile::WriteStream(const QString& section, const QString& key, const QByteArray& stream) {
+int DataFile::WriteStream(const QString& section, const QString& key, const QByteArray& stream) {
     return WriteBuffer(section, key, stream);
 }
 
-void TDataFile::WriteString(const QString& section, const QString& key, const QString& text) {
+void DataFile::WriteString(const QString& section, const QString& key, const QString& text) {
     QByteArray bytes = text.toUtf8();
     bytes.append('\0');
     WriteBuffer(section, key, bytes);
 }
 
-void TDataFile::WriteInteger(const QString& section, const QString& key, qint32 value) {
+void DataFile::WriteInteger(const QString& section, const QString& key, qint32 value) {
     char b[4];
     qToLittleEndian<qint32>(value, b);
     WriteBuffer(section, key, QByteArray(b, 4));
 }
 
-void TDataFile::WriteFloat(const QString& section, const QString& key, double value) {
+void DataFile::WriteFloat(const QString& section, const QString& key, double value) {
     char b[8];
     std::memcpy(b, &value, 8);
     WriteBuffer(section, key, QByteArray(b, 8));
 }
 
-void TDataFile::WriteDateTime(const QString& section, const QString& key, double value) {
+void DataFile::WriteDateTime(const QString& section, const QString& key, double value) {
     WriteFloat(section, key, value);
 }
 
-void TDataFile::WriteBool(const QString& section, const QString& key, bool value) {
+void DataFile::WriteBool(const QString& section, const QString& key, bool value) {
     WriteBuffer(section, key, QByteArray(1, value ? '\1' : '\0'));
 }
 
-void TDataFile::DeleteValue(const QString& section, const QString& key) {
+void DataFile::DeleteValue(const QString& section, const QString& key) {
     const Location loc = Locate(section, key, nullptr);
     if (loc.start >= 0)
         RemoveRange(loc.start, loc.length);
 }
 
-void TDataFile::Compact() {
+void DataFile::Compact() {
     struct Record {
         QString name; // section and key, as compared
         QByteArray bytes;
@@ -303,7 +304,7 @@ void TDataFile::Compact() {
                             .toStdString());
 }
 
-void TDataFile::RemoveRange(qint64 start, qint64 length) {
+void DataFile::RemoveRange(qint64 start, qint64 length) {
     const qint64 size = file_.size();
     file_.seek(start + length);
     const QByteArray tail = file_.read(size - start - length);

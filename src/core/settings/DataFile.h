@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the keyed, scrambled data file that holds settings and crop windows.
 #pragma once
 
@@ -14,7 +15,7 @@ namespace tess {
 // Names are stored as UTF-8. A name longer than 36 bytes is stored in a shortened form
 // (its first bytes, "~" and a hash of the whole name), so it never runs past its field and a
 // value written under a long name is found again under the same name.
-class TDataFile {
+class DataFile {
 public:
     static constexpr qint32 kMagic = 274;
     static constexpr int kNameSize = 36;
@@ -29,10 +30,10 @@ public:
     };
 
     // Opens the file, or creates it empty; throws FileError when neither is possible.
-    explicit TDataFile(const QString& fileName);
-    ~TDataFile();
-    TDataFile(const TDataFile&) = delete;
-    TDataFile& operator=(const TDataFile&) = delete;
+    explicit DataFile(const QString& fileName);
+    ~DataFile();
+    DataFile(const DataFile&) = delete;
+    DataFile& operator=(const DataFile&) = delete;
 
     const QString& FileName() const { return fileName_; }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — changing a data file safely.
 #include "settings/DataFileWriter.h"
 
@@ -28,7 +29,7 @@ DataFileWriter::DataFileWriter(const QString& fileName, bool startEmpty) : fileN
             QFile::remove(copy.fileName());
         tempName_ = fileName; // cannot copy: write in place
     }
-    file_ = std::make_unique<TDataFile>(tempName_);
+    file_ = std::make_unique<DataFile>(tempName_);
     if (tempName_ != fileName_) {
         try {
             file_->Compact();

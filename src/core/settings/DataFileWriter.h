@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — changing a data file safely: the changes go to a copy that replaces the file
 // only once it is complete.
 #pragma once
@@ -18,14 +19,14 @@ public:
     DataFileWriter(const DataFileWriter&) = delete;
     DataFileWriter& operator=(const DataFileWriter&) = delete;
 
-    TDataFile& File() { return *file_; }
+    DataFile& File() { return *file_; }
     // Closes the copy and renames it over the file. Returns false on failure (the old file
     // stays as it was).
     bool Commit();
 
 private:
     QString fileName_, tempName_;
-    std::unique_ptr<TDataFile> file_;
+    std::unique_ptr<DataFile> file_;
 };
 
 // Moves a data file that cannot be read out of the way (to NAME.damaged, replacing an older

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the program's attributes of an object, kept as key=value lines in its name.
 #include "watermark/Attributes.h"
 

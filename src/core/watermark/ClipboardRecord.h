@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the private clipboard record of objects and undo snapshots.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the 30 fill styles of shapes and letters.
 #pragma once
 

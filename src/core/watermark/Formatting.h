@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — formatting of watermark objects: the values of the formatting controls, the
 // change mask, applying a change to objects and reading an object back into the controls.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — object groups: three-digit ids kept in each object's "group" attribute.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — drawing watermark objects into a photo, and which object a click hits.
 #include "watermark/ObjectDrawing.h"
 

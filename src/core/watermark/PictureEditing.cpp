@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — editing the picture of an image object, and pictures made of other objects.
 #include "watermark/PictureEditing.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — editing the picture of an image object (crop, transparency, effects, rotate,
 // flip), and turning selected objects into a picture or a tiled frame.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — pictures of image objects: loading from files, and vector sources (SVG).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — placement of objects on the photo: anchors, margins, size in percent, and the
 // editing commands that move, align, distribute and resize objects.
 #include "watermark/Placement.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — smart texts: the texts computed for every photo from their templates.
 #include "watermark/SmartText.h"
 
@@ -85,7 +86,7 @@ QString AutoNumberText(const QString& tmpl, int index) {
 }
 
 QString SmartTextFor(const VectorObject& o, const SmartTextContext& ctx) {
-    TImageFile* image = ctx.currentImage;
+    ImageFile* image = ctx.currentImage;
     const QString full = GetObjTemplate(o);
     const QString t = full.left(kMaxTemplateLength);
     switch (GetObjId(o)) {

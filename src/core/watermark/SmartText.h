@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — smart texts: the texts computed for every photo from their templates.
 #pragma once
 
@@ -9,11 +10,11 @@
 
 namespace tess {
 
-class TImageFile;
+class ImageFile;
 
 struct SmartTextContext {
-    TImageFile* currentImage = nullptr; // nothing is refreshed without a photo
-    bool errorsHidden = false;          // optionsHideErrorObjects while rendering output
+    ImageFile* currentImage = nullptr; // nothing is refreshed without a photo
+    bool errorsHidden = false;         // optionsHideErrorObjects while rendering output
     bool hideExifTitles = false;
     bool hideEmptyEntries = false;
     bool useFileDate = false;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the 13 built-in tileable textures of fill styles 16 to 28.
 #pragma once
 

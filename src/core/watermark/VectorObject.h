@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — one watermark object: the properties the vector view keeps for it.
 #pragma once
 

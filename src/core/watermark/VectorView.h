@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the objects of a watermark in z-order with their selection (the model of the
 // working view; drawing and the mouse belong to the window).
 #pragma once

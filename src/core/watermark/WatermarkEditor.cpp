@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the watermark being edited.
 #include "watermark/WatermarkEditor.h"
 
@@ -299,7 +300,7 @@ ObjectEditorState WatermarkEditor::EditorState() const {
         QList<int> ticked;
         for (const QString& item : tmpl.split(u',', Qt::SkipEmptyParts))
             ticked << item.trimmed().toInt();
-        TImageFile* photo = context().currentImage;
+        ImageFile* photo = context().currentImage;
         const QStringList labels = ExifLabels();
         for (int n = 0; n < kExifFieldCount; ++n) {
             ObjectEditorState::ExifRow row;

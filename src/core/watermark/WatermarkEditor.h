@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the watermark being edited: its objects and selection, the formatting controls,
 // inserting, deleting, copying and pasting objects, groups, the template editor and the undo
 // history. The window drives it and shows it; the timer and the clipboard belong to the window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the watermark library: the folder of ".wmk" files and the current watermark.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the watermark file (".wmk"): the object stream of a watermark.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — tests of the colour adjustments.
 #include "OpsTestImages.h"
 #include "imaging/ops/Blur.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — tests of the picture effects.
 #include "OpsTestImages.h"
 #include "imaging/ops/AddNoise.h"

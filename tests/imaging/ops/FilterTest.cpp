@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — tests of blurring, sharpening, the Wallis filter and soft shadows.
 #include "OpsTestImages.h"
 #include "imaging/ops/AddSoftShadow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — tests of turning, mirroring and cutting out.
 #include "OpsTestImages.h"
 #include "imaging/ops/CropSel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — what every image operation promises: null in, null out; the formats it accepts and
 // gives; the input left untouched.
 #include "OpsTestImages.h"

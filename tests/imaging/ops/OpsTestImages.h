@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — small images made in code for the tests of the image operations.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — tests of resizing with every filter.
 #include "imaging/ops/Resample.h"
 #include "OpsTestImages.h"

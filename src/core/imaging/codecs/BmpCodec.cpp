@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — BMP pixels: reading through Qt's reader, writing 24-bit or 8-bit RLE8 ourselves.
 #include "common/Errors.h"
 #include "imaging/AtomicFile.h"

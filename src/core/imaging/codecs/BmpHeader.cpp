@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — BMP header read (the format is simple enough to parse directly).
 #include "imaging/codecs/HeaderReaders.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — limits shared by the codecs.
 #include "imaging/codecs/HeaderReaders.h"
 

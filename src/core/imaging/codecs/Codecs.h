@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — pixel readers and writers of every format, each over its own C library.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the file an encoder writes through, keeping the system's reason for a failure.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — GIF pixels through giflib: frames composed by their disposal, writing frames.
 #include "common/Errors.h"
 #include "imaging/codecs/Codecs.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — GIF header read through giflib: screen size, colour bits, frames and delays.
 #include "imaging/codecs/HeaderReaders.h"
 

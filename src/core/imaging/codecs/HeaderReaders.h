@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — per-format header reads filling the geometry part of a parameter set.
 #pragma once
 

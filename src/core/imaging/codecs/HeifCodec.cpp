@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — HEIF (HEIC) and AVIF through libheif: header, pixels and the AVIF writer.
 //
 // A HEIF image carries its rotation and mirror as part of the image (not as an EXIF note), and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — JPEG 2000 pixels through OpenJPEG.
 #include "common/Errors.h"
 #include "imaging/codecs/Codecs.h"

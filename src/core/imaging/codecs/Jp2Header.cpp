@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — JPEG 2000 header read through OpenJPEG.
 #include "imaging/codecs/HeaderReaders.h"
 

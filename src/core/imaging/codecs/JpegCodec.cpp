@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — JPEG pixels through libjpeg-turbo: scaled decoding, CMYK, and encoding.
 #include "common/Errors.h"
 #include "imaging/ColorManagement.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — PNG pixels through libpng: reading with transparency, writing every option.
 #include "common/Errors.h"
 #include "imaging/codecs/Codecs.h"

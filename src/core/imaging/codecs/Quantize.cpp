@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — palettes through libimagequant.
 #include "common/Errors.h"
 #include "imaging/codecs/Codecs.h"

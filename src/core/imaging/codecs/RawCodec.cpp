@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — camera RAW files (CR2, CR3, NEF, ARW, DNG, ORF, RAF, RW2, PEF, ...) through LibRaw.
 //
 // A read that asks for no more than the camera's embedded preview holds is served from

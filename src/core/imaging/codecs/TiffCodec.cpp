@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — TIFF pixels through libtiff: any page read as RGBA, pages written in every layout.
 #include "common/Errors.h"
 #include "imaging/ColorManagement.h"

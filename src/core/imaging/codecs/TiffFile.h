@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — opening TIFF files with our limits and error handlers of our own.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — TIFF header read through libtiff.
 #include "imaging/codecs/HeaderReaders.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — WebP through libwebp: header, pixels (a still image, or the first frame of an
 // animation) with scaled decoding, and the writer with EXIF and ICC chunks.
 #include "imaging/codecs/Codecs.h"

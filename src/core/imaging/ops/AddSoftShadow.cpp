@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — soft drop shadow behind a picture.
 #include "imaging/ops/AddSoftShadow.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — Gaussian blur.
 #include "imaging/ops/Blur.h"
 

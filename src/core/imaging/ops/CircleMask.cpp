@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — round (elliptic) picture mask.
 #include "imaging/ops/CircleMask.h"
 

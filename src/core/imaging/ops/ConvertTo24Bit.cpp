@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — dropping the alpha channel.
 #include "imaging/ops/ConvertTo24Bit.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — grey version of an image.
 #include "imaging/ops/ConvertToGray.h"
 

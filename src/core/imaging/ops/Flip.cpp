@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — mirroring an image.
 #include "imaging/ops/Flip.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — hue, saturation and lightness adjustment.
 #include "imaging/ops/HSLvar.h"
 

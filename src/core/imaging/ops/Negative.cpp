@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — photographic negative.
 #include "imaging/ops/Negative.h"
 

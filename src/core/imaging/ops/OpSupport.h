@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — plumbing shared by the image operations: working format, size limits, row bands.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — resizing an image with a choice of reconstruction filters.
 //
 // Kernels, for x the distance in source pixels (|x| below the support, zero beyond):

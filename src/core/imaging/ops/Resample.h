@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — resizing an image with a choice of reconstruction filters.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the separable filter engine behind resampling and the blurs.
 #include "imaging/ops/SeparableFilter.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — Wallis local-contrast filter.
 //
 // Window sums come from a summed-area table kept one band of rows at a time: per column a

@@ -1,11 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the main window's Frames and Crop tabs: the frame picture laid over every photo,
 // and the crop window or ratio per photo.
-#include "MainForm.h"
+#include "MainWindow.h"
+#include "panels/CropTab.h"
+#include "panels/FramesTab.h"
 
 #include "common/Errors.h"
 #include "editor/CropView.h"
 #include "images/ImageFile.h"
-#include "images/ImageFiles.h"
+#include "images/ImageFileList.h"
 #include "imaging/ImageReader.h"
 #include "lang/LangText.h"
 #include "output/FrameList.h"
@@ -46,12 +49,12 @@ Rect ToStored(const QRect& r, double sx, double sy) {
 
 } // namespace
 
-QString TFrmWatermarker::ActiveTabName() const {
+QString MainWindow::ActiveTabName() const {
     return pgMain_ && pgMain_->currentWidget() ? pgMain_->currentWidget()->objectName() : QString();
 }
 
-void TFrmWatermarker::ActivateWorkingTab() {
-    if (QWidget* working = pgMain_->findChild<QWidget*>(QStringLiteral("tsWorking")))
+void MainWindow::ActivateWorkingTab() {
+    if (QWidget* working = workingTab_)
         pgMain_->setCurrentWidget(working);
     if (currentImage_)
         SelectPhoto(CurrentRow());
@@ -59,16 +62,16 @@ void TFrmWatermarker::ActivateWorkingTab() {
 
 // --- Frames ----------------------------------------------------------------------------------
 
-QStringList TFrmWatermarker::FrameFolders() const {
+QStringList MainWindow::FrameFolders() const {
     return {QDir(AppPaths::Current().dataFolder).filePath(QStringLiteral("frames")),
             QDir(library_->Folder()).filePath(QStringLiteral("frames"))};
 }
 
-void TFrmWatermarker::LoadFrameList() {
-    auto* list = Control<QListWidget>(QStringLiteral("lvFrames"));
+void MainWindow::LoadFrameList() {
+    auto* list = framesTab_->List();
     if (!list)
         return;
-    BeginBusy();
+    const Busy busy(*this);
     frameFiles.clear();
     list->clear();
     list->repaint();
@@ -94,18 +97,17 @@ void TFrmWatermarker::LoadFrameList() {
     list->setProperty("longHint", hint);
     statusPanels_[0]->setText(hint);
     statesDirty_ = true;
-    EndBusy();
 }
 
-void TFrmWatermarker::UseSelectedFrame() {
-    auto* list = Control<QListWidget>(QStringLiteral("lvFrames"));
+void MainWindow::UseSelectedFrame() {
+    auto* list = framesTab_->List();
     if (!list || list->selectedItems().isEmpty())
         return;
     frameFile = list->selectedItems().first()->data(Qt::UserRole).toString();
     ActivateWorkingTab();
 }
 
-void TFrmWatermarker::ConnectFrameCommands() {
+void MainWindow::ConnectFrameCommands() {
     connect(pgMain_, &QTabWidget::currentChanged, this, [this] {
         const QString tab = ActiveTabName();
         if (tab == u"tsFrames" && frameFiles.isEmpty())
@@ -125,13 +127,13 @@ void TFrmWatermarker::ConnectFrameCommands() {
         frameFile.clear();
         ActivateWorkingTab();
     });
-    if (auto* list = Control<QListWidget>(QStringLiteral("lvFrames"))) {
+    if (auto* list = framesTab_->List()) {
         connect(list, &QListWidget::itemSelectionChanged, this, [this] { statesDirty_ = true; });
         connect(list, &QListWidget::itemDoubleClicked, this, [this] { UseSelectedFrame(); });
     }
 
     // Crop
-    auto* crop = Control<CropView>(QStringLiteral("ivCrop"));
+    auto* crop = cropTab_->View();
     connect(crop, &CropView::SelectionChanged, this, [this](const QRect& selection) {
         if (!currentImage_ || cropScale_.isEmpty())
             return;
@@ -157,8 +159,8 @@ void TFrmWatermarker::ConnectFrameCommands() {
 
 // --- Crop ------------------------------------------------------------------------------------
 
-void TFrmWatermarker::ShowCropPhoto() {
-    auto* crop = Control<CropView>(QStringLiteral("ivCrop"));
+void MainWindow::ShowCropPhoto() {
+    auto* crop = cropTab_->View();
     if (!crop)
         return;
     cropScale_ = QSizeF();
@@ -166,9 +168,9 @@ void TFrmWatermarker::ShowCropPhoto() {
         crop->SetImage(QImage());
         return;
     }
-    BeginBusy();
+    const Busy busy(*this);
     try {
-        TImageFile& record = *currentImage_;
+        ImageFile& record = *currentImage_;
         record.AutoOrient = GatherRenderSettings().autoOrient;
         record.EnsureParams();
         ReadOptions ro;
@@ -191,13 +193,12 @@ void TFrmWatermarker::ShowCropPhoto() {
         crop->SetImage(QImage());
         statusPanels_[3]->setText(QString::fromUtf8(e.what()));
     }
-    EndBusy();
 }
 
-QImage TFrmWatermarker::CroppedPhoto() {
+QImage MainWindow::CroppedPhoto() {
     if (!currentImage_)
         return {};
-    TImageFile& record = *currentImage_;
+    ImageFile& record = *currentImage_;
     record.EnsureParams();
     ReadOptions ro;
     ro.autoOrient = record.AutoOrient;
@@ -214,14 +215,14 @@ QImage TFrmWatermarker::CroppedPhoto() {
     return selection.isEmpty() ? image : image.copy(selection);
 }
 
-void TFrmWatermarker::ApplyCropToAll() {
-    auto* crop = Control<CropView>(QStringLiteral("ivCrop"));
+void MainWindow::ApplyCropToAll() {
+    auto* crop = cropTab_->View();
     if (!crop || cropScale_.isEmpty())
         return;
     // The same rectangle in pixels for every photo, whatever its size.
     const Rect window = ToStored(crop->Selection(), cropScale_.width(), cropScale_.height());
     for (int i = 0; i < imageFiles_->Count(); ++i)
-        if (TImageFile* record = imageFiles_->Items(i)) {
+        if (ImageFile* record = imageFiles_->Items(i)) {
             record->CropAspect = 0;
             record->ChangeCropWindow(crop->Selection().isEmpty() ? Rect() : window);
         }
@@ -229,10 +230,10 @@ void TFrmWatermarker::ApplyCropToAll() {
     statesDirty_ = true;
 }
 
-void TFrmWatermarker::LoadCropAspect(double ratio) {
+void MainWindow::LoadCropAspect(double ratio) {
     // A window set by hand wins over the ratio.
     for (int i = 0; i < imageFiles_->Count(); ++i)
-        if (TImageFile* record = imageFiles_->Items(i); record && !record->HasCropWindow())
+        if (ImageFile* record = imageFiles_->Items(i); record && !record->HasCropWindow())
             record->CropAspect = ratio;
     statesDirty_ = true;
     if (ActiveTabName() == u"tsCrop")

@@ -1,5 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the main window's help commands, the about box and the update check.
-#include "MainForm.h"
+#include "MainWindow.h"
 
 #include "about/UpdateCheck.h"
 #include "about/VerInfo.h"
@@ -49,18 +50,18 @@ QString FillS(QString text, const QStringList& values) {
 
 } // namespace
 
-QString TFrmWatermarker::HomeAddress() const {
+QString MainWindow::HomeAddress() const {
     return AppPaths::Current().IsBatchEdition() ? kMakerSite : kProductSite;
 }
 
-void TFrmWatermarker::OpenUrl(const QUrl& url) {
+void MainWindow::OpenUrl(const QUrl& url) {
     if (openUrl)
         openUrl(url);
     else
         QDesktopServices::openUrl(url);
 }
 
-void TFrmWatermarker::ShowHelpTopic(int topic) {
+void MainWindow::ShowHelpTopic(int topic) {
     const QString contents = AppPaths::Current().HelpFile();
     if (contents.isEmpty())
         return;
@@ -70,7 +71,7 @@ void TFrmWatermarker::ShowHelpTopic(int topic) {
     OpenUrl(QUrl::fromLocalFile(QFileInfo::exists(file) ? file : contents));
 }
 
-void TFrmWatermarker::ShowTutorial() {
+void MainWindow::ShowTutorial() {
     const QString folder = QFileInfo(AppPaths::Current().executablePath).absolutePath() +
                            QStringLiteral("/tutorials/");
     const QString page = folder + QStringLiteral("tutorial_copyright.htm");
@@ -81,9 +82,9 @@ void TFrmWatermarker::ShowTutorial() {
         OpenUrl(QUrl(kProductSite + QStringLiteral("/tutorials/tutorial_copyright.htm")));
 }
 
-void TFrmWatermarker::ConnectHelpCommands() {
+void MainWindow::ConnectHelpCommands() {
     SetHandler(ActionId::helpAbout, [this] {
-        TfrmAbout about(TfrmAbout::Use::Dialog, this);
+        AboutDialog about(AboutDialog::Use::Dialog, this);
         about.exec();
     });
     SetHandler(ActionId::helpContents, [this] { ShowHelpTopic(0); });
@@ -96,23 +97,23 @@ void TFrmWatermarker::ConnectHelpCommands() {
         if (Act(ActionId::optionsCheckForNewVersion)->isChecked())
             CheckForUpdate();
     });
-    if (auto* home = findChild<QLabel*>(QStringLiteral("exHome"))) {
+    if (auto* home = home_) {
         home->setOpenExternalLinks(false);
         connect(home, &QLabel::linkActivated, this,
                 [this](const QString& link) { OpenUrl(QUrl(link)); });
     }
 }
 
-void TFrmWatermarker::CheckForUpdate() {
+void MainWindow::CheckForUpdate() {
     if (updateThread_ || updateUrl.isEmpty())
         return; // one check at a time
     updateCancel_ = std::make_shared<std::atomic<bool>>(false);
     HttpFetchOptions options;
-    options.userAgent = QStringLiteral("Tessarine/") + TVerInfo::Current().FileVersion;
+    options.userAgent = QStringLiteral("Tessarine/") + VerInfo::Current().FileVersion;
     options.cancel = updateCancel_.get();
     const QString url = updateUrl;
     auto cancel = updateCancel_;
-    const QString current = TVerInfo::Current().FileVersion;
+    const QString current = VerInfo::Current().FileVersion;
     updateThread_ = QThread::create([this, url, current, options, cancel] {
         const std::optional<QString> offered = FetchNewerVersion(url, current, options);
         if (cancel->load() || !offered)
@@ -130,9 +131,9 @@ void TFrmWatermarker::CheckForUpdate() {
     thread->start();
 }
 
-void TFrmWatermarker::OfferNewVersion(const QString& version) {
+void MainWindow::OfferNewVersion(const QString& version) {
     const QString message = FillS(LangText("strNewVersionFound"),
-                                  {Tables().title, TVerInfo::Current().FileVersion, version});
+                                  {Tables().title, VerInfo::Current().FileVersion, version});
     if (LangMessageBox(message, MsgDlgType::Information, mbYes | mbNo) != mrYes)
         return;
     OpenUrl(QUrl(HomeAddress()));

@@ -1,6 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the main window's watermark library: the list of watermark files, the preview,
 // and new, delete, rename, import, export and the library folder.
-#include "MainForm.h"
+#include "MainWindow.h"
+#include "panels/SidePanel.h"
+#include "shell/ChangeGuard.h"
 
 #include "editor/VectorViewWidget.h"
 #include "lang/LangText.h"
@@ -28,39 +31,39 @@ QString WatermarkFilter() {
 
 } // namespace
 
-void TFrmWatermarker::RefreshWatermarkList() {
-    auto* list = Control<QTreeWidget>(QStringLiteral("vWMList"));
+void MainWindow::RefreshWatermarkList() {
+    auto* list = sidePanel_->ui().vWMList;
     if (!list)
         return;
-    BeginChange();
-    const QStringList entries = library_->Entries();
-    QStringList shown;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        shown << list->topLevelItem(i)->data(0, Qt::UserRole).toString();
-    // The same files: only the check marks change. Inside the list's own signals its items
-    // must stay: the new list is built once the signal has returned.
-    if (shown != entries && inListSignal_) {
-        EndChange();
-        QMetaObject::invokeMethod(this, &TFrmWatermarker::RefreshWatermarkList,
-                                  Qt::QueuedConnection);
-        return;
-    }
-    if (shown != entries) {
-        list->clear();
-        for (const QString& path : entries) {
-            auto* item = new QTreeWidgetItem(list, {QFileInfo(path).completeBaseName()});
-            item->setData(0, Qt::UserRole, path);
-            item->setFlags(item->flags() | Qt::ItemIsEditable | Qt::ItemIsUserCheckable);
+    {
+        const ChangeGuard change(changeLock);
+        const QStringList entries = library_->Entries();
+        QStringList shown;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            shown << list->topLevelItem(i)->data(0, Qt::UserRole).toString();
+        // The same files: only the check marks change. Inside the list's own signals its items
+        // must stay: the new list is built once the signal has returned.
+        if (shown != entries && inListSignal_) {
+            QMetaObject::invokeMethod(this, &MainWindow::RefreshWatermarkList,
+                                      Qt::QueuedConnection);
+            return;
+        }
+        if (shown != entries) {
+            list->clear();
+            for (const QString& path : entries) {
+                auto* item = new QTreeWidgetItem(list, {QFileInfo(path).completeBaseName()});
+                item->setData(0, Qt::UserRole, path);
+                item->setFlags(item->flags() | Qt::ItemIsEditable | Qt::ItemIsUserCheckable);
+            }
+        }
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = list->topLevelItem(i);
+            const bool current = item->data(0, Qt::UserRole).toString() == library_->CurrentPath();
+            item->setCheckState(0, current ? Qt::Checked : Qt::Unchecked);
+            if (current && list->currentItem() != item)
+                list->setCurrentItem(item);
         }
     }
-    for (int i = 0; i < list->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = list->topLevelItem(i);
-        const bool current = item->data(0, Qt::UserRole).toString() == library_->CurrentPath();
-        item->setCheckState(0, current ? Qt::Checked : Qt::Unchecked);
-        if (current && list->currentItem() != item)
-            list->setCurrentItem(item);
-    }
-    EndChange();
     auto* folder = Act(ActionId::exwmFolder);
     folder->setText(QStringLiteral("... ") + library_->Folder());
     folder->setToolTip(library_->Folder());
@@ -69,10 +72,11 @@ void TFrmWatermarker::RefreshWatermarkList() {
     statesDirty_ = true;
 }
 
-void TFrmWatermarker::AfterLibraryLoad(bool imported) {
-    BeginChange();
-    editor_->RebuildAfterLoad();
-    EndChange();
+void MainWindow::AfterLibraryLoad(bool imported) {
+    {
+        const ChangeGuard change(changeLock);
+        editor_->RebuildAfterLoad();
+    }
     editor_->View().DeselectAll();
     // Another file starts its own history (an undo never brings the objects of the last
     // file into this one); imported objects are an edit of this file.
@@ -86,7 +90,7 @@ void TFrmWatermarker::AfterLibraryLoad(bool imported) {
     ShowCurrentObject();
 }
 
-void TFrmWatermarker::SelectWatermark(const QString& path) {
+void MainWindow::SelectWatermark(const QString& path) {
     if (!library_->SelectEntry(editor_->View(), path)) {
         // At start the window is not shown yet: the status bar tells instead of a message box.
         if (startingLibrary_)
@@ -99,7 +103,7 @@ void TFrmWatermarker::SelectWatermark(const QString& path) {
     RefreshPreview(QString());
 }
 
-void TFrmWatermarker::NewWatermark() {
+void MainWindow::NewWatermark() {
     const QString path = library_->NewWatermark(editor_->View());
     if (path.isEmpty()) {
         ReportError(library_->ErrorString());
@@ -109,7 +113,7 @@ void TFrmWatermarker::NewWatermark() {
     RefreshWatermarkList();
 }
 
-void TFrmWatermarker::RefreshPreview(const QString& path) {
+void MainWindow::RefreshPreview(const QString& path) {
     const QSize photo = editor_->View().Background();
     if (!library_->RefreshPreview(editor_->View(), preview_, path, photo)) {
         if (!library_->ErrorString().isEmpty())
@@ -117,7 +121,7 @@ void TFrmWatermarker::RefreshPreview(const QString& path) {
         if (!path.isEmpty() && path == library_->CurrentPath())
             return;
     }
-    if (auto* iv = Control<VectorViewWidget>(QStringLiteral("iv"))) {
+    if (auto* iv = sidePanel_->ui().iv) {
         QImage canvas(preview_.Background(), QImage::Format_RGB32);
         canvas.fill(Qt::white);
         iv->SetPhoto(canvas);
@@ -126,15 +130,15 @@ void TFrmWatermarker::RefreshPreview(const QString& path) {
     }
 }
 
-void TFrmWatermarker::SwitchLibraryFolder(const QString& folder) {
+void MainWindow::SwitchLibraryFolder(const QString& folder) {
     if (!library_->SwitchToFolder(folder))
         ReportError(library_->ErrorString());
     const QString entry = library_->EntryToSelect();
     SelectWatermark(entry);
 }
 
-void TFrmWatermarker::ConnectLibraryCommands() {
-    auto* list = Control<QTreeWidget>(QStringLiteral("vWMList"));
+void MainWindow::ConnectLibraryCommands() {
+    auto* list = sidePanel_->ui().vWMList;
     list->setMouseTracking(true);
     list->setEditTriggers(QAbstractItemView::EditKeyPressed);
     connect(list, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
@@ -152,9 +156,10 @@ void TFrmWatermarker::ConnectLibraryCommands() {
         const QString path = item->data(0, Qt::UserRole).toString();
         if (path != library_->CurrentPath()) {
             // Only the current watermark is renamed; a click on a check mark changes nothing.
-            BeginChange();
-            item->setText(0, QFileInfo(path).completeBaseName());
-            EndChange();
+            {
+                const ChangeGuard change(changeLock);
+                item->setText(0, QFileInfo(path).completeBaseName());
+            }
             RefreshWatermarkList();
             return;
         }
@@ -164,16 +169,19 @@ void TFrmWatermarker::ConnectLibraryCommands() {
         }
         // Renamed in place: the entry takes the new file's name and path.
         const QString renamed = library_->Rename(item->text(0));
-        BeginChange();
         if (renamed.isEmpty()) {
-            item->setText(0, QFileInfo(path).completeBaseName());
-            EndChange();
+            {
+                const ChangeGuard change(changeLock);
+                item->setText(0, QFileInfo(path).completeBaseName());
+            }
             ReportError(library_->ErrorString());
             return;
         }
-        item->setText(0, QFileInfo(renamed).completeBaseName());
-        item->setData(0, Qt::UserRole, renamed);
-        EndChange();
+        {
+            const ChangeGuard change(changeLock);
+            item->setText(0, QFileInfo(renamed).completeBaseName());
+            item->setData(0, Qt::UserRole, renamed);
+        }
         watermarkFile = renamed;
         RefreshWatermarkList(); // the order may change: rebuilt after the signal
     });
@@ -185,7 +193,7 @@ void TFrmWatermarker::ConnectLibraryCommands() {
             RefreshPreview(path);
     });
     list->viewport()->installEventFilter(this);
-    if (auto* iv = Control<VectorViewWidget>(QStringLiteral("iv"))) {
+    if (auto* iv = sidePanel_->ui().iv) {
         iv->SetModel(&preview_);
         iv->viewport()->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
@@ -251,13 +259,13 @@ void TFrmWatermarker::ConnectLibraryCommands() {
     });
 }
 
-void TFrmWatermarker::RenameWatermark(const QString& newName) {
+void MainWindow::RenameWatermark(const QString& newName) {
     if (library_->Rename(newName).isEmpty())
         ReportError(library_->ErrorString());
     RefreshWatermarkList();
 }
 
-void TFrmWatermarker::ImportWatermark(const QString& path) {
+void MainWindow::ImportWatermark(const QString& path) {
     if (library_->Import(editor_->View(), path) < 0) {
         ReportError(library_->ErrorString());
         return;
@@ -266,7 +274,7 @@ void TFrmWatermarker::ImportWatermark(const QString& path) {
     RefreshPreview(QString());
 }
 
-void TFrmWatermarker::StartLibrary(const QString& folder, const QString& current) {
+void MainWindow::StartLibrary(const QString& folder, const QString& current) {
     startingLibrary_ = true;
     if (!library_->SwitchToFolder(folder))
         statusPanels_[0]->setText(library_->ErrorString());

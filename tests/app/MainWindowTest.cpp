@@ -1,12 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — tests of the main window (offscreen): its commands, start and close, tips, the
 // wizard, settings and layout kept between runs, and the English language file.
-#include "MainForm.h"
+#include "MainWindow.h"
 #include "browse/FileListModel.h"
 #include "dialogs/CodecDialog.h"
 #include "editor/VectorViewWidget.h"
-#include "images/ImageFiles.h"
-#include "lang/Lang.h"
+#include "images/ImageFileList.h"
 #include "lang/LangText.h"
+#include "lang/LanguageManager.h"
 #include "settings/AppPaths.h"
 #include "settings/DataFile.h"
 #include "shell/ActionCatalogue.h"
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -54,15 +56,15 @@ protected:
         SetLangFile(nullptr);
         AppPaths::Init(QCoreApplication::applicationFilePath());
     }
-    std::unique_ptr<TFrmWatermarker> Make(StartOptions o = {}) {
+    std::unique_ptr<MainWindow> Make(StartOptions o = {}) {
         o.noFlash = true;
-        return std::make_unique<TFrmWatermarker>(o);
+        return std::make_unique<MainWindow>(o);
     }
     QString Settings() const { return AppPaths::Current().SettingsFile(); }
     // Shows the window and lets its start timer run.
-    static void ShowAndStart(TFrmWatermarker& w) {
+    static void ShowAndStart(MainWindow& w) {
         QEventLoop loop;
-        QObject::connect(&w, &TFrmWatermarker::Started, &loop, &QEventLoop::quit);
+        QObject::connect(&w, &MainWindow::Started, &loop, &QEventLoop::quit);
         QTimer::singleShot(5000, &loop, &QEventLoop::quit);
         w.show();
         loop.exec();
@@ -396,6 +398,57 @@ TEST_F(MainWindowTest, namesEveryControlTheCommandRulesAndSettingsUse) {
     EXPECT_FALSE(w->findChild<QWidget*>(QStringLiteral("btnCancel"))->isVisibleTo(w.get()));
 }
 
+// Only two parts of the program walk the window by object name: the language texts and the
+// settings file (layout and control values, which the command line reads too). Every name
+// they use must be one the window builds, or a text or a setting is silently lost.
+TEST_F(MainWindowTest, everyNameTheLanguageAndSettingsFilesUseExistsInTheWindow) {
+    auto w = Make();
+    // The shipped language file lists every text of the window and of its dialogs.
+    QFile lan(QStringLiteral(TESSARINE_SOURCE_DIR "/data/Languages/custom.lan"));
+    ASSERT_TRUE(lan.open(QIODevice::ReadOnly | QIODevice::Text));
+    QHash<QString, QWidget*> forms = {{w->objectName(), w.get()}};
+    for (QWidget* d : w->Dialogs())
+        forms.insert(d->objectName(), d);
+    QWidget* form = nullptr;
+    int checked = 0;
+    for (const QString& line : QString::fromUtf8(lan.readAll()).split(u'\n')) {
+        if (line.startsWith(u'[')) {
+            form = forms.value(line.mid(1, line.indexOf(u']') - 1));
+            continue;
+        }
+        const qsizetype dot = line.indexOf(u'.'), eq = line.indexOf(u'=');
+        if (!form || dot < 0 || (eq >= 0 && dot > eq))
+            continue;
+        const QString name = line.left(dot);
+        EXPECT_TRUE(form->findChild<QObject*>(name) || w->Action(name))
+            << form->objectName().toStdString() << ": " << name.toStdString();
+        ++checked;
+    }
+    EXPECT_GT(checked, 300);
+
+    // The keys the command line reads from the window's saved state are all written.
+    const QString path = QDir(home.path()).filePath(QStringLiteral("state.dat"));
+    {
+        DataFile f(path);
+        SaveFormState(w.get(), f);
+    }
+    QFile binding(QStringLiteral(TESSARINE_SOURCE_DIR "/src/core/output/BatchSettings.cpp"));
+    ASSERT_TRUE(binding.open(QIODevice::ReadOnly | QIODevice::Text));
+    static const QRegularExpression mainKey(
+        QStringLiteral("b\\.\\w+\\(kMain, \"([A-Za-z0-9]+\\.[A-Za-z]+)\""));
+    DataFile f(path);
+    int keys = 0;
+    for (auto m = mainKey.globalMatch(QString::fromUtf8(binding.readAll())); m.hasNext(); ++keys) {
+        const QString key = m.next().captured(1);
+        if (key == u"optionsAutoOrient.Checked")
+            continue; // a setting of hand-made settings files only: the window always turns
+                      // photos upright
+        EXPECT_TRUE(f.FindRecord(QStringLiteral("FrmWatermarker.States"), key))
+            << key.toStdString();
+    }
+    EXPECT_GT(keys, 20);
+}
+
 TEST_F(MainWindowTest, fillsTheFixedChoicesOfTheToolbars) {
     auto w = Make();
     struct Choice {
@@ -531,13 +584,13 @@ TEST_F(MainWindowTest, theLayoutAndTicksComeBackAtTheNextStart) {
         w->findChild<QSpinBox*>(QStringLiteral("seBrightness"))->setValue(40);
         w->close();
     }
-    TDataFile f(Settings());
+    DataFile f(Settings());
     // An action that does not tick itself keeps nothing; the 36-character key is whole.
     EXPECT_FALSE(
         f.FindRecord(QStringLiteral("FrmWatermarker.States"), QStringLiteral("fileExit.Checked")));
     const QString longKey = QStringLiteral("optionsOpenDestinationFolder.Checked");
     ASSERT_EQ(longKey.size(), 36);
-    TDataFile::Header header;
+    DataFile::Header header;
     ASSERT_TRUE(f.FindRecord(QStringLiteral("FrmWatermarker.States"), longKey, &header));
     EXPECT_EQ(header.key, longKey.toUtf8());
     EXPECT_EQ(f.ReadInteger(QStringLiteral("FrmWatermarker.States"), QStringLiteral("Counter"), -1),
@@ -563,7 +616,7 @@ TEST_F(MainWindowTest, windowBoundsOffTheScreenAreCentred) {
     }
     const QSize screen = QGuiApplication::primaryScreen()->size();
     {
-        TDataFile f(Settings());
+        DataFile f(Settings());
         const QString s = QStringLiteral("FrmWatermarker.WindowState");
         f.WriteInteger(s, QStringLiteral("Width"), 600);
         f.WriteInteger(s, QStringLiteral("Height"), 400);
@@ -586,7 +639,7 @@ TEST_F(MainWindowTest, aNewVersionKeepsOnlyTheWatermarkAndItsFolder) {
         file.write(WriteWmk({}));
     }
     {
-        TDataFile f(Settings());
+        DataFile f(Settings());
         f.WriteString(QStringLiteral("States"), QStringLiteral("Version"), QStringLiteral("0.0.1"));
         f.WriteString(QStringLiteral("FrmWatermarker.States"), QStringLiteral("DefWatermark"), wmk);
         f.WriteString(QStringLiteral("FrmWatermarker.States"), QStringLiteral("CurWmFolder"),
@@ -603,7 +656,7 @@ TEST_F(MainWindowTest, aNewVersionKeepsOnlyTheWatermarkAndItsFolder) {
     EXPECT_EQ(w->startCount, 0);
     EXPECT_EQ(w->tipIndex, 0); // the default 11, then the next tip
     EXPECT_FALSE(w->Action(QStringLiteral("optionsStartAt"))->isChecked());
-    TDataFile f(Settings());
+    DataFile f(Settings());
     EXPECT_EQ(f.ReadInteger(QStringLiteral("States"), QStringLiteral("Tip"), -7), -7);
     EXPECT_EQ(
         f.ReadString(QStringLiteral("FrmWatermarker.States"), QStringLiteral("CurWmFolder"), {}),
@@ -625,7 +678,7 @@ TEST_F(MainWindowTest, theShippedEnglishFileHoldsEveryTextOfTheWindow) {
     auto w = Make();
     QList<QWidget*> forms{w.get()};
     forms << w->Dialogs();
-    TFrmCodec codec(QStringList{});
+    CodecDialog codec(QStringList{});
     forms << &codec;
     const QString text = EnglishLanguageFile(forms);
     const QString path = QStringLiteral(TESSARINE_SOURCE_DIR "/data/Languages/custom.lan");
@@ -874,7 +927,7 @@ TEST_F(MainWindowTest, aDamagedSettingsFileIsSetAsideAndTheWindowStartsFromDefau
     EXPECT_TRUE(QFile::exists(Settings() + QStringLiteral(".damaged")));
     EXPECT_EQ(w->tipIndex, 0);
     w->close();
-    TDataFile f(Settings());
+    DataFile f(Settings());
     EXPECT_EQ(f.ReadInteger(QStringLiteral("FrmWatermarker.States"), QStringLiteral("Counter"), -1),
               0);
 }
@@ -963,7 +1016,7 @@ TEST_F(MainWindowTest, searchesTheFolderWithTheTabsCriteria) {
     ASSERT_EQ(w->ImageFiles().Count(), 1);
     EXPECT_TRUE(w->ImageFiles().Items(0)->FullPath().endsWith(QStringLiteral("canon.jpg")));
     const QString csv = folder.filePath(QStringLiteral("out.csv"));
-    EXPECT_EQ(w->ExportAttributes(TFrmWatermarker::ExportKind::BatchCsv, csv), QString());
+    EXPECT_EQ(w->ExportAttributes(MainWindow::ExportKind::BatchCsv, csv), QString());
     QFile f(csv);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll().count("\r\n"), 2);

@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the main window's Collage tab: several rendered photos laid out on one page.
-#include "MainForm.h"
+#include "MainWindow.h"
+#include "panels/CollageTab.h"
+#include "shell/ChangeGuard.h"
 
 #include "images/ImageFile.h"
-#include "images/ImageFiles.h"
+#include "images/ImageFileList.h"
 #include "lang/LangText.h"
 #include "output/Collage.h"
 #include "output/RenderImage.h"
@@ -18,17 +21,16 @@
 
 namespace tess {
 
-bool TFrmWatermarker::CollageTabActive() const {
+bool MainWindow::CollageTabActive() const {
     return pgMain_ && pgMain_->currentWidget() &&
            pgMain_->currentWidget()->objectName() == u"tsCollage";
 }
 
-QImage TFrmWatermarker::RenderForCollage(int row) {
+QImage MainWindow::RenderForCollage(int row) {
     // A copy of the objects: the working view keeps its own placement.
     VectorView objects = editor_->View();
-    TImageFile& record = *imageFiles_->Items(row);
-    BeginChange();
-    ++editor_->changeLock;
+    ImageFile& record = *imageFiles_->Items(row);
+    const ChangeGuard change(changeLock), editorChange(editor_->changeLock);
     QImage image;
     try {
         const RenderSettings settings = GatherRenderSettings();
@@ -40,24 +42,20 @@ QImage TFrmWatermarker::RenderForCollage(int row) {
     } catch (const std::exception&) {
         // A photo that cannot be read leaves its cell white.
     }
-    --editor_->changeLock;
-    EndChange();
     return image;
 }
 
-bool TFrmWatermarker::BuildCollage(const QString& sizeText, const QString& marginText) {
+bool MainWindow::BuildCollage(const QString& sizeText, const QString& marginText) {
     if (!CollageTabActive() || buildingCollage || imageFiles_->Count() == 0)
         return false;
     buildingCollage = true;
-    BeginBusy();
+    const Busy busy(*this);
     CollageSettings settings;
-    auto text = [this](const char* name) {
-        auto* c = Control<QComboBox>(QString::fromLatin1(name));
-        return c ? c->currentText() : QString();
-    };
-    settings.sizeText = sizeText.isEmpty() ? text("exCollageSize") : sizeText;
-    settings.perPage = text("exCollageNo").toInt();
-    settings.margin = ParseCollageMargin(marginText.isEmpty() ? text("exColMargin") : marginText);
+    const CollageTab::Controls& page = collageTab_->ui();
+    settings.sizeText = sizeText.isEmpty() ? page.exCollageSize->currentText() : sizeText;
+    settings.perPage = page.exCollageNo->currentText().toInt();
+    settings.margin =
+        ParseCollageMargin(marginText.isEmpty() ? page.exColMargin->currentText() : marginText);
     settings.repeat = Act(ActionId::colRepeat)->isChecked();
     const int current = lFiles_ ? std::max(0, lFiles_->currentIndex().row()) : 0;
     // The number of cells depends only on the photos per page.
@@ -68,36 +66,35 @@ bool TFrmWatermarker::BuildCollage(const QString& sizeText, const QString& margi
     for (int j :
          CollagePositions(refused ? 0 : cells, current, imageFiles_->Count(), settings.repeat))
         photos << (j >= 0 ? RenderForCollage(j) : QImage());
-    const tess::CollagePage built = tess::BuildCollage(settings, photos, collagePage_);
+    const tess::CollagePage built = tess::BuildCollage(settings, photos, collageImage_);
     if (built.Built()) {
-        collagePage_ = built.page;
+        collageImage_ = built.page;
         ShowCollagePage();
     } else {
         statusPanels_[3]->setText(built.error);
     }
-    EndBusy();
     buildingCollage = false;
     return built.Built();
 }
 
-void TFrmWatermarker::ShowCollagePage() {
-    auto* view = Control<QScrollArea>(QStringLiteral("ivCollage"));
+void MainWindow::ShowCollagePage() {
+    auto* view = collageTab_->ui().ivCollage;
     auto* label = view ? qobject_cast<QLabel*>(view->widget()) : nullptr;
-    if (!label || collagePage_.isNull())
+    if (!label || collageImage_.isNull())
         return;
-    const QSize fitted = collagePage_.size().scaled(
+    const QSize fitted = collageImage_.size().scaled(
         view->viewport()->size().expandedTo(QSize(64, 64)), Qt::KeepAspectRatio);
     label->setPixmap(QPixmap::fromImage(
-        collagePage_.scaled(fitted, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        collageImage_.scaled(fitted, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     label->adjustSize();
 }
 
-void TFrmWatermarker::ConnectCollageCommands() {
+void MainWindow::ConnectCollageCommands() {
     connect(pgMain_, &QTabWidget::currentChanged, this, [this] {
         if (CollageTabActive())
             BuildCollage();
     });
-    auto* size = Control<QComboBox>(QStringLiteral("exCollageSize"));
+    auto* size = collageTab_->ui().exCollageSize;
     connect(size, &QComboBox::activated, this, [this] {
         if (changeLock == 0)
             BuildCollage();
@@ -107,7 +104,7 @@ void TFrmWatermarker::ConnectCollageCommands() {
             if (changeLock == 0 && size->currentText().contains(u'x', Qt::CaseInsensitive))
                 BuildCollage(size->currentText());
         });
-    auto* margin = Control<QComboBox>(QStringLiteral("exColMargin"));
+    auto* margin = collageTab_->ui().exColMargin;
     connect(margin, &QComboBox::activated, this, [this] {
         if (changeLock == 0)
             BuildCollage();
@@ -119,7 +116,7 @@ void TFrmWatermarker::ConnectCollageCommands() {
             if (changeLock == 0 && number)
                 BuildCollage(QString(), margin->currentText());
         });
-    connect(Control<QComboBox>(QStringLiteral("exCollageNo")), &QComboBox::activated, this, [this] {
+    connect(collageTab_->ui().exCollageNo, &QComboBox::activated, this, [this] {
         if (changeLock == 0)
             BuildCollage();
     });

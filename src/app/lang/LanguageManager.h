@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the language component: the Language and Theme submenus, loading and applying
 // a language file, the choice kept in the settings file, and translation templates.
 #pragma once
@@ -15,11 +16,11 @@ namespace tess {
 
 class LangFile;
 
-class TLang : public QObject {
+class LanguageManager : public QObject {
     Q_OBJECT
 public:
-    TLang(QWidget* form, QMenu* languageMenu, const QString& settingsFile,
-          std::function<void()> refresh, QMenu* themeMenu);
+    LanguageManager(QWidget* form, QMenu* languageMenu, const QString& settingsFile,
+                    std::function<void()> refresh, QMenu* themeMenu);
 
     // Builds both submenus and applies the saved (or detected) language and the saved theme.
     void Init();

@@ -1,11 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the main window while it runs: commands, tips, wizard, status bar, keys, wheel,
 // layout upkeep, options and the command-state update.
-#include "MainForm.h"
+#include "MainWindow.h"
+#include "editor/ColorSwatch.h"
+#include "panels/CanvasToolbar.h"
+#include "panels/CollageTab.h"
+#include "panels/FramesTab.h"
+#include "panels/FtpTab.h"
 #include "panels/ImageToolbar.h"
+#include "panels/ObjectEditorPanel.h"
+#include "panels/SearchTab.h"
+#include "panels/SidePanel.h"
 
 #include "images/MetadataCatalogue.h"
-#include "lang/Lang.h"
 #include "lang/LangText.h"
+#include "lang/LanguageManager.h"
 #include "lang/MsgDlg.h"
 #include "lang/StringTables.h"
 #include "settings/AppPaths.h"
@@ -17,6 +26,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDockWidget>
@@ -27,6 +37,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -43,16 +54,6 @@ namespace tess {
 namespace {
 
 // The side panel's tab items and the notebook pages they show.
-struct SideItem {
-    const char* item;
-    const char* page;
-    SideTab tab;
-};
-constexpr SideItem kSideItems[] = {{"exWizard", "Wizard", SideTab::Wizard},
-                                   {"exWatermark", "Watermark", SideTab::Watermark},
-                                   {"exAttributes", "Attributes", SideTab::Attributes},
-                                   {"exObjects", "Objects", SideTab::Objects}};
-
 QString Format(QString text, std::initializer_list<QString> args) {
     for (const QString& a : args) {
         const qsizetype at = text.indexOf(QRegularExpression(QStringLiteral("%[sd]")));
@@ -79,13 +80,13 @@ void RefillCombo(QComboBox* c, const QStringList& items) {
 
 } // namespace
 
-void TFrmWatermarker::SetHandler(ActionId id, std::function<void()> handler) {
+void MainWindow::SetHandler(ActionId id, std::function<void()> handler) {
     QAction* a = Act(id);
     connect(a, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
     a->setProperty("hasHandler", true);
 }
 
-void TFrmWatermarker::ConnectCommands() {
+void MainWindow::ConnectCommands() {
     SetHandler(ActionId::fileExit, [this] { close(); });
     SetHandler(ActionId::helpNextTip, [this] { ShowNextTip(); });
     SetHandler(ActionId::viewShowWizard, [this] { ShowWizard(); });
@@ -97,19 +98,18 @@ void TFrmWatermarker::ConnectCommands() {
                           ActionId::optionsUseFileDate, ActionId::optionsHideExifTitles,
                           ActionId::optionsHideEmptyEntries})
         SetHandler(name, [this] { ApplyOptionEffects(); });
-    if (auto* next = findChild<QAbstractButton*>(QStringLiteral("btnNext")))
-        connect(next, &QAbstractButton::clicked, this, &TFrmWatermarker::WizardNext);
-    if (auto* previous = findChild<QAbstractButton*>(QStringLiteral("btnPrevious")))
-        connect(previous, &QAbstractButton::clicked, this, &TFrmWatermarker::WizardPrevious);
+    connect(sidePanel_->ui().btnNext, &QAbstractButton::clicked, this, &MainWindow::WizardNext);
+    connect(sidePanel_->ui().btnPrevious, &QAbstractButton::clicked, this,
+            &MainWindow::WizardPrevious);
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
-        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
         clipboardHasPaste_ =
-            data && (data->hasImage() ||
-                     data->hasFormat(QStringLiteral("application/x-tessarine-objects")));
+            mime && (mime->hasImage() ||
+                     mime->hasFormat(QStringLiteral("application/x-tessarine-objects")));
     });
 }
 
-void TFrmWatermarker::StopRun() {
+void MainWindow::StopRun() {
     batchRunning = false;
     if (run_)
         run_->RequestStop();
@@ -117,19 +117,18 @@ void TFrmWatermarker::StopRun() {
 
 // --- Options ---------------------------------------------------------------------------------
 
-void TFrmWatermarker::ApplyOptionEffects() {
+void MainWindow::ApplyOptionEffects() {
     errorsSilenced = Act(ActionId::optionsTurnOffErrorMessages)->isChecked();
     zoomFilter = Act(ActionId::optionsUseZoomFilter)->isChecked() ? 5 : 0;
     const bool relative = Act(ActionId::optionsUseRelativeMargin)->isChecked();
     Editor().placement.relativeMargins = relative;
-    for (const char* name : {"MarginX", "MarginY"})
-        if (auto* s = findChild<QSpinBox*>(QString::fromLatin1(name))) {
-            s->setSuffix(relative ? QStringLiteral(" %") : QStringLiteral(" px"));
-            s->setSingleStep(relative ? 1 : 5);
-        }
+    for (QSpinBox* s : {objectEditor_->ui().MarginX, objectEditor_->ui().MarginY}) {
+        s->setSuffix(relative ? QStringLiteral(" %") : QStringLiteral(" px"));
+        s->setSingleStep(relative ? 1 : 5);
+    }
 }
 
-void TFrmWatermarker::ReportError(const QString& message) {
+void MainWindow::ReportError(const QString& message) {
     if (errorsSilenced) {
         while (busyCount > 0)
             EndBusy();
@@ -140,21 +139,21 @@ void TFrmWatermarker::ReportError(const QString& message) {
 
 // --- Tips, wizard, side panel ----------------------------------------------------------------
 
-void TFrmWatermarker::ShowNextTip() {
+void MainWindow::ShowNextTip() {
     tipIndex = (tipIndex + 1) % 12;
     ShowTip();
 }
 
-void TFrmWatermarker::ShowTip() {
+void MainWindow::ShowTip() {
     const QStringList& tips = Tables().tips;
     const int i = std::clamp(tipIndex, 0, 11);
     exTip_->setText(Format(QStringLiteral("%s (%d/%d)"),
                            {tips.value(i), QString::number(i + 1), QString::number(12)}));
 }
 
-void TFrmWatermarker::ShowWizardStep(int step) {
-    auto* text = findChild<QLabel*>(QStringLiteral("exlbWizard"));
-    auto* title = findChild<QLabel*>(QStringLiteral("exWizardTitle"));
+void MainWindow::ShowWizardStep(int step) {
+    auto* text = sidePanel_->ui().exlbWizard;
+    auto* title = sidePanel_->ui().exWizardTitle;
     text->setProperty("Tag", step);
     if (step < 1 || step > 4) {
         title->clear();
@@ -166,35 +165,28 @@ void TFrmWatermarker::ShowWizardStep(int step) {
     text->setText(LangText(("strWiz" + n).constData()));
 }
 
-int TFrmWatermarker::WizardStep() const {
-    return Control<QLabel>(QStringLiteral("exlbWizard"))->property("Tag").toInt();
+int MainWindow::WizardStep() const {
+    return sidePanel_->ui().exlbWizard->property("Tag").toInt();
 }
 
-void TFrmWatermarker::ShowWizard() {
-    ShowSidePage(QStringLiteral("exWizard"));
+void MainWindow::ShowWizard() {
+    ShowSidePage(SideTab::Wizard);
     ShowWizardStep(0);
     WizardNext();
 }
 
-void TFrmWatermarker::WizardNext() {
+void MainWindow::WizardNext() {
     ShowWizardStep(WizardStep() + 1);
 }
-void TFrmWatermarker::WizardPrevious() {
+void MainWindow::WizardPrevious() {
     ShowWizardStep(WizardStep() - 1);
 }
 
-void TFrmWatermarker::ShowSidePage(const QString& tabItem) {
-    for (const SideItem& s : kSideItems) {
-        if (tabItem != QLatin1String(s.item))
-            continue;
-        if (auto* item = findChild<QAction*>(tabItem))
-            item->setChecked(true);
-        if (auto* page = nbWWA_->findChild<QWidget*>(QString::fromLatin1(s.page)))
-            nbWWA_->setCurrentWidget(page);
-    }
+void MainWindow::ShowSidePage(SideTab tab) {
+    sidePanel_->ShowTab(tab);
 }
 
-void TFrmWatermarker::RestoreLayout(bool oldInterface) {
+void MainWindow::RestoreLayout(bool oldInterface) {
     const bool batch = AppPaths::Current().IsBatchEdition();
     for (QToolBar* t : findChildren<QToolBar*>()) {
         if (t->parentWidget() != this)
@@ -203,10 +195,10 @@ void TFrmWatermarker::RestoreLayout(bool oldInterface) {
             addToolBar(Qt::TopToolBarArea, t);
         t->setVisible(!(batch && t->objectName() == u"TipTool"));
     }
-    auto* files = findChild<QDockWidget*>(QStringLiteral("pnFiles"));
-    auto* folders = findChild<QDockWidget*>(QStringLiteral("pnFolders"));
-    auto* side = findChild<QDockWidget*>(QStringLiteral("pnWWA"));
-    auto* editor = findChild<QDockWidget*>(QStringLiteral("pnObjEditor"));
+    auto* files = filesDock_;
+    auto* folders = foldersDock_;
+    auto* side = sideDock_;
+    auto* editor = editorDock_;
     for (QDockWidget* d : {folders, files, side, editor}) {
         d->setFloating(false);
         d->show();
@@ -227,33 +219,30 @@ void TFrmWatermarker::RestoreLayout(bool oldInterface) {
 
 // --- Texts -----------------------------------------------------------------------------------
 
-void TFrmWatermarker::TextRefresh() {
+void MainWindow::TextRefresh() {
     const bool batch = AppPaths::Current().IsBatchEdition();
     LoadLanguageTexts(batch);
     const StringTables& t = Tables();
     setWindowTitle(batch ? t.title + QStringLiteral(" - freeware program") : t.title);
     imageTool_->SetFilterNames(t.resampleFilters);
-    RefillCombo(findChild<QComboBox*>(QStringLiteral("exZoom")), t.zoomChoices);
-    RefillCombo(findChild<QComboBox*>(QStringLiteral("exExif")), t.exifTitles);
-    RefillCombo(findChild<QComboBox*>(QStringLiteral("exSortByList")), InfoLabels());
+    RefillCombo(zoom_, t.zoomChoices);
+    searchTab_->SetFieldNames(t.exifTitles);
+    RefillCombo(sortBy_, InfoLabels());
     RefillFileFilter();
     vExif_->setHeaderLabels({LangText("strTitle"), LangText("strValue")});
     ShowTip();
-    for (const SideItem& s : kSideItems)
-        if (auto* item = findChild<QAction*>(QString::fromLatin1(s.item)))
-            if (auto* page = nbWWA_->findChild<QWidget*>(QString::fromLatin1(s.page)))
-                item->setText(page->windowTitle());
+    sidePanel_->RefreshTabTexts();
     ShowWizardStep(WizardStep());
     ApplyDialogTexts();
 }
 
-QString TFrmWatermarker::StatusText() const {
+QString MainWindow::StatusText() const {
     return QStringLiteral("%1 %2").arg(fileCount).arg(LangText("strWatermarkStatus"));
 }
 
 // --- Command states --------------------------------------------------------------------------
 
-CommandInput TFrmWatermarker::GatherCommandInput() const {
+CommandInput MainWindow::GatherCommandInput() const {
     CommandInput in;
     in.saveCurrentImageVisible = Act(ActionId::fileSaveCurrentImage)->isVisible();
     in.batchWatermarkVisible = Act(ActionId::fileBatchWatermark)->isVisible();
@@ -264,11 +253,11 @@ CommandInput TFrmWatermarker::GatherCommandInput() const {
     static const MainPage pages[] = {MainPage::Working, MainPage::Crop,   MainPage::Collage,
                                      MainPage::Ftp,     MainPage::Search, MainPage::Frames};
     in.page = pages[std::clamp(pgMain_->currentIndex(), 0, 5)];
-    if (auto* list = Control<QTreeWidget>(QStringLiteral("vWMList"))) {
+    if (auto* list = sidePanel_->ui().vWMList) {
         in.wmListCount = list->topLevelItemCount();
         in.wmListSelected = static_cast<int>(list->selectedItems().size());
     }
-    if (auto* side = Control<QDockWidget>(QStringLiteral("pnWWA")))
+    if (auto* side = sideDock_)
         in.wwaPanelVisible = side->isVisible();
     in.clipboardHasPaste = clipboardHasPaste_;
     GatherObjectInput(in);
@@ -276,32 +265,27 @@ CommandInput TFrmWatermarker::GatherCommandInput() const {
     in.engraveTicked = Act(ActionId::formatEngrave)->isChecked();
     in.enableShadowTicked = Act(ActionId::formatEnableShadow)->isChecked();
     in.useFileDateTicked = Act(ActionId::optionsUseFileDate)->isChecked();
-    if (auto* noStroke = Control<QAbstractButton>(QStringLiteral("NoStrokeColor")))
+    if (auto* noStroke = objectEditor_->ui().NoStrokeColor)
         in.noStrokeColorTicked = noStroke->isChecked();
-    if (auto* fill = Control<QListWidget>(QStringLiteral("ToolFillPattern")))
+    if (auto* fill = objectEditor_->ui().ToolFillPattern)
         in.fillStyle = std::max(0, fill->currentRow());
     in.imageSizeText = imageTool_->SizeBox()->currentText();
     GatherFtpInput(in.ftp);
-    auto index = [this](const char* name) {
-        auto* c = Control<QComboBox>(QString::fromLatin1(name));
-        return c ? c->currentIndex() : 0;
-    };
-    in.search = {index("cbDateOperator"), index("cbSizeOperator"), index("cbExifOperator")};
-    if (auto* frames = Control<QListWidget>(QStringLiteral("lvFrames")))
+    const SearchCriteria search = searchTab_->Criteria();
+    in.search = {static_cast<int>(search.dateOperator), static_cast<int>(search.sizeOperator),
+                 static_cast<int>(search.exifOperator)};
+    if (auto* frames = framesTab_->List())
         in.frames.frameSelected = !frames->selectedItems().isEmpty();
     in.frames.frameInUse = !frameFile.isEmpty();
     in.frames.frameFileCount = static_cast<int>(frameFiles.size());
     in.photoHasCropWindow = currentImage_ && currentImage_->HasCropWindow();
-    in.side.wizardPageShown =
-        nbWWA_->currentWidget() && nbWWA_->currentWidget()->objectName() == u"Wizard";
+    in.side.wizardPageShown = sidePanel_->WizardShown();
     in.side.wizardStep = WizardStep();
-    for (const SideItem& s : kSideItems)
-        if (auto* item = Control<QAction>(QString::fromLatin1(s.item)); item && item->isChecked())
-            in.side.tickedTab = s.tab;
+    in.side.tickedTab = sidePanel_->Tab();
     return in;
 }
 
-void TFrmWatermarker::UpdateCommandStates() {
+void MainWindow::UpdateCommandStates() {
     if (closing_ || !pgMain_ || RunActive())
         return; // a run keeps every command off until it ends
     CommandInput in = GatherCommandInput();
@@ -318,11 +302,39 @@ void TFrmWatermarker::UpdateCommandStates() {
     lastInput_ = std::make_unique<CommandInput>(std::move(in));
 }
 
-void TFrmWatermarker::ApplyCommandStates(const CommandStates& states) {
-    if (controlIndex_.isEmpty())
-        for (const QString& name : CommandStateControls())
-            if (auto* w = findChild<QWidget*>(name))
-                controlIndex_.insert(name, w);
+void MainWindow::ApplyCommandStates(const CommandStates& states) {
+    if (controlIndex_.isEmpty()) {
+        // The controls the rules govern, by the names the rules give them.
+        const ObjectEditorPanel::Controls& ed = objectEditor_->ui();
+        const CollageTab::Controls& collage = collageTab_->ui();
+        const SidePanel::Controls& side = sidePanel_->ui();
+        for (QWidget* w : std::initializer_list<QWidget*>{imageTool_->TaskBook(),
+                                                          ed.AutoPositions,
+                                                          ed.MarginX,
+                                                          ed.MarginY,
+                                                          ed.FillBeginColor,
+                                                          ed.MoreFillBeginColor,
+                                                          ed.FillEndColor,
+                                                          ed.MoreFillEndColor,
+                                                          zoom_,
+                                                          imageTool_->SizeBox(),
+                                                          imageTool_->FilterBox(),
+                                                          canvasTool_,
+                                                          canvasTool_->Margin(0),
+                                                          canvasTool_->Margin(1),
+                                                          canvasTool_->Margin(2),
+                                                          canvasTool_->Margin(3),
+                                                          collage.exCollageSize,
+                                                          collage.exCollageNo,
+                                                          collage.exColMargin,
+                                                          ftpTab_->ui().exRemoteFolders})
+            controlIndex_.insert(w->objectName(), w);
+        for (QWidget* w : searchTab_->StateControls())
+            controlIndex_.insert(w->objectName(), w);
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{side.btnNext, side.btnPrevious, side.wwaItem})
+            controlIndex_.insert(w->objectName(), w);
+    }
     for (auto it = states.enabled.cbegin(); it != states.enabled.cend(); ++it) {
         if (QAction* a = actionIndex_.value(it.key()))
             a->setEnabled(it.value());
@@ -332,18 +344,17 @@ void TFrmWatermarker::ApplyCommandStates(const CommandStates& states) {
     for (auto it = states.visible.cbegin(); it != states.visible.cend(); ++it)
         if (QAction* a = actionIndex_.value(it.key()))
             a->setVisible(it.value());
-    if (auto* item = qobject_cast<QToolButton*>(controlIndex_.value(QStringLiteral("wwaItem")))) {
-        static const QHash<QString, QString> menus = {
-            {"wmMenu", "mnwmWatermark"}, {"SaveAttributes", "mnfileFile"}, {"Select", "mnedit"}};
-        item->setMenu(states.wwaItemMenu.isEmpty()
-                          ? nullptr
-                          : findChild<QMenu*>(menus.value(states.wwaItemMenu)));
-    }
+    // The side panel's menu button offers the menu of the page shown.
+    const QHash<QString, QMenu*> menus = {
+        {QStringLiteral("wmMenu"), Act(ActionId::wmWatermark)->menu()},
+        {QStringLiteral("SaveAttributes"), Act(ActionId::fileFile)->menu()},
+        {QStringLiteral("Select"), Act(ActionId::edit)->menu()}};
+    sidePanel_->ui().wwaItem->setMenu(menus.value(states.wwaItemMenu));
 }
 
 // --- Events ----------------------------------------------------------------------------------
 
-bool TFrmWatermarker::event(QEvent* e) {
+bool MainWindow::event(QEvent* e) {
     if (e->type() == QEvent::StatusTip) {
         const QString tip = static_cast<QStatusTipEvent*>(e)->tip();
         statusPanels_[0]->setText(tip.isEmpty() ? StatusText() : tip);
@@ -352,7 +363,7 @@ bool TFrmWatermarker::event(QEvent* e) {
     return QMainWindow::event(e);
 }
 
-void TFrmWatermarker::keyPressEvent(QKeyEvent* event) {
+void MainWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         EscapePressed();
         return;
@@ -360,21 +371,21 @@ void TFrmWatermarker::keyPressEvent(QKeyEvent* event) {
     QMainWindow::keyPressEvent(event);
 }
 
-bool TFrmWatermarker::TakesTextKeys(QWidget* w) {
+bool MainWindow::TakesTextKeys(QWidget* w) {
     auto* combo = qobject_cast<QComboBox*>(w);
     return qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
            qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w) ||
            (combo && combo->isEditable());
 }
 
-void TFrmWatermarker::EscapePressed() {
+void MainWindow::EscapePressed() {
     StopRun();
     Act(ActionId::objSelect)->setChecked(true);
     Act(ActionId::editSetTransparentColor)->setChecked(false);
     Act(ActionId::objSelect)->trigger();
 }
 
-bool TFrmWatermarker::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -395,7 +406,7 @@ bool TFrmWatermarker::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::Wheel: {
         // The file list in icon view scrolls sideways under the wheel.
-        auto* list = findChild<QListView*>(QStringLiteral("lFiles"));
+        QListView* list = lFiles_;
         if (list && watched == list->viewport() && list->viewMode() == QListView::IconMode &&
             list->flow() == QListView::TopToBottom) {
             QScrollBar* bar = list->horizontalScrollBar();
@@ -413,8 +424,7 @@ bool TFrmWatermarker::eventFilter(QObject* watched, QEvent* event) {
         break;
     case QEvent::Leave:
         // Off the watermark list the preview shows the working objects again.
-        if (auto* list = Control<QTreeWidget>(QStringLiteral("vWMList"));
-            list && watched == list->viewport())
+        if (auto* list = sidePanel_->ui().vWMList; list && watched == list->viewport())
             RefreshPreview(QString());
         break;
     default:
@@ -423,26 +433,24 @@ bool TFrmWatermarker::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TFrmWatermarker::LayoutUpkeep(QObject* watched) {
-    const QString name = watched->objectName();
-    if (name == u"ttFileList") {
-        auto* bar = static_cast<QWidget*>(watched);
-        if (auto* filter = bar->findChild<QComboBox*>(QStringLiteral("exFileFilter")))
-            filter->setFixedWidth(std::max(
-                40, std::min(filter->fontMetrics().horizontalAdvance(filter->itemText(0)) + 24,
-                             bar->width() - 160)));
-    } else if (name == u"Memo") {
-        auto* memo = static_cast<QWidget*>(watched);
+void MainWindow::LayoutUpkeep(QObject* watched) {
+    if (watched == fileBar_) {
+        fileFilter_->setFixedWidth(std::max(
+            40,
+            std::min(fileFilter_->fontMetrics().horizontalAdvance(fileFilter_->itemText(0)) + 24,
+                     fileBar_->width() - 160)));
+    } else if (watched == objectEditor_->ui().Memo) {
+        auto* memo = objectEditor_->ui().Memo;
         if (memo->height() < 10)
             memo->setMinimumHeight(32);
-    } else if (name == u"TipTool" && changeLock == 0) {
+    } else if (watched == tipTool_ && changeLock == 0) {
         LayoutTipTool();
     }
 }
 
-void TFrmWatermarker::LayoutTipTool() {
-    auto* tips = findChild<QToolBar*>(QStringLiteral("TipTool"));
-    auto* box = findChild<QScrollArea*>(QStringLiteral("ScrollBox1"));
+void MainWindow::LayoutTipTool() {
+    auto* tips = tipTool_;
+    auto* box = tipBox_;
     if (!tips || !box)
         return;
     const int first =
@@ -451,7 +459,7 @@ void TFrmWatermarker::LayoutTipTool() {
     ShowTip();
 }
 
-void TFrmWatermarker::resizeEvent(QResizeEvent* event) {
+void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
 }
 

@@ -1,5 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — program entry: the command line without a display, else the main window.
-#include "app/MainForm.h"
+#include "app/MainWindow.h"
 #include "cli/CommandLine.h"
 #include "imaging/MetadataReader.h"
 #include "lang/StringTables.h"
@@ -19,7 +20,7 @@ int main(int argc, char** argv) {
 
     tess::StartOptions options;
     const QStringList args = app.arguments().mid(1);
-    const tess::cli::BatchRequest switches = tess::cli::ParseSwitches(args);
+    const tess::BatchRequest switches = tess::cli::ParseSwitches(args);
     options.sourceFolder = switches.source;
     options.destFolder = switches.dest;
     options.watermarkFile = switches.watermark;
@@ -39,7 +40,7 @@ int main(int argc, char** argv) {
             options.openFiles << QFileInfo(args[i]).absoluteFilePath();
     }
 
-    tess::TFrmWatermarker window(options);
+    tess::MainWindow window(options);
     window.show();
     return app.exec();
 }

@@ -1,13 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the main window's photos: folder tree, file list, search, the working photo,
 // the attribute tree and its exports.
-#include "MainForm.h"
+#include "MainWindow.h"
+#include "panels/SearchTab.h"
 
 #include "browse/AttributeExport.h"
 #include "browse/FileListModel.h"
 #include "browse/FileSort.h"
 #include "browse/FolderScan.h"
 #include "browse/PhotoSearch.h"
-#include "images/ImageFiles.h"
+#include "images/ImageFileList.h"
 #include "images/MetadataCatalogue.h"
 #include "imaging/ImageReader.h"
 #include "lang/LangText.h"
@@ -70,7 +72,7 @@ public:
 // The window between the folders of a scan: status text, Cancel and Esc.
 class WindowScanHost : public ScanHost {
 public:
-    WindowScanHost(TFrmWatermarker& w, QLabel* status) : w_(w), status_(status) {}
+    WindowScanHost(MainWindow& w, QLabel* status) : w_(w), status_(status) {}
     void EnteringFolder(const QString& path, int found) override {
         status_->setText(QStringLiteral("%1 (%2)").arg(path).arg(found));
         QCoreApplication::processEvents();
@@ -82,13 +84,13 @@ public:
     bool Cancelled() override { return !w_.batchRunning; }
 
 private:
-    TFrmWatermarker& w_;
+    MainWindow& w_;
     QLabel* status_;
 };
 
 } // namespace
 
-QWidget* TFrmWatermarker::CreateFolderTree() {
+QWidget* MainWindow::CreateFolderTree() {
     auto* model = new QFileSystemModel(this);
     model->setObjectName(QStringLiteral("FolderModel"));
     model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
@@ -107,8 +109,8 @@ QWidget* TFrmWatermarker::CreateFolderTree() {
     return vFolders_;
 }
 
-QWidget* TFrmWatermarker::CreateFileList() {
-    imageFiles_ = std::make_unique<TImageFiles>();
+QWidget* MainWindow::CreateFileList() {
+    imageFiles_ = std::make_unique<ImageFileList>();
     fileModel_ = new FileListModel(*imageFiles_, this);
     lFiles_ = new QListView;
     lFiles_->setObjectName(QStringLiteral("lFiles"));
@@ -123,7 +125,7 @@ QWidget* TFrmWatermarker::CreateFileList() {
     return lFiles_;
 }
 
-void TFrmWatermarker::SetFileListStyle(bool thumbnails) {
+void MainWindow::SetFileListStyle(bool thumbnails) {
     fileModel_->SetThumbnails(thumbnails);
     if (thumbnails) {
         lFiles_->setViewMode(QListView::IconMode);
@@ -141,8 +143,8 @@ void TFrmWatermarker::SetFileListStyle(bool thumbnails) {
     }
 }
 
-void TFrmWatermarker::RefillFileFilter() {
-    auto* filter = findChild<QComboBox*>(QStringLiteral("exFileFilter"));
+void MainWindow::RefillFileFilter() {
+    auto* filter = fileFilter_;
     if (!filter)
         return;
     const QString current = filter->currentText();
@@ -155,15 +157,15 @@ void TFrmWatermarker::RefillFileFilter() {
     filter->blockSignals(false);
 }
 
-void TFrmWatermarker::ConnectFileCommands() {
-    auto* filter = findChild<QComboBox*>(QStringLiteral("exFileFilter"));
+void MainWindow::ConnectFileCommands() {
+    auto* filter = fileFilter_;
     connect(filter, &QComboBox::activated, this,
             [this] { RescanFolder(Act(ActionId::fileRecursive)->isChecked()); });
-    auto* sort = findChild<QComboBox*>(QStringLiteral("exSortByList"));
+    auto* sort = sortBy_;
     connect(sort, &QComboBox::activated, this, [this](int k) { SortFiles(k); });
     SetHandler(ActionId::fileRecursive, [this] {
         sortDescending_.fill(false);
-        if (auto* s = findChild<QComboBox*>(QStringLiteral("exSortByList")))
+        if (auto* s = sortBy_)
             s->setCurrentIndex(kSortLocation);
         RescanFolder(Act(ActionId::fileRecursive)->isChecked());
     });
@@ -201,31 +203,20 @@ void TFrmWatermarker::ConnectFileCommands() {
     SetHandler(ActionId::fileSaveAsCSV, [this] { ExportWithDialog(ExportKind::Csv); });
     SetHandler(ActionId::fileAppendToCSV, [this] { ExportWithDialog(ExportKind::AppendCsv); });
     SetHandler(ActionId::fileBatchSaveToCSV, [this] { ExportWithDialog(ExportKind::BatchCsv); });
-    if (auto* search = findChild<QPushButton*>(QStringLiteral("btnSearch")))
-        connect(search, &QPushButton::clicked, this, [this] { Search(); });
-    auto* from = findChild<QDateEdit*>(QStringLiteral("DateFrom"));
-    auto* to = findChild<QDateEdit*>(QStringLiteral("DateTo"));
-    connect(from, &QDateEdit::dateChanged, to, [to](QDate d) { to->setMinimumDate(d); });
-    auto* sizeFrom = findChild<QSpinBox*>(QStringLiteral("seSizeFrom"));
-    auto* sizeTo = findChild<QSpinBox*>(QStringLiteral("seSizeTo"));
-    connect(sizeFrom, &QSpinBox::valueChanged, sizeTo, [sizeTo](int v) {
-        sizeTo->setMinimum(v);
-        if (sizeTo->value() < v)
-            sizeTo->setValue(v);
-    });
+    connect(searchTab_, &SearchTab::SearchRequested, this, &MainWindow::Search);
     // Docked left or right the list shows names and values; at the top or bottom, thumbnails.
-    auto* files = findChild<QDockWidget*>(QStringLiteral("pnFiles"));
+    auto* files = filesDock_;
     connect(files, &QDockWidget::dockLocationChanged, this, [this](Qt::DockWidgetArea area) {
         SetFileListStyle(area == Qt::TopDockWidgetArea || area == Qt::BottomDockWidgetArea);
     });
 }
 
-int TFrmWatermarker::SortCriterion() const {
-    auto* sort = findChild<QComboBox*>(QStringLiteral("exSortByList"));
+int MainWindow::SortCriterion() const {
+    auto* sort = sortBy_;
     return sort ? std::clamp(sort->currentIndex(), 0, kSortCriteria - 1) : kSortLocation;
 }
 
-void TFrmWatermarker::FolderChanged(const QString& folder) {
+void MainWindow::FolderChanged(const QString& folder) {
     if (folder.isEmpty() || !QFileInfo(folder).isDir() || scanning_)
         return;
     currentFolder = folder;
@@ -235,7 +226,7 @@ void TFrmWatermarker::FolderChanged(const QString& folder) {
         RescanFolder(false);
 }
 
-void TFrmWatermarker::SelectFolder(const QString& folder) {
+void MainWindow::SelectFolder(const QString& folder) {
     auto* model = qobject_cast<QFileSystemModel*>(vFolders_->model());
     const QModelIndex index = model->index(folder);
     if (index.isValid()) {
@@ -246,59 +237,60 @@ void TFrmWatermarker::SelectFolder(const QString& folder) {
         FolderChanged(folder);
 }
 
-void TFrmWatermarker::ClearFileList() {
+void MainWindow::ClearFileList() {
     SelectPhoto(-1);
     imageFiles_->Clear();
     fileModel_->Reset();
     fileCount = 0;
 }
 
-bool TFrmWatermarker::RescanFolder(bool subfolders, const SearchCriteria* search) {
+bool MainWindow::RescanFolder(bool subfolders, const SearchCriteria* search) {
     // While a scan runs the window takes no other work on the list (it processes messages so
     // that Cancel and Esc reach the scan).
     if (scanning_ || run_ || printing_)
         return false; // the list belongs to the run until it ends
-    BeginBusy();
-    ClearFileList();
     bool complete = true;
-    if (QFileInfo(currentFolder).isDir()) {
-        scanning_ = true;
-        batchRunning = true;
-        btnCancel_->show();
-        setEnabledForRun(false);
-        ScanRequest request;
-        request.folder = currentFolder;
-        auto* filter = findChild<QComboBox*>(QStringLiteral("exFileFilter"));
-        request.filterText = filter && filter->currentIndex() >= 0
-                                 ? filter->currentText()
-                                 : FileFilterItems().value(0).text;
-        request.recursive = subfolders;
-        request.saveCropWindows = Act(ActionId::optionsSaveCropWindows)->isChecked();
-        request.search = search;
-        WindowScanHost host(*this, statusPanels_[0]);
-        complete = tess::RescanFolder(request, *imageFiles_, host);
-        setEnabledForRun(true);
-        batchRunning = false;
-        scanning_ = false;
-        btnCancel_->hide();
+    {
+        const Busy busy(*this);
+        ClearFileList();
+        if (QFileInfo(currentFolder).isDir()) {
+            scanning_ = true;
+            batchRunning = true;
+            btnCancel_->show();
+            setEnabledForRun(false);
+            ScanRequest request;
+            request.folder = currentFolder;
+            auto* filter = fileFilter_;
+            request.filterText = filter && filter->currentIndex() >= 0
+                                     ? filter->currentText()
+                                     : FileFilterItems().value(0).text;
+            request.recursive = subfolders;
+            request.saveCropWindows = Act(ActionId::optionsSaveCropWindows)->isChecked();
+            request.search = search;
+            WindowScanHost host(*this, statusPanels_[0]);
+            complete = tess::RescanFolder(request, *imageFiles_, host);
+            setEnabledForRun(true);
+            batchRunning = false;
+            scanning_ = false;
+            btnCancel_->hide();
+        }
+        SortFiles(SortCriterion());
+        if (imageFiles_->Count() > 0) {
+            statusPanels_[0]->setText(StatusText());
+        } else {
+            statusPanels_[0]->setText(LangText("strNoImageInFolder"));
+            statusPanels_[1]->clear();
+            statusPanels_[2]->clear();
+            statusPanels_[3]->setText(LangText("strSelFolder"));
+        }
     }
-    SortFiles(SortCriterion());
-    if (imageFiles_->Count() > 0) {
-        statusPanels_[0]->setText(StatusText());
-    } else {
-        statusPanels_[0]->setText(LangText("strNoImageInFolder"));
-        statusPanels_[1]->clear();
-        statusPanels_[2]->clear();
-        statusPanels_[3]->setText(LangText("strSelFolder"));
-    }
-    EndBusy();
     return complete;
 }
 
-void TFrmWatermarker::SortFiles(int k) {
+void MainWindow::SortFiles(int k) {
     if (scanning_)
         return;
-    BeginBusy();
+    const Busy busy(*this);
     statusPanels_[0]->setText(LangText("strSorting"));
     SelectPhoto(-1);
     fileModel_->SetCriterion(k);
@@ -308,10 +300,9 @@ void TFrmWatermarker::SortFiles(int k) {
     statusPanels_[0]->setText(StatusText());
     if (fileCount > 0)
         lFiles_->setCurrentIndex(fileModel_->index(0));
-    EndBusy();
 }
 
-void TFrmWatermarker::OpenFiles(const QStringList& paths) {
+void MainWindow::OpenFiles(const QStringList& paths) {
     if (scanning_ || paths.isEmpty())
         return;
     ignoreFolderChange = true;
@@ -321,35 +312,20 @@ void TFrmWatermarker::OpenFiles(const QStringList& paths) {
     const bool save = Act(ActionId::optionsSaveCropWindows)->isChecked();
     for (const QString& p : paths)
         if (QFileInfo(p).isFile())
-            imageFiles_->Add(std::make_unique<TImageFile>(p, save));
+            imageFiles_->Add(std::make_unique<ImageFile>(p, save));
     SortFiles(SortCriterion());
 }
 
-void TFrmWatermarker::Search() {
-    SearchCriteria c;
-    auto index = [this](const char* name) {
-        return findChild<QComboBox*>(QString::fromLatin1(name))->currentIndex();
-    };
-    c.exifOperator = static_cast<ExifOperator>(std::max(0, index("cbExifOperator")));
-    c.exifField = std::max(0, index("exExif"));
-    c.exifText = findChild<QLineEdit*>(QStringLiteral("edExifValue"))->text();
-    c.terms = SplitSearchText(c.exifText);
-    c.sizeOperator = static_cast<SizeOperator>(std::max(0, index("cbSizeOperator")));
-    c.sizeFrom = findChild<QSpinBox*>(QStringLiteral("seSizeFrom"))->value();
-    c.sizeTo = findChild<QSpinBox*>(QStringLiteral("seSizeTo"))->value();
-    c.dateOperator = static_cast<DateOperator>(std::max(0, index("cbDateOperator")));
-    c.dateFrom =
-        FromQDateTime(QDateTime(findChild<QDateEdit*>(QStringLiteral("DateFrom"))->date(), {}));
-    c.dateTo =
-        FromQDateTime(QDateTime(findChild<QDateEdit*>(QStringLiteral("DateTo"))->date(), {}));
+void MainWindow::Search() {
+    const SearchCriteria c = searchTab_->Criteria();
     RescanFolder(Act(ActionId::fileRecursive)->isChecked(), &c);
 }
 
-TImageFile* TFrmWatermarker::CurrentImage() const {
+ImageFile* MainWindow::CurrentImage() const {
     return currentImage_;
 }
 
-void TFrmWatermarker::SelectPhoto(int row) {
+void MainWindow::SelectPhoto(int row) {
     if (row < 0 || row >= imageFiles_->Count()) {
         currentImage_ = nullptr;
         hasWorkingPhoto = false;
@@ -385,8 +361,8 @@ void TFrmWatermarker::SelectPhoto(int row) {
     ShowAttributes();
 }
 
-void TFrmWatermarker::ShowAttributes() {
-    TImageFile* photo = currentImage_;
+void MainWindow::ShowAttributes() {
+    ImageFile* photo = currentImage_;
     const QStringList values = photo ? AttributeTableValues(*photo) : QStringList();
     int at = 0;
     for (int s = 0; s < vExif_->topLevelItemCount(); ++s) {
@@ -396,7 +372,7 @@ void TFrmWatermarker::ShowAttributes() {
     }
 }
 
-QString TFrmWatermarker::ExportAttributes(ExportKind kind, const QString& path) {
+QString MainWindow::ExportAttributes(ExportKind kind, const QString& path) {
     if (scanning_)
         return QStringLiteral("The photo list is being built.");
     try {
@@ -420,7 +396,7 @@ QString TFrmWatermarker::ExportAttributes(ExportKind kind, const QString& path) 
             const bool save = Act(ActionId::optionsSaveCropWindows)->isChecked();
             for (int i = 0; i < imageFiles_->Count(); ++i) {
                 pBar_->setValue(i + 1);
-                TImageFile* record = imageFiles_->Items(i);
+                ImageFile* record = imageFiles_->Items(i);
                 record->EnsureParams();
                 record->SaveCropWindow = save;
                 rows << CsvRowLine(*record);
@@ -437,7 +413,7 @@ QString TFrmWatermarker::ExportAttributes(ExportKind kind, const QString& path) 
     return {};
 }
 
-void TFrmWatermarker::ExportWithDialog(ExportKind kind) {
+void MainWindow::ExportWithDialog(ExportKind kind) {
     const bool text = kind == ExportKind::Text;
     const QString filter = (text ? QStringLiteral("TXT ") : QStringLiteral("CSV ")) +
                            LangText("strFiles") +

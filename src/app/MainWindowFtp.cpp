@@ -1,11 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the main window's FTP tab: the local and remote panes, their commands and transfers.
-#include "MainForm.h"
+#include "MainWindow.h"
 #include "ftp/FtpListing.h"
 #include "ftp/FtpSession.h"
 #include "imaging/PhotoTypes.h"
 #include "lang/LangText.h"
 #include "lang/MsgDlg.h"
 #include "output/BatchEngine.h"
+#include "panels/FtpTab.h"
 
 #include <QAction>
 #include <QApplication>
@@ -145,13 +147,13 @@ private:
 
 } // namespace
 
-void TFrmWatermarker::ConnectFtpCommands() {
+void MainWindow::ConnectFtpCommands() {
     ftp_ = std::make_unique<FtpSession>(this);
     ftp_->setObjectName(QStringLiteral("MFtp"));
     FtpSession* s = ftp_.get();
-    auto* remote = Control<QTreeWidget>(QStringLiteral("ftpRemote"));
-    auto* local = Control<QTreeWidget>(QStringLiteral("ftpLocal"));
-    auto* folders = Control<QComboBox>(QStringLiteral("exRemoteFolders"));
+    auto* remote = ftpTab_->ui().ftpRemote;
+    auto* local = ftpTab_->ui().ftpLocal;
+    auto* folders = ftpTab_->ui().exRemoteFolders;
     SetUpPane(remote);
     SetUpPane(local);
     remote->setAcceptDrops(true);
@@ -228,7 +230,7 @@ void TFrmWatermarker::ConnectFtpCommands() {
     connect(pgMain_, &QTabWidget::currentChanged, this, [this] {
         const bool ftpTab =
             pgMain_->currentWidget() && pgMain_->currentWidget()->objectName() == u"tsFTP";
-        if (auto* files = findChild<QDockWidget*>(QStringLiteral("pnFiles")))
+        if (auto* files = filesDock_)
             files->setEnabled(!ftpTab);
         if (ftpTab) {
             RefreshFtpLocal();
@@ -287,21 +289,16 @@ void TFrmWatermarker::ConnectFtpCommands() {
     SetHandler(ActionId::ftpStop, [this] { ftp_->Stop(); });
 }
 
-void TFrmWatermarker::FtpConnect(bool anonymous) {
-    auto text = [this](const char* name) {
-        auto* e = Control<QLineEdit>(QString::fromLatin1(name));
-        return e ? e->text() : QString();
-    };
-    int port = 21;
-    if (auto* spin = Control<QSpinBox>(QStringLiteral("seFtpPort")))
-        port = FtpLogin::PortOf(spin->text());
-    const QString host = FtpLogin::HostOf(text("FTPServer"));
+void MainWindow::FtpConnect(bool anonymous) {
+    const FtpTab::Controls& page = ftpTab_->ui();
+    const int port = FtpLogin::PortOf(page.seFtpPort->text());
+    const QString host = FtpLogin::HostOf(page.FTPServer->text());
     FtpLogin login = anonymous ? FtpLogin::Anonymous(host, port) : FtpLogin{};
     if (!anonymous) {
         login.server = host;
         login.port = port;
-        login.user = text("FTPUsername");
-        login.password = text("ftpPassword");
+        login.user = page.FTPUsername->text();
+        login.password = page.ftpPassword->text();
     }
     login.passive = Act(ActionId::ftpPassive)->isChecked();
     login.binary = !Act(ActionId::ftpASCIIMode)->isChecked();
@@ -309,13 +306,13 @@ void TFrmWatermarker::FtpConnect(bool anonymous) {
     ftp_->Connect(login);
 }
 
-void TFrmWatermarker::FtpUpload(const QStringList& localPaths) {
+void MainWindow::FtpUpload(const QStringList& localPaths) {
     if (!localPaths.isEmpty() && ftp_->Connected())
         ftp_->UploadTree(localPaths);
 }
 
-void TFrmWatermarker::FtpShowListing(const std::vector<FtpEntry>& entries) {
-    auto* remote = Control<QTreeWidget>(QStringLiteral("ftpRemote"));
+void MainWindow::FtpShowListing(const std::vector<FtpEntry>& entries) {
+    auto* remote = ftpTab_->ui().ftpRemote;
     QAction* all = Act(ActionId::ftpShowAllFilesOnServer);
     const bool images = all && !all->isChecked();
     remote->setSortingEnabled(false);
@@ -341,8 +338,8 @@ void TFrmWatermarker::FtpShowListing(const std::vector<FtpEntry>& entries) {
     statesDirty_ = true;
 }
 
-void TFrmWatermarker::FtpRememberFolder(const QString& folder) {
-    auto* folders = Control<QComboBox>(QStringLiteral("exRemoteFolders"));
+void MainWindow::FtpRememberFolder(const QString& folder) {
+    auto* folders = ftpTab_->ui().exRemoteFolders;
     if (!folders)
         return;
     const QString shown = folder.startsWith(u'/') ? folder : u'/' + folder;
@@ -353,7 +350,7 @@ void TFrmWatermarker::FtpRememberFolder(const QString& folder) {
     folders->setCurrentIndex(0);
 }
 
-void TFrmWatermarker::FtpTransferSize(qint64 total) {
+void MainWindow::FtpTransferSize(qint64 total) {
     ftpProgressUnit_ = std::max<qint64>(1, total / INT_MAX + 1);
     if (pBar_) {
         pBar_->setRange(0, static_cast<int>(std::max<qint64>(0, total) / ftpProgressUnit_));
@@ -364,15 +361,15 @@ void TFrmWatermarker::FtpTransferSize(qint64 total) {
         statusPanels_[1]->setText(KiloBytes(total));
 }
 
-int TFrmWatermarker::FtpAskReplace(const QString& path) {
-    TMsgDlg dlg(LangText("strReplaceFile").replace(QStringLiteral("%s"), path), MsgDlgType::Error,
-                mbYes | mbNo | mbCancel | mbNoToAll | mbYesToAll, this);
+int MainWindow::FtpAskReplace(const QString& path) {
+    MsgDlg dlg(LangText("strReplaceFile").replace(QStringLiteral("%s"), path), MsgDlgType::Error,
+               mbYes | mbNo | mbCancel | mbNoToAll | mbYesToAll, this);
     dlg.setObjectName(QStringLiteral("ReplaceQuestion"));
     const int answer = dlg.exec();
     return answer == 0 ? caCancel : answer;
 }
 
-QString TFrmWatermarker::FtpAskName(const QString& name) {
+QString MainWindow::FtpAskName(const QString& name) {
     QInputDialog dlg(this);
     dlg.setObjectName(QStringLiteral("FtpNameQuery"));
     dlg.setWindowTitle(QApplication::applicationDisplayName());
@@ -383,25 +380,25 @@ QString TFrmWatermarker::FtpAskName(const QString& name) {
     return dlg.textValue().trimmed();
 }
 
-QStringList TFrmWatermarker::FtpSelectedRemote(bool folders) const {
+QStringList MainWindow::FtpSelectedRemote(bool folders) const {
     QStringList names;
-    if (auto* remote = Control<QTreeWidget>(QStringLiteral("ftpRemote")))
+    if (auto* remote = ftpTab_->ui().ftpRemote)
         for (QTreeWidgetItem* item : remote->selectedItems())
             if (item->data(0, kFolderRole).toBool() == folders)
                 names << item->data(0, kPathRole).toString();
     return names;
 }
 
-QStringList TFrmWatermarker::FtpSelectedLocal() const {
+QStringList MainWindow::FtpSelectedLocal() const {
     QStringList paths;
-    if (auto* local = Control<QTreeWidget>(QStringLiteral("ftpLocal")))
+    if (auto* local = ftpTab_->ui().ftpLocal)
         for (QTreeWidgetItem* item : local->selectedItems())
             paths << item->data(0, kPathRole).toString();
     return paths;
 }
 
-void TFrmWatermarker::RefreshFtpLocal() {
-    auto* local = Control<QTreeWidget>(QStringLiteral("ftpLocal"));
+void MainWindow::RefreshFtpLocal() {
+    auto* local = ftpTab_->ui().ftpLocal;
     if (!local)
         return;
     local->setSortingEnabled(false);
@@ -421,21 +418,18 @@ void TFrmWatermarker::RefreshFtpLocal() {
     statesDirty_ = true;
 }
 
-void TFrmWatermarker::GatherFtpInput(FtpInput& in) const {
+void MainWindow::GatherFtpInput(FtpInput& in) const {
     in.connected = ftp_ && ftp_->Connected();
     in.busy = ftp_ && ftp_->IsBusy();
     in.remoteFolder = ftp_ ? ftp_->Folder() : QString();
-    if (auto* local = Control<QTreeWidget>(QStringLiteral("ftpLocal")))
+    if (auto* local = ftpTab_->ui().ftpLocal)
         in.localSelected = static_cast<int>(local->selectedItems().size());
     in.remoteSelectedFiles = static_cast<int>(FtpSelectedRemote(false).size());
     in.remoteSelectedFolders = static_cast<int>(FtpSelectedRemote(true).size());
-    auto text = [this](const char* name) {
-        auto* e = Control<QLineEdit>(QString::fromLatin1(name));
-        return e ? e->text() : QString();
-    };
-    in.hasServer = !text("FTPServer").isEmpty();
-    in.hasUserName = !text("FTPUsername").isEmpty();
-    in.hasPassword = !text("ftpPassword").isEmpty();
+    const FtpTab::Controls& page = ftpTab_->ui();
+    in.hasServer = !page.FTPServer->text().isEmpty();
+    in.hasUserName = !page.FTPUsername->text().isEmpty();
+    in.hasPassword = !page.ftpPassword->text().isEmpty();
 }
 
 } // namespace tess

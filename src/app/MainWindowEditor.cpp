@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the main window's watermark editor: the working view, inserting objects, the
 // formatting controls, the object editor panel, the picture editor, undo and the clipboard.
-#include "MainForm.h"
+#include "MainWindow.h"
+#include "panels/SidePanel.h"
 
 #include "common/DateTime.h"
 #include "editor/ColorSwatch.h"
@@ -11,7 +13,10 @@
 #include "lang/LangText.h"
 #include "output/RenderImage.h"
 #include "panels/CanvasToolbar.h"
+#include "panels/FormatToolbar.h"
 #include "panels/ImageToolbar.h"
+#include "panels/ObjectEditorPanel.h"
+#include "shell/ChangeGuard.h"
 #include "watermark/Attributes.h"
 #include "watermark/ClipboardRecord.h"
 #include "watermark/FillPainter.h"
@@ -79,30 +84,6 @@ constexpr InsertAction kInsertActions[] = {
     {ActionId::objFrame, idFrame},
 };
 
-// Formatting combo boxes: the check of a typed value and the change mask.
-struct FormatCombo {
-    const char* name;
-    quint32 mask;
-};
-constexpr FormatCombo kFormatCombos[] = {
-    {"exFontName", fmFontFace},         {"exFontSize", fmFontSize},
-    {"exFontAngle", fmFontAngle},       {"exStrokeWidth", fmStrokeWidth},
-    {"exTransparency", fmTransparency}, {"exSizeInPercent", fmSizePercent},
-};
-
-QIcon FillCellIcon(int style, WinColor begin, WinColor end) {
-    const QImage cell = FillImage(style, begin, end, QSize(24, 24));
-    QImage framed(24, 24, QImage::Format_ARGB32);
-    framed.fill(Qt::white);
-    QPainter p(&framed);
-    p.drawImage(0, 0, cell);
-    p.setPen(Qt::gray);
-    p.drawRect(0, 0, 23, 23);
-    if (style == 29)
-        p.drawText(framed.rect(), Qt::AlignCenter, QStringLiteral("..."));
-    return QIcon(QPixmap::fromImage(framed));
-}
-
 QString ImageFilter() {
     QStringList patterns;
     for (const QByteArray& f : QImageReader::supportedImageFormats())
@@ -117,134 +98,14 @@ QString ImageFilter() {
 
 // --- building --------------------------------------------------------------------------------
 
-QWidget* TFrmWatermarker::CreateObjectEditor() {
-    auto* editor = new QWidget;
-    auto* grid = new QGridLayout(editor);
-    auto* info = Named(new QLabel, "exInfoText");
-    info->setWordWrap(true);
-    info->setProperty("runtimeTexts", true); // the hint of the current object's kind
-    grid->addWidget(info, 0, 0, 1, 4);
-    grid->addWidget(Named(new QPlainTextEdit, "Memo"), 1, 0, 1, 4);
-
-    auto* birthdayPanel = Named(new QWidget, "pnBirthday");
-    auto* birthdayRow = new QHBoxLayout(birthdayPanel);
-    birthdayRow->setContentsMargins(0, 0, 0, 0);
-    birthdayRow->addWidget(Named(new QLabel(tr("Birthday")), "lbBirthday"));
-    auto* birthday = Named(new QDateEdit, "Birthday");
-    birthday->setCalendarPopup(true);
-    birthday->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    birthday->setDate(QDate(2000, 1, 1));
-    birthdayRow->addWidget(birthday, 1);
-    grid->addWidget(birthdayPanel, 2, 0, 1, 4);
-
-    auto* exifPanel = Named(new QWidget, "pnExifTable");
-    auto* exifLayout = new QVBoxLayout(exifPanel);
-    exifLayout->setContentsMargins(0, 0, 0, 0);
-    auto* lvExif = Named(new QTreeWidget, "lvExif");
-    lvExif->setColumnCount(2);
-    lvExif->setHeaderLabels({tr("Field"), tr("Value")});
-    lvExif->setRootIsDecorated(false);
-    exifLayout->addWidget(lvExif);
-    grid->addWidget(exifPanel, 3, 0, 1, 4);
-
-    grid->addWidget(Named(new PictureEditorView, "ieview"), 4, 0, 1, 4);
-
-    auto* positions = Named(new QListWidget, "AutoPositions");
-    positions->setViewMode(QListView::IconMode);
-    positions->setMaximumHeight(72);
-    grid->addWidget(positions, 5, 0, 1, 2);
-    auto* marginX = Named(new QSpinBox, "MarginX");
-    auto* marginY = Named(new QSpinBox, "MarginY");
-    for (QSpinBox* s : {marginX, marginY}) {
-        s->setRange(-10000, 10000);
-        s->setValue(30);
-    }
-    grid->addWidget(marginX, 5, 2);
-    grid->addWidget(marginY, 5, 3);
-
-    auto* fill = Named(new QListWidget, "ToolFillPattern");
-    fill->setViewMode(QListView::IconMode);
-    fill->setIconSize(QSize(24, 24));
-    fill->setGridSize(QSize(28, 28));
-    fill->setMovement(QListView::Static);
-    fill->setFixedHeight(5 * 28 + 6);
-    fill->setMinimumWidth(6 * 28 + 6);
-    for (int i = 0; i < kFillStyleCount; ++i)
-        fill->addItem(new QListWidgetItem(QIcon(), QString()));
-    fill->setCurrentRow(1); // solid
-    grid->addWidget(fill, 6, 0, 1, 4);
-    auto* begin = Named(new ColorSwatch(0xFFFFFF, true), "FillBeginColor");
-    auto* end = Named(new ColorSwatch(0x000000, true), "FillEndColor");
-    grid->addWidget(begin, 7, 0);
-    auto* moreBegin = Named(new QToolButton, "MoreFillBeginColor");
-    moreBegin->setText(QStringLiteral("..."));
-    connect(moreBegin, &QToolButton::clicked, begin, &ColorSwatch::MoreColors);
-    grid->addWidget(moreBegin, 7, 1);
-    grid->addWidget(end, 7, 2);
-    auto* moreEnd = Named(new QToolButton, "MoreFillEndColor");
-    moreEnd->setText(QStringLiteral("..."));
-    connect(moreEnd, &QToolButton::clicked, end, &ColorSwatch::MoreColors);
-    grid->addWidget(moreEnd, 7, 3);
-    grid->addWidget(Named(new QCheckBox(tr("No stroke")), "NoStrokeColor"), 8, 0, 1, 2);
-
-    // Insert lists: symbols, EXIF and IPTC fields.
-    auto* symbols = Named(new QTableWidget(8, 16), "ToolSymbols");
-    symbols->horizontalHeader()->hide();
-    symbols->verticalHeader()->hide();
-    symbols->horizontalHeader()->setMinimumSectionSize(14);
-    symbols->horizontalHeader()->setDefaultSectionSize(18);
-    symbols->verticalHeader()->setDefaultSectionSize(18);
-    symbols->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    for (int code = 128; code < 256; ++code) {
-        auto* cell = new QTableWidgetItem(QString(QChar(static_cast<ushort>(code))));
-        cell->setTextAlignment(Qt::AlignCenter);
-        cell->setData(Qt::UserRole, code);
-        symbols->setItem((code - 128) / 16, (code - 128) % 16, cell);
-    }
-    symbols->setFixedHeight(8 * 18 + 4);
-    grid->addWidget(symbols, 9, 0, 1, 4);
-    auto* lists = new QSplitter(Qt::Horizontal);
-    lists->addWidget(Named(new QListWidget, "ExifList"));
-    lists->addWidget(Named(new QListWidget, "IptcList"));
-    grid->addWidget(lists, 10, 0, 1, 4);
-    grid->setRowStretch(10, 1);
-    return editor;
-}
-
-void TFrmWatermarker::CreateFormatControls(QToolBar* format) {
-    auto* fontColor = Named(new ColorSwatch(0x000000, true), "FontColor");
-    fontColor->setToolTip(tr("Font color"));
-    auto* strokeColor = Named(new ColorSwatch(0x000000, true), "StrokeColor");
-    strokeColor->setToolTip(tr("Stroke color"));
-    format->addWidget(fontColor);
-    format->addWidget(strokeColor);
-    for (ActionId n :
-         {ActionId::formatEnableShadow, ActionId::formatShadow3D, ActionId::formatEmboss,
-          ActionId::formatEngrave, ActionId::formatSmooth, ActionId::formatTextAutoSize})
-        format->addAction(Act(n));
-    auto* radius = Named(new QDoubleSpinBox, "ShadowRadius");
-    radius->setRange(0, 20);
-    radius->setDecimals(1);
-    radius->setSingleStep(0.5);
-    format->addWidget(radius);
-    for (const char* n : {"ShadowXOffset", "ShadowYOffset"}) {
-        auto* s = Named(new QSpinBox, n);
-        s->setRange(-1000, 1000);
-        s->setValue(1);
-        format->addWidget(s);
-    }
-    if (QActionGroup* g = Act(ActionId::formatEmboss)->actionGroup())
-        g->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-}
-
-void TFrmWatermarker::CreateEditorModel() {
+void MainWindow::CreateEditorModel() {
     editor_ = std::make_unique<WatermarkEditor>();
     library_ = std::make_unique<WatermarkLibrary>();
     saveUndoTimer_ = new QTimer(this);
     saveUndoTimer_->setObjectName(QStringLiteral("SaveUndoTimer"));
     saveUndoTimer_->setSingleShot(true);
     saveUndoTimer_->setInterval(500);
-    connect(saveUndoTimer_, &QTimer::timeout, this, &TFrmWatermarker::TakeSnapshot);
+    connect(saveUndoTimer_, &QTimer::timeout, this, &MainWindow::TakeSnapshot);
     editor_->context = [this] { return EditorContext(); };
     editor_->snapshotScheduled = [this] { saveUndoTimer_->start(); };
     editor_->ensureWatermark = [this] {
@@ -255,130 +116,34 @@ void TFrmWatermarker::CreateEditorModel() {
 
 // --- state of the window and the editor ------------------------------------------------------
 
-SmartTextContext TFrmWatermarker::EditorContext() const {
+SmartTextContext MainWindow::EditorContext() const {
     SmartTextContext ctx;
     ctx.currentImage = currentImage_;
     ctx.errorsHidden = false; // the editor shows error texts
     ctx.hideExifTitles = Act(ActionId::optionsHideExifTitles)->isChecked();
     ctx.hideEmptyEntries = Act(ActionId::optionsHideEmptyEntries)->isChecked();
     ctx.useFileDate = Act(ActionId::optionsUseFileDate)->isChecked();
-    if (auto* birthday = Control<QDateEdit>(QStringLiteral("Birthday")))
+    if (auto* birthday = objectEditor_->ui().Birthday)
         ctx.birthday = FromQDateTime(QDateTime(birthday->date(), QTime(0, 0)));
     return ctx;
 }
 
-void TFrmWatermarker::ControlsToEditor() {
+void MainWindow::ControlsToEditor() {
     FormatControls& c = editor_->Controls();
-    auto text = [this](const char* name) {
-        auto* combo = Control<QComboBox>(QString::fromLatin1(name));
-        return combo ? combo->currentText() : QString();
-    };
-    c.fontName = text("exFontName");
-    c.fontSize = text("exFontSize");
-    c.fontAngle = text("exFontAngle");
-    c.strokeWidth = text("exStrokeWidth");
-    c.transparency = text("exTransparency");
-    c.sizeInPercent = text("exSizeInPercent");
-    auto color = [this](const char* name) {
-        auto* s = Control<ColorSwatch>(QString::fromLatin1(name));
-        return s ? s->Color() : kNoColor;
-    };
-    c.fontColor = color("FontColor");
-    c.fillBeginColor = color("FillBeginColor");
-    c.fillEndColor = color("FillEndColor");
-    c.strokeColor = color("StrokeColor");
-    if (auto* fill = Control<QListWidget>(QStringLiteral("ToolFillPattern")))
-        c.fillStyle = std::max(0, fill->currentRow());
-    c.bold = Act(ActionId::formatFontBold)->isChecked();
-    c.italic = Act(ActionId::formatFontItalic)->isChecked();
-    c.underline = Act(ActionId::formatFontUnderline)->isChecked();
-    c.strikeOut = Act(ActionId::formatFontStrikeout)->isChecked();
-    auto checked = [this](ActionId id) { return Act(id)->isChecked(); };
-    c.alignment = checked(ActionId::formatAlignRight)    ? TextAlign::Right
-                  : checked(ActionId::formatAlignCenter) ? TextAlign::Center
-                                                         : TextAlign::Left;
-    c.shadow = checked(ActionId::formatEnableShadow);
-    c.shadow3D = checked(ActionId::formatShadow3D);
-    if (auto* r = Control<QDoubleSpinBox>(QStringLiteral("ShadowRadius")))
-        c.shadowRadius = r->value();
-    if (auto* x = Control<QSpinBox>(QStringLiteral("ShadowXOffset")))
-        c.shadowX = x->value();
-    if (auto* y = Control<QSpinBox>(QStringLiteral("ShadowYOffset")))
-        c.shadowY = y->value();
-    c.emboss = checked(ActionId::formatEmboss);
-    c.engrave = checked(ActionId::formatEngrave);
-    c.smooth = checked(ActionId::formatSmooth);
-    c.textAutoSize = checked(ActionId::formatTextAutoSize);
-    c.imageTransparent = checked(ActionId::editSetImageTransparent);
+    formatTool_->Read(c);
+    objectEditor_->Read(c);
+    c.imageTransparent = Act(ActionId::editSetImageTransparent)->isChecked();
 }
 
-void TFrmWatermarker::EditorToControls() {
+void MainWindow::EditorToControls() {
     const FormatControls& c = editor_->Controls();
-    BeginChange();
-    auto setText = [this](const char* name, const QString& value) {
-        if (auto* combo = Control<QComboBox>(QString::fromLatin1(name)))
-            combo->setCurrentText(value);
-    };
-    setText("exFontName", c.fontName);
-    setText("exFontSize", c.fontSize);
-    setText("exFontAngle", c.fontAngle);
-    setText("exStrokeWidth", c.strokeWidth);
-    setText("exTransparency", c.transparency);
-    setText("exSizeInPercent", c.sizeInPercent);
-    auto setColor = [this](const char* name, WinColor color) {
-        if (auto* s = Control<ColorSwatch>(QString::fromLatin1(name)))
-            s->SetColor(color);
-    };
-    setColor("FontColor", c.fontColor);
-    setColor("FillBeginColor", c.fillBeginColor);
-    setColor("FillEndColor", c.fillEndColor);
-    setColor("StrokeColor", c.strokeColor);
-    if (auto* none = Control<QAbstractButton>(QStringLiteral("NoStrokeColor")))
-        none->setChecked(c.strokeColor == kNoColor);
-    if (auto* fill = Control<QListWidget>(QStringLiteral("ToolFillPattern")))
-        fill->setCurrentRow(std::clamp(c.fillStyle, 0, kFillStyleCount - 1));
-    RepaintFillPalette();
-    auto check = [this](ActionId id, bool on) { Act(id)->setChecked(on); };
-    check(ActionId::formatFontBold, c.bold);
-    check(ActionId::formatFontItalic, c.italic);
-    check(ActionId::formatFontUnderline, c.underline);
-    check(ActionId::formatFontStrikeout, c.strikeOut);
-    check(c.alignment == TextAlign::Right    ? ActionId::formatAlignRight
-          : c.alignment == TextAlign::Center ? ActionId::formatAlignCenter
-                                             : ActionId::formatAlignLeft,
-          true);
-    check(ActionId::formatEnableShadow, c.shadow);
-    check(ActionId::formatShadow3D, c.shadow3D);
-    if (auto* r = Control<QDoubleSpinBox>(QStringLiteral("ShadowRadius")))
-        r->setValue(c.shadowRadius);
-    if (auto* x = Control<QSpinBox>(QStringLiteral("ShadowXOffset")))
-        x->setValue(static_cast<int>(c.shadowX));
-    if (auto* y = Control<QSpinBox>(QStringLiteral("ShadowYOffset")))
-        y->setValue(static_cast<int>(c.shadowY));
-    check(ActionId::formatEmboss, c.emboss);
-    check(ActionId::formatEngrave, c.engrave);
-    check(ActionId::formatSmooth, c.smooth);
-    check(ActionId::formatTextAutoSize, c.textAutoSize);
-    check(ActionId::editSetImageTransparent, c.imageTransparent);
-    if (editor_->View().Selection().size() == 1) {
-        if (auto* x = Control<QSpinBox>(QStringLiteral("MarginX")))
-            x->setValue(c.marginX);
-        if (auto* y = Control<QSpinBox>(QStringLiteral("MarginY")))
-            y->setValue(c.marginY);
-    }
-    EndChange();
+    const ChangeGuard change(changeLock);
+    formatTool_->Show(c);
+    objectEditor_->Show(c, editor_->View().Selection().size() == 1);
+    Act(ActionId::editSetImageTransparent)->setChecked(c.imageTransparent);
 }
 
-void TFrmWatermarker::RepaintFillPalette() {
-    auto* fill = Control<QListWidget>(QStringLiteral("ToolFillPattern"));
-    if (!fill)
-        return;
-    const FormatControls& c = editor_->Controls();
-    for (int i = 0; i < fill->count(); ++i)
-        fill->item(i)->setIcon(FillCellIcon(i, c.fillBeginColor, c.fillEndColor));
-}
-
-void TFrmWatermarker::GatherObjectInput(CommandInput& in) const {
+void MainWindow::GatherObjectInput(CommandInput& in) const {
     const VectorView& view = editor_->View();
     in.objectCount = view.Count();
     in.undoCount = editor_->CanUndo() ? 1 : 0;
@@ -401,14 +166,14 @@ void TFrmWatermarker::GatherObjectInput(CommandInput& in) const {
             (o.rect.left < 0 || o.rect.top < 0 || o.rect.right >= photo.width() ||
              o.rect.bottom >= photo.height()))
             in.someObjectOutside = true;
-    if (auto* ieview = Control<PictureEditorView>(QStringLiteral("ieview")))
+    if (auto* ieview = objectEditor_->ui().ieview)
         in.cropSelectionInObjectView = !ieview->isHidden() && !ieview->Selection().isEmpty();
     in.photoHasExif = currentImage_ && currentImage_->HasExif();
 }
 
 // --- applying formatting ---------------------------------------------------------------------
 
-void TFrmWatermarker::ApplyFormat(quint32 mask, const QString& value) {
+void MainWindow::ApplyFormat(quint32 mask, const QString& value) {
     if (changeLock > 0)
         return;
     ControlsToEditor();
@@ -417,53 +182,9 @@ void TFrmWatermarker::ApplyFormat(quint32 mask, const QString& value) {
     ObjectsChanged();
 }
 
-void TFrmWatermarker::FormatComboChanged(const QString& name) {
-    if (changeLock > 0)
-        return;
-    auto* combo = Control<QComboBox>(name);
-    if (!combo)
-        return;
-    const QString typed = combo->currentText();
-    QString checked = typed;
-    quint32 mask = 0;
-    for (const FormatCombo& f : kFormatCombos)
-        if (name == QLatin1String(f.name))
-            mask = f.mask;
-    if (name == u"exFontName") {
-        QStringList installed;
-        for (int i = 0; i < combo->count(); ++i)
-            installed << combo->itemText(i);
-        checked = CheckFontName(typed, installed);
-    } else if (name == u"exFontSize") {
-        checked = CheckFontSize(typed);
-    } else if (name == u"exFontAngle") {
-        checked = CheckFontAngle(typed);
-    } else if (name == u"exStrokeWidth") {
-        checked = CheckStrokeWidth(typed);
-    } else if (name == u"exTransparency" || name == u"exSizeInPercent") {
-        const auto ok =
-            name == u"exTransparency" ? CheckTransparency(typed) : CheckSizeInPercent(typed);
-        if (!ok) {
-            // Refused: the box shows what it applied last.
-            BeginChange();
-            combo->setCurrentText(name == u"exTransparency" ? editor_->Controls().transparency
-                                                            : editor_->Controls().sizeInPercent);
-            EndChange();
-            return;
-        }
-        checked = *ok;
-    }
-    if (checked != typed) {
-        BeginChange();
-        combo->setCurrentText(checked);
-        EndChange();
-    }
-    ApplyFormat(mask);
-}
-
 // --- the selection and the editor panel ------------------------------------------------------
 
-void TFrmWatermarker::ObjectsChanged() {
+void MainWindow::ObjectsChanged() {
     if (imv_)
         imv_->ObjectsChanged();
     RefreshObjectList();
@@ -471,22 +192,23 @@ void TFrmWatermarker::ObjectsChanged() {
     statesDirty_ = true;
 }
 
-void TFrmWatermarker::ShowCurrentObject() {
+void MainWindow::ShowCurrentObject() {
     VectorView& view = editor_->View();
     RefreshObjectList();
-    auto* ieview = Control<PictureEditorView>(QStringLiteral("ieview"));
+    auto* ieview = objectEditor_->ui().ieview;
     ieview->hide();
     ieview->SetObjectIndex(-1);
     Act(ActionId::editCrop)->setChecked(false);
-    Control<QWidget>(QStringLiteral("pnBirthday"))->hide();
-    Control<QWidget>(QStringLiteral("pnExifTable"))->hide();
-    Control<QLabel>(QStringLiteral("exInfoText"))->setText(LangText("strInactive"));
-    auto* memo = Control<QPlainTextEdit>(QStringLiteral("Memo"));
-    BeginChange();
-    memo->clear();
-    EndChange();
+    objectEditor_->ui().pnBirthday->hide();
+    objectEditor_->ui().pnExifTable->hide();
+    objectEditor_->ui().exInfoText->setText(LangText("strInactive"));
+    auto* memo = objectEditor_->ui().Memo;
+    {
+        const ChangeGuard change(changeLock);
+        memo->clear();
+    }
     memo->setEnabled(false);
-    auto* panel = Control<QDockWidget>(QStringLiteral("pnObjEditor"));
+    auto* panel = editorDock_;
     if (panel && panel->isFloating())
         panel->hide();
     selectedObjectCount = static_cast<int>(view.Selection().size());
@@ -505,20 +227,20 @@ void TFrmWatermarker::ShowCurrentObject() {
     if (s.pictureShown)
         ShowPictureEditor(s.objectIndex);
     if (s.objectIndex >= 0 && !s.pictureShown) {
-        Control<QLabel>(QStringLiteral("exInfoText"))
-            ->setText(s.hintKey == u"strInactive" ? LangText("strInactive")
-                                                  : LangText(s.hintKey.toLatin1().constData()));
-        BeginChange();
-        memo->setPlainText(s.text);
-        if (s.birthdayShown) {
-            Control<QWidget>(QStringLiteral("pnBirthday"))->show();
-            if (s.birthday != kNoDate)
-                Control<QDateEdit>(QStringLiteral("Birthday"))
-                    ->setDate(ToQDateTime(s.birthday).date());
+        objectEditor_->ui().exInfoText->setText(s.hintKey == u"strInactive"
+                                                    ? LangText("strInactive")
+                                                    : LangText(s.hintKey.toLatin1().constData()));
+        {
+            const ChangeGuard change(changeLock);
+            memo->setPlainText(s.text);
+            if (s.birthdayShown) {
+                objectEditor_->ui().pnBirthday->show();
+                if (s.birthday != kNoDate)
+                    objectEditor_->ui().Birthday->setDate(ToQDateTime(s.birthday).date());
+            }
+            if (s.exifShown)
+                FillExifList(s);
         }
-        if (s.exifShown)
-            FillExifList(s);
-        EndChange();
         memo->setEnabled(s.textEnabled);
     }
     if (panel && s.objectIndex >= 0)
@@ -527,8 +249,8 @@ void TFrmWatermarker::ShowCurrentObject() {
         imv_->SelectionUpdated();
 }
 
-void TFrmWatermarker::FillExifList(const ObjectEditorState& s) {
-    auto* list = Control<QTreeWidget>(QStringLiteral("lvExif"));
+void MainWindow::FillExifList(const ObjectEditorState& s) {
+    auto* list = objectEditor_->ui().lvExif;
     fillingExifList_ = true;
     list->clear();
     for (const ObjectEditorState::ExifRow& row : s.exifRows) {
@@ -537,11 +259,11 @@ void TFrmWatermarker::FillExifList(const ObjectEditorState& s) {
         item->setCheckState(0, row.checked ? Qt::Checked : Qt::Unchecked);
     }
     fillingExifList_ = false;
-    Control<QWidget>(QStringLiteral("pnExifTable"))->show();
+    objectEditor_->ui().pnExifTable->show();
 }
 
-void TFrmWatermarker::PlaceEditorPanel(int index) {
-    auto* panel = Control<QDockWidget>(QStringLiteral("pnObjEditor"));
+void MainWindow::PlaceEditorPanel(int index) {
+    auto* panel = editorDock_;
     if (!panel || !panel->isFloating() || !imv_ || editor_->View().Selection().size() != 1)
         return;
     const VectorObject& o = editor_->View().At(index);
@@ -558,12 +280,12 @@ void TFrmWatermarker::PlaceEditorPanel(int index) {
     panel->show();
 }
 
-void TFrmWatermarker::RefreshObjectList() {
-    auto* list = Control<QTreeWidget>(QStringLiteral("lvObjects"));
+void MainWindow::RefreshObjectList() {
+    auto* list = sidePanel_->ui().lvObjects;
     if (!list)
         return;
     const VectorView& view = editor_->View();
-    BeginChange();
+    const ChangeGuard change(changeLock);
     // Rows are kept and refilled (this also runs inside the list's own selection signal).
     while (list->topLevelItemCount() > view.Count())
         delete list->takeTopLevelItem(list->topLevelItemCount() - 1);
@@ -616,12 +338,11 @@ void TFrmWatermarker::RefreshObjectList() {
         if (item->isSelected() != view.IsSelected(i))
             item->setSelected(view.IsSelected(i));
     }
-    EndChange();
 }
 
 // --- inserting and drawing -------------------------------------------------------------------
 
-void TFrmWatermarker::InsertObject(int id) {
+void MainWindow::InsertObject(int id) {
     if (imv_) {
         imv_->SetMouseMode(VectorViewWidget::MouseMode::Select);
         Act(ActionId::objSelect)->setChecked(true);
@@ -644,7 +365,7 @@ void TFrmWatermarker::InsertObject(int id) {
     ShowCurrentObject();
 }
 
-void TFrmWatermarker::InsertPictureFile(const QString& path) {
+void MainWindow::InsertPictureFile(const QString& path) {
     const QString error = editor_->InsertImageObject(path);
     if (!error.isEmpty()) {
         ReportError(error);
@@ -655,7 +376,7 @@ void TFrmWatermarker::InsertPictureFile(const QString& path) {
     ShowCurrentObject();
 }
 
-void TFrmWatermarker::SetMouseMode(ActionId action) {
+void MainWindow::SetMouseMode(ActionId action) {
     using Mode = VectorViewWidget::MouseMode;
     const Mode mode = action == ActionId::objLine      ? Mode::Line
                       : action == ActionId::objBox     ? Mode::Box
@@ -676,7 +397,7 @@ void TFrmWatermarker::SetMouseMode(ActionId action) {
                 .replace(QStringLiteral("%s"), Act(action)->text().remove(u'&')));
 }
 
-void TFrmWatermarker::ObjectDrawn(int index) {
+void MainWindow::ObjectDrawn(int index) {
     SetMouseMode(ActionId::objSelect);
     ControlsToEditor();
     editor_->FormatDrawnObject(index);
@@ -686,20 +407,20 @@ void TFrmWatermarker::ObjectDrawn(int index) {
 
 // --- the template editor ---------------------------------------------------------------------
 
-void TFrmWatermarker::TemplateEdited() {
+void MainWindow::TemplateEdited() {
     if (changeLock > 0)
         return;
-    const auto* memo = Control<QPlainTextEdit>(QStringLiteral("Memo"));
-    const auto* birthday = Control<QDateEdit>(QStringLiteral("Birthday"));
+    const auto* memo = objectEditor_->ui().Memo;
+    const auto* birthday = objectEditor_->ui().Birthday;
     editor_->EditTemplate(memo->toPlainText(),
                           FromQDateTime(QDateTime(birthday->date(), QTime(0, 0))));
     ObjectsChanged();
 }
 
-void TFrmWatermarker::ExifFieldsChosen() {
+void MainWindow::ExifFieldsChosen() {
     if (changeLock > 0 || fillingExifList_)
         return;
-    auto* list = Control<QTreeWidget>(QStringLiteral("lvExif"));
+    auto* list = objectEditor_->ui().lvExif;
     std::vector<bool> checked;
     for (int i = 0; i < list->topLevelItemCount(); ++i)
         checked.push_back(list->topLevelItem(i)->checkState(0) == Qt::Checked);
@@ -707,23 +428,23 @@ void TFrmWatermarker::ExifFieldsChosen() {
     ObjectsChanged();
 }
 
-void TFrmWatermarker::InsertTag(const QString& tag) {
-    auto* memo = Control<QPlainTextEdit>(QStringLiteral("Memo"));
+void MainWindow::InsertTag(const QString& tag) {
+    auto* memo = objectEditor_->ui().Memo;
     if (!memo->isEnabled())
         return;
     memo->insertPlainText(tag);
     memo->setFocus();
 }
 
-int TFrmWatermarker::CurrentKindId() const {
+int MainWindow::CurrentKindId() const {
     const VectorView& view = editor_->View();
     return view.Current() >= 0 ? GetObjId(view.At(view.Current())) : idText;
 }
 
 // --- the picture editor ----------------------------------------------------------------------
 
-void TFrmWatermarker::ShowPictureEditor(int index) {
-    auto* ieview = Control<PictureEditorView>(QStringLiteral("ieview"));
+void MainWindow::ShowPictureEditor(int index) {
+    auto* ieview = objectEditor_->ui().ieview;
     const VectorObject& o = editor_->View().At(index);
     if (!o.picture)
         return;
@@ -731,22 +452,22 @@ void TFrmWatermarker::ShowPictureEditor(int index) {
     ieview->SetPicture(o.picture->image, o.picture->alphaUsed);
     ieview->SetPickingColor(Act(ActionId::editSetTransparentColor)->isChecked());
     Act(ActionId::editSetImageTransparent)->setChecked(o.picture->alphaUsed);
-    Control<QLabel>(QStringLiteral("exInfoText"))
-        ->setText(ieview->PickingColor() ? LangText("strSetTransText") : LangText("strCropText"));
+    objectEditor_->ui().exInfoText->setText(ieview->PickingColor() ? LangText("strSetTransText")
+                                                                   : LangText("strCropText"));
     ieview->show();
 }
 
-void TFrmWatermarker::PictureChanged(bool changed) {
+void MainWindow::PictureChanged(bool changed) {
     if (!changed)
         return;
     editor_->ScheduleSnapshot();
     ObjectsChanged();
-    const int index = Control<PictureEditorView>(QStringLiteral("ieview"))->ObjectIndex();
+    const int index = objectEditor_->ui().ieview->ObjectIndex();
     if (index >= 0 && index < editor_->View().Count())
         ShowPictureEditor(index);
 }
 
-int TFrmWatermarker::PictureIndex() const {
+int MainWindow::PictureIndex() const {
     // The picture commands act on the one selected image object (the index of the object the
     // editor shows goes stale when the order changes).
     const VectorView& view = editor_->View();
@@ -756,8 +477,8 @@ int TFrmWatermarker::PictureIndex() const {
     return view.At(index).kind == ObjectKind::Bitmap ? index : -1;
 }
 
-void TFrmWatermarker::ConnectPictureCommands() {
-    auto* ieview = Control<PictureEditorView>(QStringLiteral("ieview"));
+void MainWindow::ConnectPictureCommands() {
+    auto* ieview = objectEditor_->ui().ieview;
     auto crop = [this, ieview] {
         const int index = PictureIndex();
         if (index < 0)
@@ -798,7 +519,7 @@ void TFrmWatermarker::ConnectPictureCommands() {
             return;
         Act(ActionId::editSetImageTransparent)->setChecked(true);
         Act(ActionId::editSetTransparentColor)->setChecked(false);
-        Control<PictureEditorView>(QStringLiteral("ieview"))->SetPickingColor(false);
+        objectEditor_->ui().ieview->SetPickingColor(false);
         PictureChanged(true);
     });
     const std::pair<ActionId, PictureEffect> effects[] = {
@@ -863,35 +584,35 @@ void TFrmWatermarker::ConnectPictureCommands() {
 
 // --- undo and the clipboard ------------------------------------------------------------------
 
-void TFrmWatermarker::TakeSnapshot() {
+void MainWindow::TakeSnapshot() {
     saveUndoTimer_->stop();
     if (changeLock > 0)
         return;
-    BeginBusy();
+    const Busy busy(*this);
     editor_->TakeSnapshot();
     RefreshPreview(QString());
     if (!library_->CurrentExists() && editor_->View().Count() > 0)
         NewWatermark();
     ObjectsChanged();
-    EndBusy();
 }
 
-void TFrmWatermarker::UndoRedo(bool undo) {
+void MainWindow::UndoRedo(bool undo) {
     // A pending edit becomes its own step first, so an undo takes back exactly that edit.
     if (saveUndoTimer_->isActive())
         TakeSnapshot();
-    BeginBusy();
-    BeginChange();
-    const bool done = undo ? editor_->Undo() : editor_->Redo();
-    EndChange();
-    EndBusy();
+    bool done = false;
+    {
+        const Busy busy(*this);
+        const ChangeGuard change(changeLock);
+        done = undo ? editor_->Undo() : editor_->Redo();
+    }
     if (done) {
         ObjectsChanged();
         ShowCurrentObject();
     }
 }
 
-void TFrmWatermarker::ConnectEditCommands() {
+void MainWindow::ConnectEditCommands() {
     SetHandler(ActionId::editUndo, [this] { UndoRedo(true); });
     SetHandler(ActionId::editRedo, [this] { UndoRedo(false); });
     SetHandler(ActionId::editDelete, [this] {
@@ -935,7 +656,7 @@ void TFrmWatermarker::ConnectEditCommands() {
     ConnectPlacementCommands();
 }
 
-void TFrmWatermarker::ConnectPlacementCommands() {
+void MainWindow::ConnectPlacementCommands() {
     // Each command changes the selected objects, then the views follow and a snapshot is due.
     auto edit = [this](ActionId name, std::function<bool(VectorView&)> change) {
         SetHandler(name, [this, change = std::move(change)] {
@@ -1000,31 +721,31 @@ void TFrmWatermarker::ConnectPlacementCommands() {
     });
 }
 
-void TFrmWatermarker::CopyToClipboard() {
+void MainWindow::CopyToClipboard() {
     if (editor_->View().Selection().empty())
         return;
-    auto* data = new QMimeData;
-    data->setData(QString::fromLatin1(kObjectsMimeType), editor_->CopySelected());
+    auto* mime = new QMimeData;
+    mime->setData(QString::fromLatin1(kObjectsMimeType), editor_->CopySelected());
     // Other programs get the selected objects as a picture.
     QRect bounds;
     const QImage picture = PictureOfSelectedObjects(editor_->View(), &bounds);
     if (!picture.isNull())
-        data->setImageData(picture);
-    QGuiApplication::clipboard()->setMimeData(data);
+        mime->setImageData(picture);
+    QGuiApplication::clipboard()->setMimeData(mime);
 }
 
-void TFrmWatermarker::PasteFromClipboard() {
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    if (!data)
+void MainWindow::PasteFromClipboard() {
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    if (!mime)
         return;
     bool pasted = false;
     const QString own = QString::fromLatin1(kObjectsMimeType);
-    if (data->hasFormat(own)) {
-        pasted = editor_->PasteObjects(data->data(own));
-    } else if (data->hasFormat(QStringLiteral("image/svg+xml"))) {
-        pasted = editor_->PasteVector(data->data(QStringLiteral("image/svg+xml")));
-    } else if (data->hasImage()) {
-        pasted = editor_->PasteImage(qvariant_cast<QImage>(data->imageData()));
+    if (mime->hasFormat(own)) {
+        pasted = editor_->PasteObjects(mime->data(own));
+    } else if (mime->hasFormat(QStringLiteral("image/svg+xml"))) {
+        pasted = editor_->PasteVector(mime->data(QStringLiteral("image/svg+xml")));
+    } else if (mime->hasImage()) {
+        pasted = editor_->PasteImage(qvariant_cast<QImage>(mime->imageData()));
     }
     if (pasted) {
         ObjectsChanged();
@@ -1034,7 +755,7 @@ void TFrmWatermarker::PasteFromClipboard() {
 
 // --- the working view ------------------------------------------------------------------------
 
-void TFrmWatermarker::ShowWorkingPhoto(const QImage& photo) {
+void MainWindow::ShowWorkingPhoto(const QImage& photo) {
     if (!imv_)
         return;
     editor_->View().SetBackground(photo.isNull() ? QSize(800, 600) : photo.size());
@@ -1042,23 +763,21 @@ void TFrmWatermarker::ShowWorkingPhoto(const QImage& photo) {
     imv_->ObjectsChanged();
 }
 
-bool TFrmWatermarker::ApplyZoomText(const QString& typed) {
-    auto* zoom = Control<QComboBox>(QStringLiteral("exZoom"));
+bool MainWindow::ApplyZoomText(const QString& typed) {
+    auto* zoom = zoom_;
     const QString fit = LangText("strFit");
     const std::optional<QString> checked = CheckZoomText(typed, fit);
     if (!checked) {
         if (zoom && imv_) {
-            BeginChange();
+            const ChangeGuard change(changeLock);
             zoom->setCurrentText(imv_->IsZoomFit() ? fit
                                                    : QString::number(qRound(imv_->Zoom())) + u'%');
-            EndChange();
         }
         return false;
     }
     if (zoom && zoom->currentText() != *checked) {
-        BeginChange();
+        const ChangeGuard change(changeLock);
         zoom->setCurrentText(*checked);
-        EndChange();
     }
     if (!imv_)
         return true;
@@ -1069,23 +788,23 @@ bool TFrmWatermarker::ApplyZoomText(const QString& typed) {
     return true;
 }
 
-void TFrmWatermarker::ConnectEditorCommands() {
+void MainWindow::ConnectEditorCommands() {
     VectorView* model = &editor_->View();
     imv_->SetModel(model);
-    connect(imv_, &VectorViewWidget::SelectionChanged, this, &TFrmWatermarker::ShowCurrentObject);
+    connect(imv_, &VectorViewWidget::SelectionChanged, this, &MainWindow::ShowCurrentObject);
     connect(imv_, &VectorViewWidget::ObjectsEdited, this, [this] {
         for (int i : editor_->View().Selection())
             PlaceObject(editor_->View().At(i), editor_->View().Background(), editor_->placement);
         editor_->ScheduleSnapshot();
         ObjectsChanged();
     });
-    connect(imv_, &VectorViewWidget::ObjectDrawn, this, &TFrmWatermarker::ObjectDrawn);
+    connect(imv_, &VectorViewWidget::ObjectDrawn, this, &MainWindow::ObjectDrawn);
     connect(imv_, &VectorViewWidget::HoverObject, this, [this](int index) {
         if (index < 0 || index >= editor_->View().Count()) {
             imv_->viewport()->setToolTip(QString());
             return;
         }
-        auto* list = Control<QTreeWidget>(QStringLiteral("lvObjects"));
+        auto* list = sidePanel_->ui().lvObjects;
         QTreeWidgetItem* row = list ? list->topLevelItem(index) : nullptr;
         if (!row)
             return;
@@ -1097,29 +816,31 @@ void TFrmWatermarker::ConnectEditorCommands() {
         imv_->viewport()->setToolTip(line);
     });
     connect(imv_, &VectorViewWidget::ZoomChanged, this, [this](double percent) {
-        auto* zoom = Control<QComboBox>(QStringLiteral("exZoom"));
+        auto* zoom = zoom_;
         if (!zoom || zoom->currentText() == LangText("strFit"))
             return;
-        BeginChange();
-        zoom->setCurrentText(QString::number(qRound(percent)) + u'%');
-        EndChange();
+        {
+            const ChangeGuard change(changeLock);
+            zoom->setCurrentText(QString::number(qRound(percent)) + u'%');
+        }
     });
-    connect(this, &TFrmWatermarker::MoveObjectsRequested, this, [this](QPoint step) {
+    connect(this, &MainWindow::MoveObjectsRequested, this, [this](QPoint step) {
         if (editor_->View().Selection().empty())
             return;
         MoveSelected(editor_->View(), step.x(), step.y());
         editor_->ScheduleSnapshot();
         ObjectsChanged();
     });
-    if (auto* zoom = Control<QComboBox>(QStringLiteral("exZoom"))) {
+    if (auto* zoom = zoom_) {
         zoom->setInsertPolicy(QComboBox::NoInsert);
-        BeginChange();
-        zoom->clear();
-        zoom->addItems({LangText("strFit"), QStringLiteral("25%"), QStringLiteral("50%"),
-                        QStringLiteral("75%"), QStringLiteral("100%"), QStringLiteral("150%"),
-                        QStringLiteral("200%"), QStringLiteral("400%")});
-        zoom->setCurrentIndex(0);
-        EndChange();
+        {
+            const ChangeGuard change(changeLock);
+            zoom->clear();
+            zoom->addItems({LangText("strFit"), QStringLiteral("25%"), QStringLiteral("50%"),
+                            QStringLiteral("75%"), QStringLiteral("100%"), QStringLiteral("150%"),
+                            QStringLiteral("200%"), QStringLiteral("400%")});
+            zoom->setCurrentIndex(0);
+        }
         connect(zoom, &QComboBox::activated, this, [this, zoom] {
             if (changeLock == 0)
                 ApplyZoomText(zoom->currentText());
@@ -1138,95 +859,56 @@ void TFrmWatermarker::ConnectEditorCommands() {
                           ActionId::objEllipse, ActionId::objPolygon})
         SetHandler(mode, [this, mode] { SetMouseMode(mode); });
 
-    // Formatting controls.
-    for (const FormatCombo& f : kFormatCombos) {
-        auto* combo = Control<QComboBox>(QString::fromLatin1(f.name));
-        if (!combo)
-            continue;
-        combo->setInsertPolicy(QComboBox::NoInsert);
-        const QString name = QString::fromLatin1(f.name);
-        connect(combo, &QComboBox::activated, this, [this, name] { FormatComboChanged(name); });
-        if (combo->lineEdit())
-            connect(combo->lineEdit(), &QLineEdit::returnPressed, this,
-                    [this, name] { FormatComboChanged(name); });
-    }
-    for (ActionId n : {ActionId::formatFontBold, ActionId::formatFontItalic,
-                       ActionId::formatFontUnderline, ActionId::formatFontStrikeout})
-        SetHandler(n, [this] { ApplyFormat(fmFontStyle); });
-    for (ActionId n :
-         {ActionId::formatAlignLeft, ActionId::formatAlignCenter, ActionId::formatAlignRight})
-        SetHandler(n, [this] { ApplyFormat(fmAlignment); });
-    for (ActionId n : {ActionId::formatEnableShadow, ActionId::formatShadow3D})
-        SetHandler(n, [this] { ApplyFormat(fmShadow); });
-    for (ActionId n : {ActionId::formatEmboss, ActionId::formatEngrave})
-        SetHandler(n, [this] { ApplyFormat(fmEmboss); });
-    SetHandler(ActionId::formatSmooth, [this] { ApplyFormat(fmSmooth); });
-    SetHandler(ActionId::formatTextAutoSize, [this] { ApplyFormat(fmAutoSize); });
-    connect(Control<QDoubleSpinBox>(QStringLiteral("ShadowRadius")), &QDoubleSpinBox::valueChanged,
-            this, [this] { ApplyFormat(fmShadow); });
-    for (const char* n : {"ShadowXOffset", "ShadowYOffset"})
-        connect(Control<QSpinBox>(QString::fromLatin1(n)), &QSpinBox::valueChanged, this,
-                [this] { ApplyFormat(fmShadow); });
-    connect(Control<ColorSwatch>(QStringLiteral("FontColor")), &ColorSwatch::ColorChosen, this,
-            [this] { ApplyFormat(fmFontColor); });
-    for (const char* n : {"FillBeginColor", "FillEndColor"})
-        connect(Control<ColorSwatch>(QString::fromLatin1(n)), &ColorSwatch::ColorChosen, this,
-                [this] {
-                    RepaintFillPalette();
-                    ApplyFormat(fmFill);
-                });
-    connect(
-        Control<ColorSwatch>(QStringLiteral("StrokeColor")), &ColorSwatch::ColorChosen, this,
-        [this](WinColor c) {
-            BeginChange();
-            Control<QAbstractButton>(QStringLiteral("NoStrokeColor"))->setChecked(c == kNoColor);
-            EndChange();
-            ApplyFormat(fmStrokeColor);
+    // Formatting controls: the format toolbar and the object editor's palette and colours.
+    const ObjectEditorPanel::Controls& ed = objectEditor_->ui();
+    connect(formatTool_, &FormatToolbar::FormatChanged, this,
+            [this](quint32 mask) { ApplyFormat(mask); });
+    connect(formatTool_, &FormatToolbar::FillPaletteRequested, ed.FillBeginColor,
+            &QToolButton::showMenu);
+    for (ColorSwatch* swatch : {ed.FillBeginColor, ed.FillEndColor})
+        connect(swatch, &ColorSwatch::ColorChosen, this, [this] {
+            objectEditor_->RepaintFillPalette();
+            ApplyFormat(fmFill);
         });
-    connect(Control<QAbstractButton>(QStringLiteral("NoStrokeColor")), &QAbstractButton::toggled,
-            this, [this](bool on) {
-                if (changeLock > 0)
-                    return;
-                auto* stroke = Control<ColorSwatch>(QStringLiteral("StrokeColor"));
-                stroke->SetColor(on ? kNoColor : 0x000000);
-                ApplyFormat(fmStrokeColor);
-            });
-    auto* fill = Control<QListWidget>(QStringLiteral("ToolFillPattern"));
-    connect(fill, &QListWidget::itemClicked, this,
-            [this, fill](QListWidgetItem* item) { FillCellChosen(fill->row(item)); });
-    for (ActionId n : {ActionId::formatFontColor, ActionId::formatFill, ActionId::formatStroke}) {
-        const char* swatch = n == ActionId::formatFontColor ? "FontColor"
-                             : n == ActionId::formatFill    ? "FillBeginColor"
-                                                            : "StrokeColor";
-        SetHandler(n, [this, name = QString::fromLatin1(swatch)] {
-            if (auto* s = Control<ColorSwatch>(name))
-                s->showMenu();
-        });
-    }
+    connect(formatTool_->StrokeColor(), &ColorSwatch::ColorChosen, this, [this](WinColor c) {
+        {
+            const ChangeGuard change(changeLock);
+            objectEditor_->ui().NoStrokeColor->setChecked(c == kNoColor);
+        }
+        ApplyFormat(fmStrokeColor);
+    });
+    connect(ed.NoStrokeColor, &QAbstractButton::toggled, this, [this](bool on) {
+        if (changeLock > 0)
+            return;
+        formatTool_->StrokeColor()->SetColor(on ? kNoColor : 0x000000);
+        ApplyFormat(fmStrokeColor);
+    });
+    connect(ed.ToolFillPattern, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { FillCellChosen(item->listWidget()->row(item)); });
 
     // The template editor and the insert lists.
-    connect(Control<QPlainTextEdit>(QStringLiteral("Memo")), &QPlainTextEdit::textChanged, this,
-            &TFrmWatermarker::TemplateEdited);
-    connect(Control<QDateEdit>(QStringLiteral("Birthday")), &QDateEdit::dateChanged, this,
-            &TFrmWatermarker::TemplateEdited);
-    connect(Control<QTreeWidget>(QStringLiteral("lvExif")), &QTreeWidget::itemChanged, this,
-            &TFrmWatermarker::ExifFieldsChosen);
-    connect(Control<QTableWidget>(QStringLiteral("ToolSymbols")), &QTableWidget::cellClicked, this,
+    connect(objectEditor_->ui().Memo, &QPlainTextEdit::textChanged, this,
+            &MainWindow::TemplateEdited);
+    connect(objectEditor_->ui().Birthday, &QDateEdit::dateChanged, this,
+            &MainWindow::TemplateEdited);
+    connect(objectEditor_->ui().lvExif, &QTreeWidget::itemChanged, this,
+            &MainWindow::ExifFieldsChosen);
+    connect(objectEditor_->ui().ToolSymbols, &QTableWidget::cellClicked, this,
             [this](int row, int column) {
                 InsertTag(WatermarkEditor::SymbolTag(static_cast<uint>(128 + row * 16 + column),
                                                      CurrentKindId()));
             });
-    connect(Control<QListWidget>(QStringLiteral("ExifList")), &QListWidget::itemActivated, this,
+    connect(objectEditor_->ui().ExifList, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* item) {
                 const int n = item->listWidget()->row(item);
                 InsertTag(WatermarkEditor::ExifTag(n, item->text(), CurrentKindId()));
             });
-    connect(Control<QListWidget>(QStringLiteral("IptcList")), &QListWidget::itemActivated, this,
+    connect(objectEditor_->ui().IptcList, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* item) {
                 const int n = item->listWidget()->row(item);
                 InsertTag(WatermarkEditor::IptcTag(n, item->text(), CurrentKindId()));
             });
-    if (auto* objects = Control<QTreeWidget>(QStringLiteral("lvObjects"))) {
+    if (auto* objects = sidePanel_->ui().lvObjects) {
         objects->setColumnCount(7);
         objects->setHeaderLabels({tr("Name"), tr("Value"), tr("Position"), tr("Left"), tr("Top"),
                                   tr("Width"), tr("Height")});
@@ -1249,24 +931,24 @@ void TFrmWatermarker::ConnectEditorCommands() {
         });
     }
     RefillInsertLists();
-    RepaintFillPalette();
+    objectEditor_->RepaintFillPalette();
     ConnectEditCommands();
     ConnectPictureCommands();
     ConnectLibraryCommands();
 }
 
-void TFrmWatermarker::RefillInsertLists() {
-    if (auto* exif = Control<QListWidget>(QStringLiteral("ExifList"))) {
+void MainWindow::RefillInsertLists() {
+    if (auto* exif = objectEditor_->ui().ExifList) {
         exif->clear();
         exif->addItems(ExifLabels());
     }
-    if (auto* iptc = Control<QListWidget>(QStringLiteral("IptcList"))) {
+    if (auto* iptc = objectEditor_->ui().IptcList) {
         iptc->clear();
         iptc->addItems(IptcLabels());
     }
 }
 
-void TFrmWatermarker::FillCellChosen(int style) {
+void MainWindow::FillCellChosen(int style) {
     if (changeLock > 0 || style < 0)
         return;
     if (style == kFillStyleCount - 1) {
@@ -1275,10 +957,10 @@ void TFrmWatermarker::FillCellChosen(int style) {
         QImage picture = path.isEmpty() ? QImage() : QImage(path);
         if (picture.isNull()) {
             // Nothing applied: the palette shows the fill it had.
-            BeginChange();
-            Control<QListWidget>(QStringLiteral("ToolFillPattern"))
-                ->setCurrentRow(editor_->Controls().fillStyle);
-            EndChange();
+            {
+                const ChangeGuard change(changeLock);
+                objectEditor_->ui().ToolFillPattern->setCurrentRow(editor_->Controls().fillStyle);
+            }
             if (!path.isEmpty())
                 ReportError(tr("Cannot read \"%1\"").arg(path));
             return;
@@ -1288,7 +970,7 @@ void TFrmWatermarker::FillCellChosen(int style) {
     ApplyFormat(fmFill, QString::number(style));
 }
 
-void TFrmWatermarker::SetFillPicture(const QImage& picture) {
+void MainWindow::SetFillPicture(const QImage& picture) {
     VectorView& view = editor_->View();
     if (view.Current() < 0)
         return;
@@ -1299,7 +981,7 @@ void TFrmWatermarker::SetFillPicture(const QImage& picture) {
     SetObjFillPicture(view.At(view.Current()), png);
 }
 
-RenderSettings TFrmWatermarker::GatherRenderSettings() const {
+RenderSettings MainWindow::GatherRenderSettings() const {
     RenderSettings settings;
     imageTool_->Fill(settings);
     canvasTool_->Fill(settings);
@@ -1311,15 +993,11 @@ RenderSettings TFrmWatermarker::GatherRenderSettings() const {
     return settings;
 }
 
-QImage TFrmWatermarker::RenderWorkingPhoto(TImageFile& record) {
+QImage MainWindow::RenderWorkingPhoto(ImageFile& record) {
     const RenderSettings settings = GatherRenderSettings();
-    BeginChange();
-    ++editor_->changeLock;
-    RenderOutput out =
-        RenderImage(record, settings, &editor_->View(), EditorContext(), editor_->placement);
-    --editor_->changeLock;
-    EndChange();
-    return out.image;
+    const ChangeGuard change(changeLock), editorChange(editor_->changeLock);
+    return RenderImage(record, settings, &editor_->View(), EditorContext(), editor_->placement)
+        .image;
 }
 
 } // namespace tess

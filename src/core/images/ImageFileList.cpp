@@ -1,27 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the owning, ordered list of photo records.
-#include "images/ImageFiles.h"
+#include "images/ImageFileList.h"
 
 namespace tess {
 
-TImageFile* TImageFiles::Items(int index) const {
+ImageFile* ImageFileList::Items(int index) const {
     if (index < 0 || index >= Count())
         return nullptr;
-    TImageFile* f = items_[static_cast<size_t>(index)].get();
+    ImageFile* f = items_[static_cast<size_t>(index)].get();
     f->Index = index;
     return f;
 }
 
-void TImageFiles::SetItem(int index, std::unique_ptr<TImageFile> file) {
+void ImageFileList::SetItem(int index, std::unique_ptr<ImageFile> file) {
     if (index >= 0 && index < Count())
         items_[static_cast<size_t>(index)] = std::move(file);
 }
 
-int TImageFiles::Add(std::unique_ptr<TImageFile> file) {
+int ImageFileList::Add(std::unique_ptr<ImageFile> file) {
     items_.push_back(std::move(file));
     return Count() - 1;
 }
 
-std::unique_ptr<TImageFile> TImageFiles::Extract(int index) {
+std::unique_ptr<ImageFile> ImageFileList::Extract(int index) {
     if (index < 0 || index >= Count())
         return nullptr;
     auto f = std::move(items_[static_cast<size_t>(index)]);
@@ -29,7 +30,7 @@ std::unique_ptr<TImageFile> TImageFiles::Extract(int index) {
     return f;
 }
 
-void TImageFiles::Clear() {
+void ImageFileList::Clear() {
     for (auto& f : items_)
         f.reset();
     items_.clear();

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the main window's runs: batch watermark, process and rename, the AVI slide show,
 // saving the current photo, and printing. The batch itself runs off the window's thread.
-#include "MainForm.h"
+#include "MainWindow.h"
+#include "shell/ChangeGuard.h"
 
 #include "browse/FileListModel.h"
 #include "common/Errors.h"
@@ -10,9 +12,9 @@
 #include "dialogs/PrintDialog.h"
 #include "editor/VectorViewWidget.h"
 #include "images/ImageFile.h"
-#include "images/ImageFiles.h"
-#include "lang/Lang.h"
+#include "images/ImageFileList.h"
 #include "lang/LangText.h"
+#include "lang/LanguageManager.h"
 #include "lang/MsgDlg.h"
 #include "output/AviWriter.h"
 #include "output/ImageSize.h"
@@ -119,36 +121,36 @@ private:
 // The dialogs are windows of their own (not children of the main window, whose state and
 // texts are kept by the names of its own components); they take the language on creation and
 // at every change of it.
-TfrmOutput* TFrmWatermarker::OutputDialog() {
+OutputOptionsDialog* MainWindow::OutputDialog() {
     if (!frmOutput_) {
-        frmOutput_ = std::make_unique<TfrmOutput>();
+        frmOutput_ = std::make_unique<OutputOptionsDialog>();
         frmOutput_->LoadState();
         ApplyDialogTexts();
     }
     return frmOutput_.get();
 }
 
-TFrmPrint* TFrmWatermarker::PrintDialog() {
+PrintDialog* MainWindow::PrintOptions() {
     if (!frmPrint_) {
-        frmPrint_ = std::make_unique<TFrmPrint>();
+        frmPrint_ = std::make_unique<PrintDialog>();
         ApplyDialogTexts();
     }
     return frmPrint_.get();
 }
 
-TFrmBrowseForFolder* TFrmWatermarker::FolderDialog() {
+BrowseForFolderDialog* MainWindow::FolderDialog() {
     if (!frmBrowse_) {
-        frmBrowse_ = std::make_unique<TFrmBrowseForFolder>();
+        frmBrowse_ = std::make_unique<BrowseForFolderDialog>();
         ApplyDialogTexts();
     }
     return frmBrowse_.get();
 }
 
-QList<QWidget*> TFrmWatermarker::Dialogs() {
-    return {OutputDialog(), PrintDialog(), FolderDialog()};
+QList<QWidget*> MainWindow::Dialogs() {
+    return {OutputDialog(), PrintOptions(), FolderDialog()};
 }
 
-void TFrmWatermarker::ApplyDialogTexts() {
+void MainWindow::ApplyDialogTexts() {
     const auto file = CurrentLangFile();
     if (!file)
         return;
@@ -159,11 +161,11 @@ void TFrmWatermarker::ApplyDialogTexts() {
             ApplyLanguage(d, file.get());
 }
 
-bool TFrmWatermarker::RunActive() const {
+bool MainWindow::RunActive() const {
     return batchRunning || run_ != nullptr || printing_;
 }
 
-int TFrmWatermarker::CurrentRow() const {
+int MainWindow::CurrentRow() const {
     if (!currentImage_)
         return -1;
     for (int i = 0; i < imageFiles_->Count(); ++i)
@@ -172,7 +174,7 @@ int TFrmWatermarker::CurrentRow() const {
     return -1;
 }
 
-void TFrmWatermarker::StartRun(ActionId action) {
+void MainWindow::StartRun(ActionId action) {
     if (RunActive() || scanning_)
         return;
     runAction_ = action;
@@ -220,8 +222,8 @@ void TFrmWatermarker::StartRun(ActionId action) {
     }
 }
 
-std::shared_ptr<cli::PreparedRun> TFrmWatermarker::PrepareWindowRun() {
-    auto run = std::make_shared<cli::PreparedRun>();
+std::shared_ptr<PreparedRun> MainWindow::PrepareWindowRun() {
+    auto run = std::make_shared<PreparedRun>();
     BatchJob& job = run->job;
     job.treeFolder = currentFolder;
     const int row = CurrentRow();
@@ -254,7 +256,7 @@ std::shared_ptr<cli::PreparedRun> TFrmWatermarker::PrepareWindowRun() {
     return run;
 }
 
-void TFrmWatermarker::BeginRun(ActionId runKind, int count) {
+void MainWindow::BeginRun(ActionId runKind, int count) {
     renderingOutput = runKind == ActionId::Watermarking || runKind == ActionId::Printing;
     editor_->SelectNone();
     if (imv_)
@@ -276,7 +278,7 @@ void TFrmWatermarker::BeginRun(ActionId runKind, int count) {
     workDone = false;
 }
 
-void TFrmWatermarker::EndRun() {
+void MainWindow::EndRun() {
     btnCancel_->hide();
     pBar_->hide();
     statusPanels_[1]->show();
@@ -300,7 +302,7 @@ void TFrmWatermarker::EndRun() {
     UpdateCommandStates();
 }
 
-void TFrmWatermarker::LaunchRun(std::shared_ptr<cli::PreparedRun> run, bool rename) {
+void MainWindow::LaunchRun(std::shared_ptr<PreparedRun> run, bool rename) {
     run_ = new BatchRun(this);
     run_->askReplace = [this](const QString& fileName) { return AskReplace(fileName); };
     run_->runError = [this](const QString& message) {
@@ -315,12 +317,12 @@ void TFrmWatermarker::LaunchRun(std::shared_ptr<cli::PreparedRun> run, bool rena
     run_->Start(std::move(run), rename ? BatchRun::Kind::Rename : BatchRun::Kind::Batch);
 }
 
-void TFrmWatermarker::RunEnded() {
+void MainWindow::RunEnded() {
     lastRun_ = run_->Result();
     const QString errors = run_->Errors().trimmed();
     if (runAction_ == ActionId::fileBatchRename) {
         // A rename keeps the list: the records come back, renamed, with what was set for them.
-        if (std::shared_ptr<cli::PreparedRun> prepared = run_->Prepared()) {
+        if (std::shared_ptr<PreparedRun> prepared = run_->Prepared()) {
             for (auto& record : prepared->files.Records())
                 if (record)
                     imageFiles_->Add(std::move(record));
@@ -375,10 +377,10 @@ void TFrmWatermarker::RunEnded() {
     emit RunFinished();
 }
 
-int TFrmWatermarker::AskReplace(const QString& fileName) {
-    TMsgDlg dlg(LangText("strReplaceFile").replace(QStringLiteral("%s"), fileName),
-                MsgDlgType::Warning, mbYes | mbNo | mbCancel | mbRetry | mbNoToAll | mbYesToAll,
-                this);
+int MainWindow::AskReplace(const QString& fileName) {
+    MsgDlg dlg(LangText("strReplaceFile").replace(QStringLiteral("%s"), fileName),
+               MsgDlgType::Warning, mbYes | mbNo | mbCancel | mbRetry | mbNoToAll | mbYesToAll,
+               this);
     dlg.setObjectName(QStringLiteral("ReplaceQuestion"));
     // The Retry button asks for a free numbered name, for this one message.
     const QString retry = LangText("strMsgRetry");
@@ -391,7 +393,7 @@ int TFrmWatermarker::AskReplace(const QString& fileName) {
     return answer == 0 ? caCancel : answer;
 }
 
-void TFrmWatermarker::StartBatch(ActionId action, int startAnswer) {
+void MainWindow::StartBatch(ActionId action, int startAnswer) {
     processOnly = action == ActionId::fileBatchProcessImages;
     auto run = PrepareWindowRun();
     run->job.destFolder = destFolder;
@@ -400,7 +402,7 @@ void TFrmWatermarker::StartBatch(ActionId action, int startAnswer) {
     LaunchRun(std::move(run), false);
 }
 
-void TFrmWatermarker::StartRename() {
+void MainWindow::StartRename() {
     renameRow_ = std::max(0, CurrentRow());
     auto run = PrepareWindowRun();
     run->job.output.rename.enabled = true;
@@ -408,7 +410,7 @@ void TFrmWatermarker::StartRename() {
     LaunchRun(std::move(run), true);
 }
 
-void TFrmWatermarker::StartAviRun(ActionId action) {
+void MainWindow::StartAviRun(ActionId action) {
     processOnly = action == ActionId::fileBatchProcessImages;
     const QString filter =
         QStringLiteral("%1 %2 (*.avi)").arg(LangText("strAVI"), LangText("strFiles"));
@@ -444,7 +446,7 @@ void TFrmWatermarker::StartAviRun(ActionId action) {
     if (frame.isEmpty())
         frame = stored;
     QString codec;
-    const bool chosen = chooseCodec ? chooseCodec(codec) : TFrmCodec::ChooseCodec(this, codec);
+    const bool chosen = chooseCodec ? chooseCodec(codec) : CodecDialog::ChooseCodec(this, codec);
     if (!chosen) {
         restore();
         return;
@@ -470,7 +472,7 @@ void TFrmWatermarker::StartAviRun(ActionId action) {
 
 // --- Saving the current photo ----------------------------------------------------------------
 
-QString TFrmWatermarker::ProposedSaveName(const QString& folder, const QString& extension) const {
+QString MainWindow::ProposedSaveName(const QString& folder, const QString& extension) const {
     QString base = QStringLiteral("collage");
     if (currentImage_)
         base = QFileInfo(currentImage_->FullPath()).completeBaseName();
@@ -478,7 +480,7 @@ QString TFrmWatermarker::ProposedSaveName(const QString& folder, const QString& 
     return MakeUniqueName(path);
 }
 
-void TFrmWatermarker::SaveCurrentImage() {
+void MainWindow::SaveCurrentImage() {
     if (RunActive())
         return;
     QString folder = lastSaveFolder_;
@@ -493,7 +495,7 @@ void TFrmWatermarker::SaveCurrentImage() {
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setNameFilters(filters);
     dlg.setDirectory(folder);
-    TfrmOutput* page = OutputDialog();
+    OutputOptionsDialog* page = OutputDialog();
     int filterIndex = 0;
     auto proposeName = [this, &dlg, &filterIndex, filters](const QString& dir) {
         const QString unique = ProposedSaveName(dir, FilterExtension(filters.value(filterIndex)));
@@ -532,42 +534,43 @@ void TFrmWatermarker::SaveCurrentImage() {
     SaveCurrentImageTo(target);
 }
 
-bool TFrmWatermarker::SaveCurrentImageTo(const QString& target) {
+bool MainWindow::SaveCurrentImageTo(const QString& target) {
     const QString tab =
         pgMain_->currentWidget() ? pgMain_->currentWidget()->objectName() : QString();
     OutputSettings settings = OutputDialog()->Settings();
     settings.writer.appTitle = AppPaths::Current().Title();
     settings.sepiaAmount = GatherRenderSettings().enhancements.sepiaAmount;
-    BeginBusy();
     QString error;
-    try {
-        if (tab == u"tsCollage" || tab == u"tsCrop") {
-            // The page or the crop is written as it is, in the format its extension names.
-            QImage image = tab == u"tsCollage" ? collagePage_ : CroppedPhoto();
-            if (image.isNull())
+    {
+        const Busy busy(*this);
+        try {
+            if (tab == u"tsCollage" || tab == u"tsCrop") {
+                // The page or the crop is written as it is, in the format its extension names.
+                QImage image = tab == u"tsCollage" ? collageImage_ : CroppedPhoto();
+                if (image.isNull())
+                    throw ImageError(LangText("strSelImage").toStdString());
+                ImageParams params;
+                if (tab == u"tsCrop" && currentImage_)
+                    params = currentImage_->Params();
+                WriteImage(target, 0, 1, image, params, settings);
+            } else if (currentImage_) {
+                batchRunning = true;
+                BatchJob job;
+                job.render = GatherRenderSettings();
+                job.output = settings;
+                job.placement = editor_->placement;
+                job.smartText = EditorContext();
+                job.hideErrorObjects = Act(ActionId::optionsHideErrorObjects)->isChecked();
+                SaveImagePages(*currentImage_, target, job, editor_->View());
+                batchRunning = false;
+            } else {
                 throw ImageError(LangText("strSelImage").toStdString());
-            ImageParams params;
-            if (tab == u"tsCrop" && currentImage_)
-                params = currentImage_->Params();
-            WriteImage(target, 0, 1, image, params, settings);
-        } else if (currentImage_) {
-            batchRunning = true;
-            BatchJob job;
-            job.render = GatherRenderSettings();
-            job.output = settings;
-            job.placement = editor_->placement;
-            job.smartText = EditorContext();
-            job.hideErrorObjects = Act(ActionId::optionsHideErrorObjects)->isChecked();
-            SaveImagePages(*currentImage_, target, job, editor_->View());
-            batchRunning = false;
-        } else {
-            throw ImageError(LangText("strSelImage").toStdString());
+            }
+        } catch (const std::exception& e) {
+            error = QString::fromUtf8(e.what());
         }
-    } catch (const std::exception& e) {
-        error = QString::fromUtf8(e.what());
+        batchRunning = false;
     }
-    batchRunning = false;
-    EndBusy();
     if (currentImage_ && tab != u"tsCollage" && tab != u"tsCrop")
         SelectPhoto(CurrentRow());
     if (!error.isEmpty()) {
@@ -579,25 +582,18 @@ bool TFrmWatermarker::SaveCurrentImageTo(const QString& target) {
 
 // --- Printing --------------------------------------------------------------------------------
 
-QImage TFrmWatermarker::RenderMerged(TImageFile& record, int page, double* dpiX, double* dpiY) {
+QImage MainWindow::RenderMerged(ImageFile& record, int page, double* dpiX, double* dpiY) {
     RenderSettings settings = GatherRenderSettings();
     settings.page = page;
     VectorView objects = editor_->View();
     objects.DeselectAll();
     SmartTextContext ctx = EditorContext();
     ctx.currentImage = &record;
-    BeginChange();
-    ++editor_->changeLock;
     RenderOutput out;
-    try {
+    {
+        const ChangeGuard change(changeLock), editorChange(editor_->changeLock);
         out = RenderImage(record, settings, &objects, ctx, editor_->placement);
-    } catch (...) {
-        --editor_->changeLock;
-        EndChange();
-        throw;
     }
-    --editor_->changeLock;
-    EndChange();
     MergeWatermark(out.image, objects, ctx, editor_->placement, false);
     if (dpiX)
         *dpiX = out.params.dpiX;
@@ -606,13 +602,13 @@ QImage TFrmWatermarker::RenderMerged(TImageFile& record, int page, double* dpiX,
     return out.image;
 }
 
-void TFrmWatermarker::StartPrint(ActionId action) {
+void MainWindow::StartPrint(ActionId action) {
     editor_->SelectNone();
-    TFrmPrint* dlg = PrintDialog();
+    PrintDialog* dlg = PrintOptions();
     if (CollageTabActive()) {
-        if (collagePage_.isNull())
+        if (collageImage_.isNull())
             return;
-        dlg->SetImage(collagePage_, 0, 0);
+        dlg->SetImage(collageImage_, 0, 0);
         if (dlg->ShowModal() != QDialog::Accepted)
             return;
         repaint();
@@ -654,7 +650,7 @@ void TFrmWatermarker::StartPrint(ActionId action) {
     QPainter painter;
     bool started = painter.begin(printer);
     if (started) {
-        auto printPages = [this, dlg, printer, &painter](TImageFile& record) {
+        auto printPages = [this, dlg, printer, &painter](ImageFile& record) {
             record.EnsureParams();
             const bool paged = record.Params().pageCount > 1 &&
                                Act(ActionId::optionsMultipageSupport)->isChecked();
@@ -675,14 +671,14 @@ void TFrmWatermarker::StartPrint(ActionId action) {
         options.start = Act(ActionId::optionsStartAt)->isChecked() && row >= 0 ? row : 0;
         options.copies = std::max(1, dlg->Settings().Copies);
         options.currentOnly = currentOnly;
-        TImageFile* current = currentImage_;
+        ImageFile* current = currentImage_;
         WindowPrintTarget target(
             [this] {
                 QCoreApplication::processEvents();
                 return batchRunning;
             },
             [this, &printPages](int index) {
-                TImageFile* record = imageFiles_->Items(index);
+                ImageFile* record = imageFiles_->Items(index);
                 if (!record)
                     return false;
                 currentImage_ = record; // selected without rendering while the run goes on
@@ -716,7 +712,7 @@ void TFrmWatermarker::StartPrint(ActionId action) {
     emit RunFinished();
 }
 
-void TFrmWatermarker::ConnectRunCommands() {
+void MainWindow::ConnectRunCommands() {
     for (ActionId name :
          {ActionId::fileBatchWatermark, ActionId::fileBatchProcessImages, ActionId::fileBatchRename,
           ActionId::fileBatchPrint, ActionId::filePrintCurrentImage}) {

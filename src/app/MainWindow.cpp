@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the main window: start-up, closing, settings and the command-line run.
-#include "MainForm.h"
+#include "MainWindow.h"
 #include "panels/CanvasToolbar.h"
 #include "panels/ImageToolbar.h"
+#include "panels/SidePanel.h"
+#include "shell/ChangeGuard.h"
 
 #include "about/VerInfo.h"
 #include "dialogs/AboutDialog.h"
@@ -10,8 +13,8 @@
 #include "dialogs/PrintDialog.h"
 #include "editor/VectorViewWidget.h"
 #include "ftp/FtpSession.h"
-#include "lang/Lang.h"
 #include "lang/LangText.h"
+#include "lang/LanguageManager.h"
 #include "lang/MsgDlg.h"
 #include "lang/ReadableCaption.h"
 #include "lang/StringTables.h"
@@ -65,7 +68,7 @@ QString WindowStates() {
 }
 
 QString ProgramVersion() {
-    return TVerInfo::Current().FileVersion;
+    return VerInfo::Current().FileVersion;
 }
 
 // The version file the update check reads.
@@ -73,13 +76,13 @@ const QString kDefaultUpdateUrl = QStringLiteral("https://tessarine.example/pad.
 
 } // namespace
 
-TFrmWatermarker::TFrmWatermarker(const StartOptions& options, QWidget* parent)
+MainWindow::MainWindow(const StartOptions& options, QWidget* parent)
     : QMainWindow(parent), options_(options) {
     setObjectName(QStringLiteral("FrmWatermarker"));
     FormCreate();
 }
 
-TFrmWatermarker::~TFrmWatermarker() {
+MainWindow::~MainWindow() {
     // A run still going ends before anything it uses goes away.
     if (run_) {
         run_->disconnect(this);
@@ -96,7 +99,7 @@ TFrmWatermarker::~TFrmWatermarker() {
         SaveOnClose();
     if (imv_)
         imv_->SetModel(nullptr);
-    if (auto* iv = findChild<VectorViewWidget*>(QStringLiteral("iv")))
+    if (auto* iv = sidePanel_->ui().iv)
         iv->SetModel(nullptr);
     delete splash_;
     if (updateThread_) {
@@ -107,21 +110,21 @@ TFrmWatermarker::~TFrmWatermarker() {
     }
 }
 
-QAction* TFrmWatermarker::Action(const QString& name) const {
+QAction* MainWindow::Action(const QString& name) const {
     return actionIndex_.value(name);
 }
 
-void TFrmWatermarker::BeginBusy() {
+void MainWindow::BeginBusy() {
     if (busyCount++ == 0)
         QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
-void TFrmWatermarker::EndBusy() {
+void MainWindow::EndBusy() {
     if (busyCount > 0 && --busyCount == 0)
         QApplication::restoreOverrideCursor();
 }
 
-void TFrmWatermarker::FormCreate() {
+void MainWindow::FormCreate() {
     setWindowTitle(QString());
     CreateEditorModel();
     CreateActions();
@@ -142,12 +145,12 @@ void TFrmWatermarker::FormCreate() {
         startHidden = options_.startHidden;
         resumeBatch = options_.resumeBatch;
     }
-    lang_ = new TLang(
+    lang_ = new LanguageManager(
         this, languageMenu_, AppPaths::Current().SettingsFile(), [this] { TextRefresh(); },
         themeMenu_);
     lang_->Init();
     if (!options_.noFlash && !qEnvironmentVariableIsSet("TESSARINE_NO_SPLASH")) {
-        splash_ = new TfrmAbout(TfrmAbout::Use::Splash);
+        splash_ = new AboutDialog(AboutDialog::Use::Splash);
         splash_->setObjectName(QStringLiteral("splashForm"));
         splash_->show();
         // Painted now, not once the window is ready.
@@ -171,15 +174,14 @@ void TFrmWatermarker::FormCreate() {
               ActionId::helpFAQ, ActionId::helpSupport, ActionId::viewShowWizard,
               ActionId::optionsCheckForNewVersion, ActionId::helpCheckNewVersion})
             Act(name)->setVisible(false);
-        for (const char* name : {"TipTool", "VeryBasicTool"})
-            if (auto* w = findChild<QWidget*>(QString::fromLatin1(name)))
-                w->hide();
-        for (const char* name : {"vTips", "hTips", "vVeryBasicTool", "vBasicTool", "exWizard"})
-            if (auto* a = findChild<QAction*>(QString::fromLatin1(name)))
-                a->setVisible(false);
+        tipTool_->hide();
+        veryBasicTool_->hide();
+        for (QAction* a : {tipTool_->toggleViewAction(), hTips_, veryBasicTool_->toggleViewAction(),
+                           basicTool_->toggleViewAction(), sidePanel_->TabItem(SideTab::Wizard)})
+            a->setVisible(false);
         Act(ActionId::optionsLanguage)->setVisible(false);
     }
-    if (auto* home = findChild<QLabel*>(QStringLiteral("exHome"))) {
+    if (auto* home = home_) {
         const QString url = batch ? QStringLiteral("https://kestrane.example")
                                   : QStringLiteral("https://tessarine.example");
         home->setText(QStringLiteral("<a href=\"%1\">%1</a>").arg(url));
@@ -188,13 +190,13 @@ void TFrmWatermarker::FormCreate() {
     startTimer_->setObjectName(QStringLiteral("StartTimer"));
     startTimer_->setSingleShot(true);
     startTimer_->setInterval(1000);
-    connect(startTimer_, &QTimer::timeout, this, &TFrmWatermarker::StartTimerFired);
+    connect(startTimer_, &QTimer::timeout, this, &MainWindow::StartTimerFired);
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
-            &TFrmWatermarker::UpdateCommandStates);
+            &MainWindow::UpdateCommandStates);
     qApp->installEventFilter(this);
 }
 
-void TFrmWatermarker::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (shownOnce_)
         return;
@@ -214,16 +216,14 @@ void TFrmWatermarker::showEvent(QShowEvent* event) {
         // The design sizes of the panels, once the window has its size; a saved layout
         // keeps its own.
         QTimer::singleShot(0, this, [this] {
-            resizeDocks({findChild<QDockWidget*>(QStringLiteral("pnFolders")),
-                         findChild<QDockWidget*>(QStringLiteral("pnWWA"))},
-                        {230, 300}, Qt::Horizontal);
-            resizeDocks({findChild<QDockWidget*>(QStringLiteral("pnFiles"))}, {190}, Qt::Vertical);
+            resizeDocks({foldersDock_, sideDock_}, {230, 300}, Qt::Horizontal);
+            resizeDocks({filesDock_}, {190}, Qt::Vertical);
         });
     }
     startTimer_->start();
 }
 
-void TFrmWatermarker::StartTimerFired() {
+void MainWindow::StartTimerFired() {
     startTimer_->stop();
     QString start;
     if (!sourceFolder.isEmpty() && QFileInfo(sourceFolder).isDir())
@@ -255,7 +255,7 @@ void TFrmWatermarker::StartTimerFired() {
     if (WillRunFromCommandLine())
         StartCommandLineRun();
     if (AppPaths::Current().IsBatchEdition() || startCount != 0)
-        ShowSidePage(QStringLiteral("exWatermark"));
+        ShowSidePage(SideTab::Watermark);
     else
         ShowWizard();
     // After a first start or an upgrade: what is new (not for an unattended run).
@@ -268,15 +268,15 @@ void TFrmWatermarker::StartTimerFired() {
     emit Started();
 }
 
-bool TFrmWatermarker::WillRunFromCommandLine() const {
+bool MainWindow::WillRunFromCommandLine() const {
     // Photos named on the command line only open in the file list: a run needs its switches,
     // whatever destination an earlier batch saved.
     return !AppPaths::Current().IsBatchEdition() && options_.runSwitches &&
            options_.argumentCount > 1 && !destFolder.isEmpty() && QFileInfo(destFolder).isDir();
 }
 
-void TFrmWatermarker::StartCommandLineRun() {
-    cli::BatchRequest request;
+void MainWindow::StartCommandLineRun() {
+    BatchRequest request;
     request.source = sourceFolder;
     request.dest = destFolder;
     request.watermark = watermarkFile;
@@ -317,7 +317,7 @@ void TFrmWatermarker::StartCommandLineRun() {
     run_->Start(request);
 }
 
-void TFrmWatermarker::setEnabledForRun(bool enabled) {
+void MainWindow::setEnabledForRun(bool enabled) {
     for (QWidget* w : {static_cast<QWidget*>(pgMain_), static_cast<QWidget*>(menuBar())})
         w->setEnabled(enabled);
     for (QToolBar* t : findChildren<QToolBar*>())
@@ -326,7 +326,7 @@ void TFrmWatermarker::setEnabledForRun(bool enabled) {
         d->setEnabled(enabled);
 }
 
-void TFrmWatermarker::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     if (batchRunning) {
         // The first request only stops the run.
         StopRun();
@@ -341,7 +341,7 @@ void TFrmWatermarker::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void TFrmWatermarker::SaveOnClose() {
+void MainWindow::SaveOnClose() {
     if (saved_)
         return;
     saved_ = true;
@@ -355,7 +355,7 @@ void TFrmWatermarker::SaveOnClose() {
         TakeSnapshot();
     if (!watermarkFile.isEmpty() && watermarkFile == library_->CurrentPath())
         library_->SaveCurrent(editor_->View());
-    ++changeLock;
+    ++changeLock; // closing: no handler acts on the controls any more
     ShowClosingNotice();
     try {
         SaveSettings();
@@ -366,7 +366,7 @@ void TFrmWatermarker::SaveOnClose() {
     closingNotice_ = nullptr;
 }
 
-void TFrmWatermarker::ShowClosingNotice() {
+void MainWindow::ShowClosingNotice() {
     if (QGuiApplication::platformName() == u"offscreen" && !isVisible())
         return;
     closingNotice_ =
@@ -391,7 +391,7 @@ void TFrmWatermarker::ShowClosingNotice() {
 
 // --- Settings --------------------------------------------------------------------------------
 
-void TFrmWatermarker::LoadSettings() {
+void MainWindow::LoadSettings() {
     try {
         LoadSettingsFrom(AppPaths::Current().SettingsFile());
     } catch (const std::exception& e) {
@@ -413,11 +413,11 @@ void TFrmWatermarker::LoadSettings() {
         watermarkFile = named;
 }
 
-void TFrmWatermarker::LoadSettingsFrom(const QString& path) {
+void MainWindow::LoadSettingsFrom(const QString& path) {
     const QString w = WindowStates();
     QString wmFolder;
     {
-        std::unique_ptr<TDataFile> f = std::make_unique<TDataFile>(path);
+        std::unique_ptr<DataFile> f = std::make_unique<DataFile>(path);
         startCount = f->ReadInteger(w, QStringLiteral("Counter"), 0);
         const QString stored = f->ReadString(kStates, QStringLiteral("Version"), QString());
         if (stored != ProgramVersion()) {
@@ -447,12 +447,13 @@ void TFrmWatermarker::LoadSettingsFrom(const QString& path) {
                 fresh.File().WriteString(kStates, QStringLiteral("UpdateURL"), update);
             fresh.Commit();
             startCount = 0;
-            f = std::make_unique<TDataFile>(path);
+            f = std::make_unique<DataFile>(path);
         }
-        ++changeLock;
-        LoadFormState(this, *f);
-        Act(ActionId::fileRecursive)->setChecked(false);
-        --changeLock;
+        {
+            const ChangeGuard change(changeLock);
+            LoadFormState(this, *f);
+            Act(ActionId::fileRecursive)->setChecked(false);
+        }
         if (!QFileInfo(wmFolder).isDir())
             wmFolder = f->ReadString(w, QStringLiteral("CurWmFolder"), QString());
         if (wmFolder.isEmpty()) {
@@ -465,7 +466,7 @@ void TFrmWatermarker::LoadSettingsFrom(const QString& path) {
         }
         // The command line's watermark wins over the stored one, also on the first start.
         if (!options_.watermarkFile.isEmpty() && !AppPaths::Current().IsBatchEdition()) {
-            watermarkFile = cli::FindWatermark(options_.watermarkFile, wmFolder);
+            watermarkFile = FindWatermark(options_.watermarkFile, wmFolder);
             // A run from the command line never stamps another watermark than the one named:
             // kept as typed, the run refuses it when it cannot be found.
             if (watermarkFile.isEmpty() && WillRunFromCommandLine())
@@ -497,25 +498,23 @@ void TFrmWatermarker::LoadSettingsFrom(const QString& path) {
     ApplyOptionEffects();
 }
 
-void TFrmWatermarker::ResetEnhancementControls() {
-    ++changeLock;
+void MainWindow::ResetEnhancementControls() {
+    const ChangeGuard change(changeLock);
     pgMain_->setCurrentIndex(0);
     imageTool_->ResetEnhancements();
     Act(ActionId::frameRandomFrame)->setChecked(false);
-    if (auto* editor = findChild<QDockWidget*>(QStringLiteral("pnObjEditor"));
-        editor && !editor->isFloating())
+    if (auto* editor = editorDock_; editor && !editor->isFloating())
         editor->show();
     Act(ActionId::objSelect)->setChecked(true);
     Act(ActionId::editSetTransparentColor)->setChecked(false);
     Act(ActionId::fileRecursive)->setChecked(false);
-    if (auto* sort = findChild<QComboBox*>(QStringLiteral("exSortByList")))
+    if (auto* sort = sortBy_)
         sort->setCurrentIndex(2); // the list starts sorted by location
-    --changeLock;
 }
 
-void TFrmWatermarker::SaveSettings() {
+void MainWindow::SaveSettings() {
     DataFileWriter writer(AppPaths::Current().SettingsFile());
-    TDataFile& f = writer.File();
+    DataFile& f = writer.File();
     const QString w = WindowStates();
     f.WriteInteger(w, QStringLiteral("Counter"), startCount);
     f.WriteString(kStates, QStringLiteral("Version"), ProgramVersion());

@@ -1,5 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the language component.
-#include "lang/Lang.h"
+#include "lang/LanguageManager.h"
 
 #include "lang/LangText.h"
 #include "lang/LanguageIds.h"
@@ -274,9 +275,9 @@ void ApplyLanguage(QWidget* form, const LangFile* file) {
         return file ? Unescape(file->Value(f, key, def).trimmed()) : def;
     };
     // A form the file says nothing about keeps its caption.
-    const QString caption =
+    const QString formCaption =
         form->windowTitle().isEmpty() ? AppPaths::Current().Title() : form->windowTitle();
-    form->setWindowTitle(value(QStringLiteral("Caption"), caption));
+    form->setWindowTitle(value(QStringLiteral("Caption"), formCaption));
     QList<QObject*> toggles;
     for (QObject* o : ComponentsOf(form)) {
         if (auto* a = qobject_cast<QAction*>(o); a && a->isSeparator())
@@ -375,36 +376,37 @@ QString EnglishLanguageFile(const QList<QWidget*>& forms) {
     return text;
 }
 
-// --- TLang -----------------------------------------------------------------------------------
+// --- LanguageManager
+// -----------------------------------------------------------------------------------
 
-TLang::TLang(QWidget* form, QMenu* languageMenu, const QString& settingsFile,
-             std::function<void()> refresh, QMenu* themeMenu)
+LanguageManager::LanguageManager(QWidget* form, QMenu* languageMenu, const QString& settingsFile,
+                                 std::function<void()> refresh, QMenu* themeMenu)
     : QObject(form), form_(form), languageMenu_(languageMenu), themeMenu_(themeMenu),
       settingsFile_(settingsFile), refresh_(std::move(refresh)) {}
 
-QString TLang::LanguagesFolder() {
+QString LanguageManager::LanguagesFolder() {
     return AppPaths::Current().dataFolder + QStringLiteral("/Languages");
 }
 
-QString TLang::UserLanguagesFolder() {
+QString LanguageManager::UserLanguagesFolder() {
     return AppPaths::Current().homeFolder + QStringLiteral("/Languages");
 }
 
-QString TLang::CustomLanPath() {
+QString LanguageManager::CustomLanPath() {
     return LanguagesFolder() + QStringLiteral("/custom.lan");
 }
 
-QString TLang::CurrentTheme() const {
+QString LanguageManager::CurrentTheme() const {
     if (themeGroup_ && themeGroup_->checkedAction())
         return themeGroup_->checkedAction()->toolTip();
     return QStringLiteral("Nexos5");
 }
 
-void TLang::Init() {
+void LanguageManager::Init() {
     bool autoSelect = true;
     QString theme = QStringLiteral("Nexos5");
     try {
-        TDataFile settings(settingsFile_);
+        DataFile settings(settingsFile_);
         autoSelect = settings.ReadBool(kLanguage, QStringLiteral("AutoSelect"), true);
         langFileName_ = settings.ReadString(kLanguage, QStringLiteral("LastLangFile"),
                                             QStringLiteral("Default"));
@@ -427,7 +429,7 @@ void TLang::Init() {
     BuildThemeMenu(theme);
 }
 
-QAction* TLang::ItemForFile(const QString& path) const {
+QAction* LanguageManager::ItemForFile(const QString& path) const {
     if (!languageGroup_)
         return nullptr;
     const QString wanted = QFileInfo(path).absoluteFilePath();
@@ -438,7 +440,7 @@ QAction* TLang::ItemForFile(const QString& path) const {
     return nullptr;
 }
 
-void TLang::BuildLanguageMenu() {
+void LanguageManager::BuildLanguageMenu() {
     if (!languageMenu_)
         return;
     const QString checkedFile = languageGroup_ && languageGroup_->checkedAction()
@@ -489,15 +491,15 @@ void TLang::BuildLanguageMenu() {
         a->setChecked(true);
     if (systemHasFile) {
         translateItem_->setText(LangText("strEditTranslation"));
-        connect(translateItem_, &QAction::triggered, this, &TLang::EditTranslation);
+        connect(translateItem_, &QAction::triggered, this, &LanguageManager::EditTranslation);
     } else {
         QString t = LangText("strTranslate");
         translateItem_->setText(t.replace(QStringLiteral("%s"), LanguageName(system)));
-        connect(translateItem_, &QAction::triggered, this, &TLang::Translate);
+        connect(translateItem_, &QAction::triggered, this, &LanguageManager::Translate);
     }
 }
 
-void TLang::BuildThemeMenu(const QString& saved) {
+void LanguageManager::BuildThemeMenu(const QString& saved) {
     if (!themeMenu_)
         return;
     themeMenu_->clear();
@@ -519,12 +521,12 @@ void TLang::BuildThemeMenu(const QString& saved) {
         SelectTheme(chosen);
 }
 
-void TLang::SelectTheme(QAction* item) {
+void LanguageManager::SelectTheme(QAction* item) {
     item->setChecked(true);
     ApplyTheme(item->toolTip());
 }
 
-void TLang::SelectAuto() {
+void LanguageManager::SelectAuto() {
     const int system = SystemLanguageId();
     QAction* match = nullptr;
     for (QAction* a : languageGroup_->actions())
@@ -536,7 +538,7 @@ void TLang::SelectAuto() {
     autoItem_->setChecked(true);
 }
 
-void TLang::SelectLanguage(QAction* item) {
+void LanguageManager::SelectLanguage(QAction* item) {
     if (!item)
         return;
     if (item == autoItem_) {
@@ -587,7 +589,7 @@ void TLang::SelectLanguage(QAction* item) {
     QApplication::restoreOverrideCursor();
 }
 
-void TLang::EditTranslation() {
+void LanguageManager::EditTranslation() {
     QString file;
     if (QAction* a = languageGroup_->checkedAction();
         a && a != autoItem_ && QFileInfo::exists(a->toolTip()))
@@ -601,7 +603,7 @@ void TLang::EditTranslation() {
         QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }
 
-void TLang::Translate() {
+void LanguageManager::Translate() {
     const int id = SystemLanguageId();
     const QString name = LanguageName(id);
     const QString title = AppPaths::Current().Title();
@@ -628,7 +630,7 @@ void TLang::Translate() {
     BuildLanguageMenu();
 }
 
-void TLang::SaveChoice() try {
+void LanguageManager::SaveChoice() try {
     DataFileWriter w(settingsFile_);
     w.File().WriteBool(kLanguage, QStringLiteral("AutoSelect"),
                        autoItem_ && autoItem_->isChecked());

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — program entry of a build without the window: the command line only.
 #include "cli/CommandLine.h"
 

@@ -1,4 +1,10 @@
-// Tessarine — the main window: every command, panel and page of the program.
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Tessarine — the main window, the shell of the program. It owns the commands (a typed
+// catalogue of actions), the menus, the basic and tips toolbars, the docks and the status bar,
+// and composes the panels that own their controls: the image, canvas and format toolbars, the
+// object editor, the side panel, and one class per tab (Crop, Collage, FTP, Search, Frames).
+// It connects them, keeps the idle update of the command states, and still holds the working
+// photo, the file list, the editor's wiring and the runs.
 #pragma once
 
 #include "output/BatchEngine.h"
@@ -26,6 +32,7 @@ class QDockWidget;
 class QLabel;
 class QMenu;
 class QProgressBar;
+class QScrollArea;
 class QPushButton;
 class QThread;
 class QUrl;
@@ -40,28 +47,34 @@ class QImage;
 
 namespace tess {
 
-class TLang;
+class LanguageManager;
 class ImageToolbar;
 class CanvasToolbar;
-class TfrmAbout;
-class TImageFiles;
+class FormatToolbar;
+class ObjectEditorPanel;
+class SearchTab;
+class CropTab;
+class CollageTab;
+class FtpTab;
+class FramesTab;
+class SidePanel;
+class AboutDialog;
+class ImageFileList;
 class BatchRun;
 class FileListModel;
-class TImageFile;
+class ImageFile;
 struct SearchCriteria;
 class WatermarkEditor;
 class WatermarkLibrary;
 class VectorViewWidget;
-class TfrmOutput;
-class TFrmPrint;
-class TFrmBrowseForFolder;
+class OutputOptionsDialog;
+class PrintDialog;
+class BrowseForFolderDialog;
 class AviWriter;
 class FtpSession;
 struct FtpEntry;
 struct FtpInput;
-namespace cli {
 struct PreparedRun;
-}
 struct ObjectEditorState;
 
 // What the command line asked of the window ("/s", "/d", "/w", "/h", "/noflash", "/resume").
@@ -73,11 +86,11 @@ struct StartOptions {
     QStringList openFiles;    // photos named on the command line, shown in the file list
 };
 
-class TFrmWatermarker : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TFrmWatermarker(const StartOptions& options = {}, QWidget* parent = nullptr);
-    ~TFrmWatermarker() override;
+    explicit MainWindow(const StartOptions& options = {}, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // A command of the window.
     QAction* Act(ActionId id) const { return actionById_[static_cast<size_t>(id)]; }
@@ -87,13 +100,21 @@ public:
     QList<QAction*> Actions() const { return actions_; }
     QMenu* LanguageMenu() const { return languageMenu_; }
     QMenu* ThemeMenu() const { return themeMenu_; }
-    TLang* Lang() const { return lang_; }
+    LanguageManager* Lang() const { return lang_; }
 
-    // Programmatic-change and busy-cursor counters.
-    void BeginChange() { ++changeLock; }
-    void EndChange() { --changeLock; }
+    // The busy cursor, held for a scope: `const Busy busy(*this);`.
     void BeginBusy();
     void EndBusy();
+    class Busy {
+    public:
+        explicit Busy(MainWindow& w) : w_(w) { w_.BeginBusy(); }
+        ~Busy() { w_.EndBusy(); }
+        Busy(const Busy&) = delete;
+        Busy& operator=(const Busy&) = delete;
+
+    private:
+        MainWindow& w_;
+    };
 
     // Clears `batchRunning`: a running batch ends after the photo in progress.
     void StopRun();
@@ -111,8 +132,8 @@ public:
     void ShowWizardStep(int step);
     void WizardNext();
     void WizardPrevious();
-    // Shows the side panel page of a tab item ("exWizard", "exWatermark", ...).
-    void ShowSidePage(const QString& tabItem);
+    // Shows a page of the side panel with its tab ticked.
+    void ShowSidePage(SideTab tab);
     void RestoreLayout(bool oldInterface);
     // The main window's text refresh, run after a language has been applied.
     void TextRefresh();
@@ -143,8 +164,8 @@ public:
     int SortCriterion() const;
     void Search();
     void SelectPhoto(int row);
-    TImageFile* CurrentImage() const;
-    TImageFiles& ImageFiles() { return *imageFiles_; }
+    ImageFile* CurrentImage() const;
+    ImageFileList& ImageFiles() { return *imageFiles_; }
     FileListModel* FileList() const { return fileModel_; }
     enum class ExportKind { Text, Csv, AppendCsv, BatchCsv };
     // Writes an attribute export to `path`; returns the error, empty on success.
@@ -160,8 +181,6 @@ public:
     void InsertPictureFile(const QString& path);
     // Applies a change of the formatting controls to the selected objects.
     void ApplyFormat(quint32 mask, const QString& value = {});
-    // A formatting box was typed into or chosen from: checks the text, then applies it.
-    void FormatComboChanged(const QString& name);
     // The selection changed: the controls and the editor panel show the current object.
     void ShowCurrentObject();
     // The objects changed: the views and the object list follow.
@@ -176,7 +195,7 @@ public:
     // controls' texts). False when nothing was built (another tab, an empty list, a refused
     // size text).
     bool BuildCollage(const QString& sizeText = {}, const QString& marginText = {});
-    const QImage& CollagePage() const { return collagePage_; }
+    const QImage& CollageImage() const { return collageImage_; }
     // The watermark library.
     void SelectWatermark(const QString& path);
     void NewWatermark();
@@ -195,9 +214,9 @@ public:
     bool SaveCurrentImageTo(const QString& target);
     bool RunActive() const;
     const BatchResult& LastRunResult() const { return lastRun_; }
-    TfrmOutput* OutputDialog();
-    TFrmPrint* PrintDialog();
-    TFrmBrowseForFolder* FolderDialog();
+    OutputOptionsDialog* OutputDialog();
+    PrintDialog* PrintOptions();
+    BrowseForFolderDialog* FolderDialog();
     // The dialogs with texts of their own, made when needed (the language file lists them).
     QList<QWidget*> Dialogs();
     void ApplyDialogTexts();
@@ -230,7 +249,7 @@ public:
     // Asks whether to download `version`: Yes opens the web site and ends the program.
     void OfferNewVersion(const QString& version);
     QString updateUrl; // the address of the version file
-    TfrmAbout* Splash() const { return splash_; }
+    AboutDialog* Splash() const { return splash_; }
 
     // The FTP tab: the session behind it, the local pane, its part of the command states.
     FtpSession* Ftp() const { return ftp_.get(); }
@@ -309,8 +328,6 @@ private:
     void ClearFileList();
     void ShowAttributes();
     void ExportWithDialog(ExportKind kind);
-    QWidget* CreateObjectEditor();
-    void CreateFormatControls(QToolBar* format);
     void CreateEditorModel();
     void ConnectEditorCommands();
     void ConnectEditCommands();
@@ -321,7 +338,6 @@ private:
     SmartTextContext EditorContext() const;
     void ControlsToEditor();
     void EditorToControls();
-    void RepaintFillPalette();
     void FillExifList(const ObjectEditorState& s);
     void PlaceEditorPanel(int index);
     void RefreshObjectList();
@@ -337,7 +353,7 @@ private:
     void FillCellChosen(int style);
     void SetFillPicture(const QImage& picture);
     void ShowWorkingPhoto(const QImage& photo);
-    QImage RenderWorkingPhoto(TImageFile& record);
+    QImage RenderWorkingPhoto(ImageFile& record);
     void AfterLibraryLoad(bool imported = false);
     RenderSettings GatherRenderSettings() const;
     bool CollageTabActive() const;
@@ -346,17 +362,17 @@ private:
     void ConnectCollageCommands();
     void StartLibrary(const QString& folder, const QString& current);
     void ConnectRunCommands();
-    std::shared_ptr<cli::PreparedRun> PrepareWindowRun();
+    std::shared_ptr<PreparedRun> PrepareWindowRun();
     void BeginRun(ActionId runKind, int count);
     void EndRun();
-    void LaunchRun(std::shared_ptr<cli::PreparedRun> run, bool rename);
+    void LaunchRun(std::shared_ptr<PreparedRun> run, bool rename);
     void RunEnded();
     int AskReplace(const QString& fileName);
     void StartBatch(ActionId action, int startAnswer);
     void StartRename();
     void StartAviRun(ActionId action);
     void StartPrint(ActionId action);
-    QImage RenderMerged(TImageFile& record, int page, double* dpiX, double* dpiY);
+    QImage RenderMerged(ImageFile& record, int page, double* dpiX, double* dpiY);
     QString ProposedSaveName(const QString& folder, const QString& extension) const;
     QImage CroppedPhoto();
     QString ActiveTabName() const;
@@ -386,17 +402,33 @@ private:
     QMenu* languageMenu_ = nullptr;
     QMenu* themeMenu_ = nullptr;
     QMenu* taskMenu_ = nullptr;
-    TLang* lang_ = nullptr;
-    TfrmAbout* splash_ = nullptr;
+    LanguageManager* lang_ = nullptr;
+    AboutDialog* splash_ = nullptr;
     QThread* updateThread_ = nullptr;
     std::shared_ptr<std::atomic<bool>> updateCancel_;
     BatchRun* run_ = nullptr;
     bool shownOnce_ = false;
     QTimer* startTimer_ = nullptr;
     ImageToolbar* imageTool_ = nullptr;
+    FormatToolbar* formatTool_ = nullptr;
+    ObjectEditorPanel* objectEditor_ = nullptr;
+    SearchTab* searchTab_ = nullptr;
+    CropTab* cropTab_ = nullptr;
+    CollageTab* collageTab_ = nullptr;
+    FtpTab* ftpTab_ = nullptr;
+    FramesTab* framesTab_ = nullptr;
+    SidePanel* sidePanel_ = nullptr;
+    QToolBar *veryBasicTool_ = nullptr, *basicTool_ = nullptr, *tipTool_ = nullptr;
+    QToolBar* fileBar_ = nullptr;
+    QComboBox *zoom_ = nullptr, *fileFilter_ = nullptr, *sortBy_ = nullptr;
+    QScrollArea* tipBox_ = nullptr;
+    QLabel* home_ = nullptr;
+    QAction* hTips_ = nullptr;
+    QWidget* workingTab_ = nullptr;
+    QDockWidget *foldersDock_ = nullptr, *filesDock_ = nullptr, *sideDock_ = nullptr,
+                *editorDock_ = nullptr;
     CanvasToolbar* canvasTool_ = nullptr;
     QTabWidget* pgMain_ = nullptr;
-    QStackedWidget* nbWWA_ = nullptr;
     QLabel* exTip_ = nullptr;
     QLabel* statusPanels_[4] = {};
     QPushButton* btnCancel_ = nullptr;
@@ -404,11 +436,11 @@ private:
     QTreeWidget* vExif_ = nullptr;
     QWidget* closingNotice_ = nullptr;
     std::unique_ptr<CommandInput> lastInput_;
-    std::unique_ptr<TImageFiles> imageFiles_;
+    std::unique_ptr<ImageFileList> imageFiles_;
     FileListModel* fileModel_ = nullptr;
     QListView* lFiles_ = nullptr;
     QTreeView* vFolders_ = nullptr;
-    TImageFile* currentImage_ = nullptr;
+    ImageFile* currentImage_ = nullptr;
     bool scanning_ = false;
     std::array<bool, 60> sortDescending_{}; // per criterion, not kept between runs
     QHash<QString, QWidget*> controlIndex_;
@@ -425,10 +457,10 @@ private:
     bool fillingExifList_ = false;
     bool startingLibrary_ = false;
     bool inListSignal_ = false; // inside a signal of the watermark list
-    QImage collagePage_;
-    std::unique_ptr<TfrmOutput> frmOutput_;
-    std::unique_ptr<TFrmPrint> frmPrint_;
-    std::unique_ptr<TFrmBrowseForFolder> frmBrowse_;
+    QImage collageImage_;
+    std::unique_ptr<OutputOptionsDialog> frmOutput_;
+    std::unique_ptr<PrintDialog> frmPrint_;
+    std::unique_ptr<BrowseForFolderDialog> frmBrowse_;
     std::unique_ptr<AviWriter> avi_;
     QString aviFile_;
     bool aviLargeOnly_ = true, aviKeepLongSide_ = true;

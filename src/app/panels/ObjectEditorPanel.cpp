@@ -1,0 +1,168 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Tessarine — the object editor panel.
+#include "panels/ObjectEditorPanel.h"
+
+#include "editor/ColorSwatch.h"
+#include "editor/PictureEditorView.h"
+#include "panels/Widgets.h"
+#include "watermark/FillPainter.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace tess {
+
+namespace {
+
+QIcon FillCellIcon(int style, WinColor begin, WinColor end) {
+    const QImage cell = FillImage(style, begin, end, QSize(24, 24));
+    QImage framed(24, 24, QImage::Format_ARGB32);
+    framed.fill(Qt::white);
+    QPainter p(&framed);
+    p.drawImage(0, 0, cell);
+    p.setPen(Qt::gray);
+    p.drawRect(0, 0, 23, 23);
+    if (style == 29)
+        p.drawText(framed.rect(), Qt::AlignCenter, QStringLiteral("..."));
+    return QIcon(QPixmap::fromImage(framed));
+}
+
+} // namespace
+
+ObjectEditorPanel::ObjectEditorPanel(QWidget* parent) : QWidget(parent) {
+    auto* grid = new QGridLayout(this);
+    ui_.exInfoText = Named(new QLabel, "exInfoText");
+    ui_.exInfoText->setWordWrap(true);
+    ui_.exInfoText->setProperty("runtimeTexts", true); // the hint of the current object's kind
+    grid->addWidget(ui_.exInfoText, 0, 0, 1, 4);
+    ui_.Memo = Named(new QPlainTextEdit, "Memo");
+    grid->addWidget(ui_.Memo, 1, 0, 1, 4);
+
+    ui_.pnBirthday = Named(new QWidget, "pnBirthday");
+    auto* birthdayRow = new QHBoxLayout(ui_.pnBirthday);
+    birthdayRow->setContentsMargins(0, 0, 0, 0);
+    birthdayRow->addWidget(Named(new QLabel(tr("Birthday")), "lbBirthday"));
+    ui_.Birthday = Named(new QDateEdit, "Birthday");
+    ui_.Birthday->setCalendarPopup(true);
+    ui_.Birthday->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    ui_.Birthday->setDate(QDate(2000, 1, 1));
+    birthdayRow->addWidget(ui_.Birthday, 1);
+    grid->addWidget(ui_.pnBirthday, 2, 0, 1, 4);
+
+    ui_.pnExifTable = Named(new QWidget, "pnExifTable");
+    auto* exifLayout = new QVBoxLayout(ui_.pnExifTable);
+    exifLayout->setContentsMargins(0, 0, 0, 0);
+    ui_.lvExif = Named(new QTreeWidget, "lvExif");
+    ui_.lvExif->setColumnCount(2);
+    ui_.lvExif->setHeaderLabels({tr("Field"), tr("Value")});
+    ui_.lvExif->setRootIsDecorated(false);
+    exifLayout->addWidget(ui_.lvExif);
+    grid->addWidget(ui_.pnExifTable, 3, 0, 1, 4);
+
+    ui_.ieview = Named(new PictureEditorView, "ieview");
+    grid->addWidget(ui_.ieview, 4, 0, 1, 4);
+
+    ui_.AutoPositions = Named(new QListWidget, "AutoPositions");
+    ui_.AutoPositions->setViewMode(QListView::IconMode);
+    ui_.AutoPositions->setMaximumHeight(72);
+    grid->addWidget(ui_.AutoPositions, 5, 0, 1, 2);
+    ui_.MarginX = Named(new QSpinBox, "MarginX");
+    ui_.MarginY = Named(new QSpinBox, "MarginY");
+    for (QSpinBox* s : {ui_.MarginX, ui_.MarginY}) {
+        s->setRange(-10000, 10000);
+        s->setValue(30);
+    }
+    grid->addWidget(ui_.MarginX, 5, 2);
+    grid->addWidget(ui_.MarginY, 5, 3);
+
+    auto* fill = ui_.ToolFillPattern = Named(new QListWidget, "ToolFillPattern");
+    fill->setViewMode(QListView::IconMode);
+    fill->setIconSize(QSize(24, 24));
+    fill->setGridSize(QSize(28, 28));
+    fill->setMovement(QListView::Static);
+    fill->setFixedHeight(5 * 28 + 6);
+    fill->setMinimumWidth(6 * 28 + 6);
+    for (int i = 0; i < kFillStyleCount; ++i)
+        fill->addItem(new QListWidgetItem(QIcon(), QString()));
+    fill->setCurrentRow(1); // solid
+    grid->addWidget(fill, 6, 0, 1, 4);
+    ui_.FillBeginColor = Named(new ColorSwatch(0xFFFFFF, true), "FillBeginColor");
+    ui_.FillEndColor = Named(new ColorSwatch(0x000000, true), "FillEndColor");
+    grid->addWidget(ui_.FillBeginColor, 7, 0);
+    ui_.MoreFillBeginColor = Named(new QToolButton, "MoreFillBeginColor");
+    ui_.MoreFillBeginColor->setText(QStringLiteral("..."));
+    connect(ui_.MoreFillBeginColor, &QToolButton::clicked, ui_.FillBeginColor,
+            &ColorSwatch::MoreColors);
+    grid->addWidget(ui_.MoreFillBeginColor, 7, 1);
+    grid->addWidget(ui_.FillEndColor, 7, 2);
+    ui_.MoreFillEndColor = Named(new QToolButton, "MoreFillEndColor");
+    ui_.MoreFillEndColor->setText(QStringLiteral("..."));
+    connect(ui_.MoreFillEndColor, &QToolButton::clicked, ui_.FillEndColor,
+            &ColorSwatch::MoreColors);
+    grid->addWidget(ui_.MoreFillEndColor, 7, 3);
+    ui_.NoStrokeColor = Named(new QCheckBox(tr("No stroke")), "NoStrokeColor");
+    grid->addWidget(ui_.NoStrokeColor, 8, 0, 1, 2);
+
+    // Insert lists: symbols, EXIF and IPTC fields.
+    auto* symbols = ui_.ToolSymbols = Named(new QTableWidget(8, 16), "ToolSymbols");
+    symbols->horizontalHeader()->hide();
+    symbols->verticalHeader()->hide();
+    symbols->horizontalHeader()->setMinimumSectionSize(14);
+    symbols->horizontalHeader()->setDefaultSectionSize(18);
+    symbols->verticalHeader()->setDefaultSectionSize(18);
+    symbols->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    for (int code = 128; code < 256; ++code) {
+        auto* cell = new QTableWidgetItem(QString(QChar(static_cast<ushort>(code))));
+        cell->setTextAlignment(Qt::AlignCenter);
+        cell->setData(Qt::UserRole, code);
+        symbols->setItem((code - 128) / 16, (code - 128) % 16, cell);
+    }
+    symbols->setFixedHeight(8 * 18 + 4);
+    grid->addWidget(symbols, 9, 0, 1, 4);
+    auto* lists = new QSplitter(Qt::Horizontal);
+    ui_.ExifList = Named(new QListWidget, "ExifList");
+    ui_.IptcList = Named(new QListWidget, "IptcList");
+    lists->addWidget(ui_.ExifList);
+    lists->addWidget(ui_.IptcList);
+    grid->addWidget(lists, 10, 0, 1, 4);
+    grid->setRowStretch(10, 1);
+}
+
+void ObjectEditorPanel::Read(FormatControls& c) const {
+    c.fillBeginColor = ui_.FillBeginColor->Color();
+    c.fillEndColor = ui_.FillEndColor->Color();
+    c.fillStyle = std::max(0, ui_.ToolFillPattern->currentRow());
+}
+
+void ObjectEditorPanel::Show(const FormatControls& c, bool single) {
+    ui_.FillBeginColor->SetColor(c.fillBeginColor);
+    ui_.FillEndColor->SetColor(c.fillEndColor);
+    ui_.NoStrokeColor->setChecked(c.strokeColor == kNoColor);
+    ui_.ToolFillPattern->setCurrentRow(std::clamp(c.fillStyle, 0, kFillStyleCount - 1));
+    RepaintFillPalette();
+    if (single) {
+        ui_.MarginX->setValue(c.marginX);
+        ui_.MarginY->setValue(c.marginY);
+    }
+}
+
+void ObjectEditorPanel::RepaintFillPalette() {
+    const WinColor begin = ui_.FillBeginColor->Color(), end = ui_.FillEndColor->Color();
+    for (int i = 0; i < ui_.ToolFillPattern->count(); ++i)
+        ui_.ToolFillPattern->item(i)->setIcon(FillCellIcon(i, begin, end));
+}
+
+} // namespace tess
