@@ -110,10 +110,6 @@ MainWindow::~MainWindow() {
     }
 }
 
-QAction* MainWindow::Action(const QString& name) const {
-    return actionIndex_.value(name);
-}
-
 void MainWindow::BeginBusy() {
     if (busyCount++ == 0)
         QApplication::setOverrideCursor(Qt::WaitCursor);

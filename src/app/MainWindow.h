@@ -94,9 +94,6 @@ public:
 
     // A command of the window.
     QAction* Act(ActionId id) const { return actionById_[static_cast<size_t>(id)]; }
-    // The action of that name in `MainActions`, or nullptr (for the settings and language
-    // files, which name their actions).
-    QAction* Action(const QString& name) const;
     QList<QAction*> Actions() const { return actions_; }
     QMenu* LanguageMenu() const { return languageMenu_; }
     QMenu* ThemeMenu() const { return themeMenu_; }
@@ -139,14 +136,6 @@ public:
     void TextRefresh();
     // Recomputes which commands are available; cheap when nothing changed.
     void UpdateCommandStates();
-    // A named control of the window, looked up once: the idle hook reads the same controls
-    // after every burst of messages.
-    template <class T> T* Control(const QString& name) const {
-        QPointer<QObject>& o = namedCache_[name];
-        if (!o)
-            o = findChild<QObject*>(name);
-        return qobject_cast<T*>(o.data());
-    }
     // What the command-state rules read, gathered from the window.
     CommandInput GatherCommandInput() const;
     QString StatusText() const;
@@ -375,7 +364,8 @@ private:
     QImage RenderMerged(ImageFile& record, int page, double* dpiX, double* dpiY);
     QString ProposedSaveName(const QString& folder, const QString& extension) const;
     QImage CroppedPhoto();
-    QString ActiveTabName() const;
+    // The tab shown in the middle of the window.
+    MainPage ActiveTab() const;
     void ActivateWorkingTab();
     void UseSelectedFrame();
     void ConnectFrameCommands();
@@ -396,7 +386,6 @@ private:
     StartOptions options_;
     QString damagedSettingsNotice_; // shown once the window is up
     QList<QAction*> actions_;
-    QHash<QString, QAction*> actionIndex_;
     std::array<QAction*, kActionCount> actionById_{};
     QObject* mainActions_ = nullptr;
     QMenu* languageMenu_ = nullptr;
@@ -425,6 +414,7 @@ private:
     QLabel* home_ = nullptr;
     QAction* hTips_ = nullptr;
     QWidget* workingTab_ = nullptr;
+    std::array<QWidget*, 6> tabs_{}; // in the order of MainPage
     QDockWidget *foldersDock_ = nullptr, *filesDock_ = nullptr, *sideDock_ = nullptr,
                 *editorDock_ = nullptr;
     CanvasToolbar* canvasTool_ = nullptr;
@@ -444,7 +434,6 @@ private:
     bool scanning_ = false;
     std::array<bool, 60> sortDescending_{}; // per criterion, not kept between runs
     QHash<QString, QWidget*> controlIndex_;
-    mutable QHash<QString, QPointer<QObject>> namedCache_;
     bool statesDirty_ = true;
     bool clipboardHasPaste_ = false;
     bool closing_ = false;

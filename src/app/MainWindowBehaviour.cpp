@@ -193,7 +193,7 @@ void MainWindow::RestoreLayout(bool oldInterface) {
             continue;
         if (t->isWindow() || toolBarArea(t) == Qt::NoToolBarArea)
             addToolBar(Qt::TopToolBarArea, t);
-        t->setVisible(!(batch && t->objectName() == u"TipTool"));
+        t->setVisible(!(batch && t == tipTool_));
     }
     auto* files = filesDock_;
     auto* folders = foldersDock_;
@@ -250,9 +250,7 @@ CommandInput MainWindow::GatherCommandInput() const {
     in.fileCount = fileCount;
     QWidget* focus = QApplication::focusWidget();
     in.memoFocused = qobject_cast<QPlainTextEdit*>(focus) || qobject_cast<QTextEdit*>(focus);
-    static const MainPage pages[] = {MainPage::Working, MainPage::Crop,   MainPage::Collage,
-                                     MainPage::Ftp,     MainPage::Search, MainPage::Frames};
-    in.page = pages[std::clamp(pgMain_->currentIndex(), 0, 5)];
+    in.page = ActiveTab();
     if (auto* list = sidePanel_->ui().vWMList) {
         in.wmListCount = list->topLevelItemCount();
         in.wmListSelected = static_cast<int>(list->selectedItems().size());
@@ -335,15 +333,18 @@ void MainWindow::ApplyCommandStates(const CommandStates& states) {
              std::initializer_list<QWidget*>{side.btnNext, side.btnPrevious, side.wwaItem})
             controlIndex_.insert(w->objectName(), w);
     }
-    for (auto it = states.enabled.cbegin(); it != states.enabled.cend(); ++it) {
-        if (QAction* a = actionIndex_.value(it.key()))
-            a->setEnabled(it.value());
-        else if (QWidget* w = controlIndex_.value(it.key()))
-            w->setEnabled(it.value());
+    // The rules name what they decide; the commands are reached through the catalogue and the
+    // controls through the panels that handed them over.
+    for (const ActionDefinition& def : MainActionDefinitions()) {
+        const QString name = QString::fromLatin1(def.name);
+        if (const auto on = states.enabled.constFind(name); on != states.enabled.cend())
+            Act(def.id)->setEnabled(*on);
+        if (const auto shown = states.visible.constFind(name); shown != states.visible.cend())
+            Act(def.id)->setVisible(*shown);
     }
-    for (auto it = states.visible.cbegin(); it != states.visible.cend(); ++it)
-        if (QAction* a = actionIndex_.value(it.key()))
-            a->setVisible(it.value());
+    for (QWidget* w : std::as_const(controlIndex_))
+        if (const auto on = states.enabled.constFind(w->objectName()); on != states.enabled.cend())
+            w->setEnabled(*on);
     // The side panel's menu button offers the menu of the page shown.
     const QHash<QString, QMenu*> menus = {
         {QStringLiteral("wmMenu"), Act(ActionId::wmWatermark)->menu()},

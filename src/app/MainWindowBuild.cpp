@@ -105,7 +105,6 @@ void MainWindow::CreateActions() {
             g->addAction(a);
         }
         actions_ << a;
-        actionIndex_.insert(a->objectName(), a);
         actionById_[static_cast<size_t>(def.id)] = a;
     }
     addActions(actions_); // shortcuts work wherever the focus is in the window
@@ -305,23 +304,23 @@ void MainWindow::CreatePages() {
         return page;
     };
     imv_ = Named(new VectorViewWidget, "imv");
-    workingTab_ = add("tsWorking", tr("Working"), imv_);
+    tabs_[0] = workingTab_ = add("tsWorking", tr("Working"), imv_);
     using A = ActionId;
     cropTab_ = new CropTab({Act(A::cropLoad4x3), Act(A::cropLoad3x2), Act(A::cropClearSelection),
                             Act(A::cropApplyToAll)});
-    add("tsCrop", tr("Crop"), cropTab_);
+    tabs_[1] = add("tsCrop", tr("Crop"), cropTab_);
     collageTab_ = new CollageTab(Act(A::colRepeat));
-    add("tsCollage", tr("Collage"), collageTab_);
+    tabs_[2] = add("tsCollage", tr("Collage"), collageTab_);
     ftpTab_ = new FtpTab({Act(A::ftpConnect), Act(A::ftpAnonymousConnect), Act(A::ftpDisconnect),
                           Act(A::ftpParentDir), Act(A::ftpRefresh), Act(A::ftpNewFolder),
                           Act(A::ftpRename), Act(A::ftpDelete), Act(A::ftpUpload),
                           Act(A::ftpDownload), Act(A::ftpStop)});
-    add("tsFTP", tr("FTP"), ftpTab_);
+    tabs_[3] = add("tsFTP", tr("FTP"), ftpTab_);
     searchTab_ = new SearchTab;
-    add("tsSearch", tr("Search"), searchTab_);
+    tabs_[4] = add("tsSearch", tr("Search"), searchTab_);
     framesTab_ = new FramesTab(
         {Act(A::frameUse), Act(A::frameNone), Act(A::frameRandomFrame), Act(A::frameRefresh)});
-    add("tsFrames", tr("Frames"), framesTab_);
+    tabs_[5] = add("tsFrames", tr("Frames"), framesTab_);
     setCentralWidget(pgMain_);
 }
 

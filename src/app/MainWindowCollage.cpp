@@ -22,8 +22,7 @@
 namespace tess {
 
 bool MainWindow::CollageTabActive() const {
-    return pgMain_ && pgMain_->currentWidget() &&
-           pgMain_->currentWidget()->objectName() == u"tsCollage";
+    return ActiveTab() == MainPage::Collage;
 }
 
 QImage MainWindow::RenderForCollage(int row) {

@@ -355,7 +355,7 @@ void MainWindow::SelectPhoto(int row) {
         ShowCurrentObject();
         if (CollageTabActive())
             BuildCollage(); // every render ends with the collage while its tab is shown
-        else if (ActiveTabName() == u"tsCrop")
+        else if (ActiveTab() == MainPage::Crop)
             ShowCropPhoto();
     }
     ShowAttributes();

@@ -49,8 +49,12 @@ Rect ToStored(const QRect& r, double sx, double sy) {
 
 } // namespace
 
-QString MainWindow::ActiveTabName() const {
-    return pgMain_ && pgMain_->currentWidget() ? pgMain_->currentWidget()->objectName() : QString();
+MainPage MainWindow::ActiveTab() const {
+    const QWidget* shown = pgMain_ ? pgMain_->currentWidget() : nullptr;
+    for (size_t i = 0; i < tabs_.size(); ++i)
+        if (tabs_[i] && tabs_[i] == shown)
+            return static_cast<MainPage>(i);
+    return MainPage::Working;
 }
 
 void MainWindow::ActivateWorkingTab() {
@@ -109,12 +113,12 @@ void MainWindow::UseSelectedFrame() {
 
 void MainWindow::ConnectFrameCommands() {
     connect(pgMain_, &QTabWidget::currentChanged, this, [this] {
-        const QString tab = ActiveTabName();
-        if (tab == u"tsFrames" && frameFiles.isEmpty())
+        const MainPage tab = ActiveTab();
+        if (tab == MainPage::Frames && frameFiles.isEmpty())
             LoadFrameList();
-        else if (tab == u"tsCrop")
+        else if (tab == MainPage::Crop)
             ShowCropPhoto();
-        else if (tab == u"tsWorking" && currentImage_ && cropChanged_) {
+        else if (tab == MainPage::Working && currentImage_ && cropChanged_) {
             cropChanged_ = false;
             SelectPhoto(CurrentRow());
         }
@@ -236,7 +240,7 @@ void MainWindow::LoadCropAspect(double ratio) {
         if (ImageFile* record = imageFiles_->Items(i); record && !record->HasCropWindow())
             record->CropAspect = ratio;
     statesDirty_ = true;
-    if (ActiveTabName() == u"tsCrop")
+    if (ActiveTab() == MainPage::Crop)
         ShowCropPhoto();
     else if (currentImage_)
         SelectPhoto(CurrentRow());

@@ -228,8 +228,7 @@ void MainWindow::ConnectFtpCommands() {
     connect(remote, &QTreeWidget::itemSelectionChanged, this, [this] { statesDirty_ = true; });
     connect(local, &QTreeWidget::itemSelectionChanged, this, [this] { statesDirty_ = true; });
     connect(pgMain_, &QTabWidget::currentChanged, this, [this] {
-        const bool ftpTab =
-            pgMain_->currentWidget() && pgMain_->currentWidget()->objectName() == u"tsFTP";
+        const bool ftpTab = ActiveTab() == MainPage::Ftp;
         if (auto* files = filesDock_)
             files->setEnabled(!ftpTab);
         if (ftpTab) {

@@ -535,8 +535,7 @@ void MainWindow::SaveCurrentImage() {
 }
 
 bool MainWindow::SaveCurrentImageTo(const QString& target) {
-    const QString tab =
-        pgMain_->currentWidget() ? pgMain_->currentWidget()->objectName() : QString();
+    const MainPage tab = ActiveTab();
     OutputSettings settings = OutputDialog()->Settings();
     settings.writer.appTitle = AppPaths::Current().Title();
     settings.sepiaAmount = GatherRenderSettings().enhancements.sepiaAmount;
@@ -544,13 +543,13 @@ bool MainWindow::SaveCurrentImageTo(const QString& target) {
     {
         const Busy busy(*this);
         try {
-            if (tab == u"tsCollage" || tab == u"tsCrop") {
+            if (tab == MainPage::Collage || tab == MainPage::Crop) {
                 // The page or the crop is written as it is, in the format its extension names.
-                QImage image = tab == u"tsCollage" ? collageImage_ : CroppedPhoto();
+                QImage image = tab == MainPage::Collage ? collageImage_ : CroppedPhoto();
                 if (image.isNull())
                     throw ImageError(LangText("strSelImage").toStdString());
                 ImageParams params;
-                if (tab == u"tsCrop" && currentImage_)
+                if (tab == MainPage::Crop && currentImage_)
                     params = currentImage_->Params();
                 WriteImage(target, 0, 1, image, params, settings);
             } else if (currentImage_) {
@@ -571,7 +570,7 @@ bool MainWindow::SaveCurrentImageTo(const QString& target) {
         }
         batchRunning = false;
     }
-    if (currentImage_ && tab != u"tsCollage" && tab != u"tsCrop")
+    if (currentImage_ && tab != MainPage::Collage && tab != MainPage::Crop)
         SelectPhoto(CurrentRow());
     if (!error.isEmpty()) {
         ReportError(error);

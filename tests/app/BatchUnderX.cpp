@@ -7,6 +7,7 @@
 #include "MainWindow.h"
 #include "dialogs/BrowseForFolderDialog.h"
 #include "settings/AppPaths.h"
+#include "support/GuiTestSupport.h"
 #include "watermark/Attributes.h"
 #include "watermark/WatermarkEditor.h"
 
@@ -88,7 +89,7 @@ private:
     }
     // Opens File and clicks Batch watermark, as the user does.
     bool ClickBatchWatermark(int& phase) {
-        QAction* batch = w_->Action(QStringLiteral("fileBatchWatermark"));
+        QAction* batch = test::ActionOf(*w_, QStringLiteral("fileBatchWatermark"));
         QMenu* file = MenuHolding(batch);
         if (!file)
             return false;

@@ -60,7 +60,7 @@ protected:
     }
     WatermarkEditor& Editor() { return w->Editor(); }
     VectorView& View() { return w->Editor().View(); }
-    QAction* Action(const char* name) { return w->Action(QString::fromLatin1(name)); }
+    QAction* Action(const char* name) { return test::ActionOf(*w, QString::fromLatin1(name)); }
     // Triggers a command as the user would: with the availability the idle time computed.
     void Trigger(const char* name) {
         w->UpdateCommandStates();

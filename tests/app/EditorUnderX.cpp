@@ -6,6 +6,7 @@
 #include "MainWindow.h"
 #include "editor/VectorViewWidget.h"
 #include "settings/AppPaths.h"
+#include "support/GuiTestSupport.h"
 #include "support/TestSupport.h"
 #include "watermark/ObjectDrawing.h"
 #include "watermark/WatermarkEditor.h"
@@ -105,13 +106,13 @@ int main(int argc, char** argv) {
 
     // A text from the toolbar.
     auto* objects = w->findChild<QToolBar*>(QStringLiteral("ObjectTool"));
-    QWidget* textButton = objects->widgetForAction(w->Action(QStringLiteral("objText")));
+    QWidget* textButton = objects->widgetForAction(test::ActionOf(*w, QStringLiteral("objText")));
     const QPoint textAt = textButton->mapToGlobal(textButton->rect().center());
     Xdotool({"mousemove", "--sync", Coord(textAt.x()), Coord(textAt.y()), "click", "1"});
     Check(WaitFor([&] { return view.Count() == 1; }), "the text button inserts a text");
 
     // A box drawn with the mouse.
-    QWidget* boxButton = objects->widgetForAction(w->Action(QStringLiteral("objBox")));
+    QWidget* boxButton = objects->widgetForAction(test::ActionOf(*w, QStringLiteral("objBox")));
     if (!boxButton->isVisible()) {
         // A narrow toolbar keeps its last buttons behind its extension button.
         auto* more = objects->findChild<QWidget*>(QStringLiteral("qt_toolbar_ext_button"));

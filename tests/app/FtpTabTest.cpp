@@ -101,7 +101,7 @@ protected:
         auto* pages = w->findChild<QTabWidget*>(QStringLiteral("pgMain"));
         pages->setCurrentWidget(w->findChild<QWidget*>(QStringLiteral("tsFTP")));
         // Loopback servers here take passive mode only.
-        w->Action(QStringLiteral("ftpPassive"))->setChecked(true);
+        test::ActionOf(*w, QStringLiteral("ftpPassive"))->setChecked(true);
         remote = w->findChild<QTreeWidget*>(QStringLiteral("ftpRemote"));
         local = w->findChild<QTreeWidget*>(QStringLiteral("ftpLocal"));
         ASSERT_TRUE(remote && local && w->Ftp());
@@ -138,7 +138,7 @@ protected:
     // Presses a command as the user does: only when the window enables it.
     void Trigger(const char* name) {
         w->UpdateCommandStates();
-        QAction* a = w->Action(QString::fromLatin1(name));
+        QAction* a = test::ActionOf(*w, QString::fromLatin1(name));
         ASSERT_TRUE(a) << name;
         ASSERT_TRUE(a->isEnabled()) << name;
         a->trigger();
@@ -298,7 +298,7 @@ TEST_F(FtpTabTest, downloadsARemoteTreeSkippingColonNamesAndHiddenFiles) {
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.showAll ? "all files" : "images only");
-        w->Action(QStringLiteral("ftpShowAllFilesOnServer"))->setChecked(c.showAll);
+        test::ActionOf(*w, QStringLiteral("ftpShowAllFilesOnServer"))->setChecked(c.showAll);
         if (!w->Ftp()->Connected()) {
             ASSERT_NO_FATAL_FAILURE(Connect());
         }
@@ -371,16 +371,16 @@ TEST_F(FtpTabTest, stopEndsALargeDownloadAndTheSessionGoesOn) {
     qint64 done = 0;
     QObject::connect(w->Ftp(), &FtpSession::BytesDone, w.get(), [&](qint64 n) { done = n; });
     w->UpdateCommandStates();
-    w->Action(QStringLiteral("ftpDownload"))->trigger();
+    test::ActionOf(*w, QStringLiteral("ftpDownload"))->trigger();
     QElapsedTimer clock;
     clock.start();
     while (done == 0 && clock.elapsed() < 30000)
         Wait(20);
     ASSERT_GT(done, 0) << "the download never started";
     w->UpdateCommandStates();
-    ASSERT_TRUE(w->Action(QStringLiteral("ftpStop"))->isEnabled());
+    ASSERT_TRUE(test::ActionOf(*w, QStringLiteral("ftpStop"))->isEnabled());
     clock.restart();
-    w->Action(QStringLiteral("ftpStop"))->trigger();
+    test::ActionOf(*w, QStringLiteral("ftpStop"))->trigger();
     ASSERT_NO_FATAL_FAILURE(WaitIdle());
     EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_EQ(FilesBelow(target), QStringList()) << "neither the cut file nor the next one";

@@ -55,7 +55,7 @@ protected:
 
     void Trigger(const char* name) {
         w->UpdateCommandStates();
-        QAction* a = w->Action(QString::fromLatin1(name));
+        QAction* a = test::ActionOf(*w, QString::fromLatin1(name));
         ASSERT_TRUE(a) << name;
         ASSERT_TRUE(a->isEnabled()) << name;
         a->trigger();

@@ -291,7 +291,7 @@ const char* const kCommands[] = {"fileFile",
 TEST_F(MainWindowTest, hasEveryCommandWithItsShortcutCheckGroupAndDesignTick) {
     auto w = Make();
     for (const char* name : kCommands)
-        EXPECT_NE(w->Action(QString::fromLatin1(name)), nullptr) << name;
+        EXPECT_NE(test::ActionOf(*w, QString::fromLatin1(name)), nullptr) << name;
 
     const std::pair<const char*, const char*> shortcuts[] = {{"fileOpen", "Ctrl+O"},
                                                              {"fileSaveCurrentImage", "Ctrl+S"},
@@ -326,7 +326,7 @@ TEST_F(MainWindowTest, hasEveryCommandWithItsShortcutCheckGroupAndDesignTick) {
                                                              {"editMoveDown", "Down"},
                                                              {"helpContents", "F1"}};
     for (auto [name, key] : shortcuts)
-        EXPECT_EQ(w->Action(QString::fromLatin1(name))->shortcut(),
+        EXPECT_EQ(test::ActionOf(*w, QString::fromLatin1(name))->shortcut(),
                   QKeySequence(QString::fromLatin1(key)))
             << name;
 
@@ -341,42 +341,46 @@ TEST_F(MainWindowTest, hasEveryCommandWithItsShortcutCheckGroupAndDesignTick) {
                                                   {"formatEmboss", 887},
                                                   {"formatEngrave", 887}};
     for (auto [name, group] : groups) {
-        QAction* a = w->Action(QString::fromLatin1(name));
+        QAction* a = test::ActionOf(*w, QString::fromLatin1(name));
         EXPECT_EQ(a->property("group").toInt(), group) << name;
         ASSERT_NE(a->actionGroup(), nullptr) << name;
         EXPECT_TRUE(a->actionGroup()->isExclusive()) << name;
     }
-    EXPECT_EQ(w->Action(QStringLiteral("objSelect"))->actionGroup(),
-              w->Action(QStringLiteral("objPolygon"))->actionGroup());
+    EXPECT_EQ(test::ActionOf(*w, QStringLiteral("objSelect"))->actionGroup(),
+              test::ActionOf(*w, QStringLiteral("objPolygon"))->actionGroup());
 
     for (const char* name :
          {"optionsCheckForNewVersion", "optionsUseFileDate", "optionsHideErrorObjects",
           "optionsOpenDestinationFolder", "optionsUseZoomFilter", "objSelect", "formatSmooth",
           "formatTextAutoSize", "imageMaintainAspectRatio", "imageLargeOnly", "imageKeepLongSide",
           "formatEnableShadow", "formatShadow3D", "ftpShowAllFilesOnServer"})
-        EXPECT_TRUE(w->Action(QString::fromLatin1(name))->isChecked()) << name;
+        EXPECT_TRUE(test::ActionOf(*w, QString::fromLatin1(name))->isChecked()) << name;
 
     for (const char* name :
          {"fileOpen", "fileRefresh", "fileRecursive", "fileExit", "fileFile", "edit", "helpHelp"})
-        EXPECT_EQ(w->Action(QString::fromLatin1(name))->property("tag").toInt(), 111) << name;
+        EXPECT_EQ(test::ActionOf(*w, QString::fromLatin1(name))->property("tag").toInt(), 111)
+            << name;
     for (const char* name : {"formatFontSize", "formatTransparency", "viewZoom"})
-        EXPECT_EQ(w->Action(QString::fromLatin1(name))->property("tag").toInt(), 100) << name;
-    EXPECT_EQ(w->Action(QStringLiteral("objAutoNumber"))->property("tag").toInt(), 8);
-    EXPECT_EQ(w->Action(QStringLiteral("objFrame"))->property("tag").toInt(), -3);
+        EXPECT_EQ(test::ActionOf(*w, QString::fromLatin1(name))->property("tag").toInt(), 100)
+            << name;
+    EXPECT_EQ(test::ActionOf(*w, QStringLiteral("objAutoNumber"))->property("tag").toInt(), 8);
+    EXPECT_EQ(test::ActionOf(*w, QStringLiteral("objFrame"))->property("tag").toInt(), -3);
 }
 
 TEST_F(MainWindowTest, showsDesignCaptionsAsWordsAndKeepsWrittenCaptions) {
     auto w = Make();
-    EXPECT_EQ(w->Action(QStringLiteral("optionsUseFileDate"))->text(),
+    EXPECT_EQ(test::ActionOf(*w, QStringLiteral("optionsUseFileDate"))->text(),
               QStringLiteral("Use file date"));
-    EXPECT_EQ(w->Action(QStringLiteral("optionsOpenDestinationFolder"))->text(),
+    EXPECT_EQ(test::ActionOf(*w, QStringLiteral("optionsOpenDestinationFolder"))->text(),
               QStringLiteral("Open destination folder when processing is complete"));
-    EXPECT_EQ(w->Action(QStringLiteral("fileSaveAsCSV"))->text(), QStringLiteral("Save as CSV"));
-    EXPECT_EQ(w->Action(QStringLiteral("optionsOverwriteSource"))->text(),
+    EXPECT_EQ(test::ActionOf(*w, QStringLiteral("fileSaveAsCSV"))->text(),
+              QStringLiteral("Save as CSV"));
+    EXPECT_EQ(test::ActionOf(*w, QStringLiteral("optionsOverwriteSource"))->text(),
               QStringLiteral("Allow me to overwrite source image files (IRREVERSIBLE! You are "
                              "100% responsible)"));
-    EXPECT_EQ(w->Action(QStringLiteral("helpNextTip"))->text(), QStringLiteral("Did you know?"));
-    EXPECT_EQ(w->Action(QStringLiteral("edit"))->text(), QStringLiteral("Edit"));
+    EXPECT_EQ(test::ActionOf(*w, QStringLiteral("helpNextTip"))->text(),
+              QStringLiteral("Did you know?"));
+    EXPECT_EQ(test::ActionOf(*w, QStringLiteral("edit"))->text(), QStringLiteral("Edit"));
 }
 
 TEST_F(MainWindowTest, namesEveryControlTheCommandRulesAndSettingsUse) {
@@ -420,7 +424,7 @@ TEST_F(MainWindowTest, everyNameTheLanguageAndSettingsFilesUseExistsInTheWindow)
         if (!form || dot < 0 || (eq >= 0 && dot > eq))
             continue;
         const QString name = line.left(dot);
-        EXPECT_TRUE(form->findChild<QObject*>(name) || w->Action(name))
+        EXPECT_TRUE(form->findChild<QObject*>(name) || test::ActionOf(*w, name))
             << form->objectName().toStdString() << ": " << name.toStdString();
         ++checked;
     }
@@ -479,9 +483,9 @@ TEST_F(MainWindowTest, withoutAPhotoOnlyTheAlwaysAvailableCommandsAreEnabled) {
     auto w = Make();
     w->UpdateCommandStates();
     for (const char* name : {"fileOpen", "fileExit", "optionsUseFileDate", "helpNextTip"})
-        EXPECT_TRUE(w->Action(QString::fromLatin1(name))->isEnabled()) << name;
+        EXPECT_TRUE(test::ActionOf(*w, QString::fromLatin1(name))->isEnabled()) << name;
     for (const char* name : {"editUndo", "fileBatchWatermark", "imageSize", "objText"})
-        EXPECT_FALSE(w->Action(QString::fromLatin1(name))->isEnabled()) << name;
+        EXPECT_FALSE(test::ActionOf(*w, QString::fromLatin1(name))->isEnabled()) << name;
     EXPECT_FALSE(w->findChild<QWidget*>(QStringLiteral("exImageSize"))->isEnabled());
     EXPECT_FALSE(w->findChild<QWidget*>(QStringLiteral("TaskBook"))->isEnabled());
 
@@ -489,8 +493,8 @@ TEST_F(MainWindowTest, withoutAPhotoOnlyTheAlwaysAvailableCommandsAreEnabled) {
     w->fileCount = 3;
     w->UpdateCommandStates();
     EXPECT_TRUE(w->findChild<QWidget*>(QStringLiteral("exImageSize"))->isEnabled());
-    EXPECT_TRUE(w->Action(QStringLiteral("fileBatchProcessImages"))->isEnabled());
-    EXPECT_FALSE(w->Action(QStringLiteral("editUndo"))->isEnabled());
+    EXPECT_TRUE(test::ActionOf(*w, QStringLiteral("fileBatchProcessImages"))->isEnabled());
+    EXPECT_FALSE(test::ActionOf(*w, QStringLiteral("editUndo"))->isEnabled());
 }
 
 TEST_F(MainWindowTest, tipsRunRoundTheTwelveWithTheirCounter) {
@@ -500,10 +504,10 @@ TEST_F(MainWindowTest, tipsRunRoundTheTwelveWithTheirCounter) {
     EXPECT_TRUE(tip->text().endsWith(QStringLiteral("(1/12)"))) << tip->text().toStdString();
     const QString first = tip->text();
     for (int i = 2; i <= 12; ++i) {
-        w->Action(QStringLiteral("helpNextTip"))->trigger();
+        test::ActionOf(*w, QStringLiteral("helpNextTip"))->trigger();
         EXPECT_TRUE(tip->text().endsWith(QStringLiteral("(%1/12)").arg(i)));
     }
-    w->Action(QStringLiteral("helpNextTip"))->trigger();
+    test::ActionOf(*w, QStringLiteral("helpNextTip"))->trigger();
     EXPECT_EQ(tip->text(), first);
 }
 
@@ -564,12 +568,12 @@ TEST_F(MainWindowTest, aCloseRequestDuringARunOnlyStopsIt) {
 TEST_F(MainWindowTest, escapeStopsARunAndReturnsToTheSelectTool) {
     auto w = Make();
     w->batchRunning = true;
-    w->Action(QStringLiteral("objLine"))->setChecked(true);
-    w->Action(QStringLiteral("editSetTransparentColor"))->setChecked(true);
+    test::ActionOf(*w, QStringLiteral("objLine"))->setChecked(true);
+    test::ActionOf(*w, QStringLiteral("editSetTransparentColor"))->setChecked(true);
     w->EscapePressed();
     EXPECT_FALSE(w->batchRunning);
-    EXPECT_TRUE(w->Action(QStringLiteral("objSelect"))->isChecked());
-    EXPECT_FALSE(w->Action(QStringLiteral("editSetTransparentColor"))->isChecked());
+    EXPECT_TRUE(test::ActionOf(*w, QStringLiteral("objSelect"))->isChecked());
+    EXPECT_FALSE(test::ActionOf(*w, QStringLiteral("editSetTransparentColor"))->isChecked());
 }
 
 TEST_F(MainWindowTest, theLayoutAndTicksComeBackAtTheNextStart) {
@@ -579,8 +583,8 @@ TEST_F(MainWindowTest, theLayoutAndTicksComeBackAtTheNextStart) {
         w->findChild<QDockWidget*>(QStringLiteral("pnObjEditor"))->setFloating(true);
         w->addToolBar(Qt::LeftToolBarArea, w->findChild<QToolBar*>(QStringLiteral("CanvasTool")));
         FloatToolBar(w->findChild<QToolBar*>(QStringLiteral("TipTool")), QRect(120, 140, 500, 40));
-        w->Action(QStringLiteral("optionsOpenDestinationFolder"))->setChecked(false);
-        w->Action(QStringLiteral("optionsStartAt"))->setChecked(true);
+        test::ActionOf(*w, QStringLiteral("optionsOpenDestinationFolder"))->setChecked(false);
+        test::ActionOf(*w, QStringLiteral("optionsStartAt"))->setChecked(true);
         w->findChild<QSpinBox*>(QStringLiteral("seBrightness"))->setValue(40);
         w->close();
     }
@@ -602,8 +606,8 @@ TEST_F(MainWindowTest, theLayoutAndTicksComeBackAtTheNextStart) {
               Qt::LeftToolBarArea);
     EXPECT_TRUE(w->findChild<QToolBar*>(QStringLiteral("TipTool"))->isFloating());
     EXPECT_FALSE(w->findChild<QToolBar*>(QStringLiteral("ImageTool"))->isFloating());
-    EXPECT_FALSE(w->Action(QStringLiteral("optionsOpenDestinationFolder"))->isChecked());
-    EXPECT_TRUE(w->Action(QStringLiteral("optionsStartAt"))->isChecked());
+    EXPECT_FALSE(test::ActionOf(*w, QStringLiteral("optionsOpenDestinationFolder"))->isChecked());
+    EXPECT_TRUE(test::ActionOf(*w, QStringLiteral("optionsStartAt"))->isChecked());
     // The enhancement controls start neutral whatever was saved.
     EXPECT_EQ(w->findChild<QSpinBox*>(QStringLiteral("seBrightness"))->value(), 0);
     EXPECT_EQ(w->startCount, 1);
@@ -655,7 +659,7 @@ TEST_F(MainWindowTest, aNewVersionKeepsOnlyTheWatermarkAndItsFolder) {
     EXPECT_EQ(w->watermarkFolder, library.path());
     EXPECT_EQ(w->startCount, 0);
     EXPECT_EQ(w->tipIndex, 0); // the default 11, then the next tip
-    EXPECT_FALSE(w->Action(QStringLiteral("optionsStartAt"))->isChecked());
+    EXPECT_FALSE(test::ActionOf(*w, QStringLiteral("optionsStartAt"))->isChecked());
     DataFile f(Settings());
     EXPECT_EQ(f.ReadInteger(QStringLiteral("States"), QStringLiteral("Tip"), -7), -7);
     EXPECT_EQ(
@@ -670,8 +674,8 @@ TEST_F(MainWindowTest, theBatchEditionHidesTheWatermarkOnlyCommands) {
     for (const char* name :
          {"fileSaveCurrentImage", "fileBatchWatermark", "helpTutorial", "viewShowWizard",
           "optionsCheckForNewVersion", "helpCheckNewVersion", "optionsLanguage"})
-        EXPECT_FALSE(w->Action(QString::fromLatin1(name))->isVisible()) << name;
-    EXPECT_TRUE(w->Action(QStringLiteral("fileBatchProcessImages"))->isVisible());
+        EXPECT_FALSE(test::ActionOf(*w, QString::fromLatin1(name))->isVisible()) << name;
+    EXPECT_TRUE(test::ActionOf(*w, QStringLiteral("fileBatchProcessImages"))->isVisible());
 }
 
 TEST_F(MainWindowTest, theShippedEnglishFileHoldsEveryTextOfTheWindow) {
@@ -709,8 +713,9 @@ TEST_F(MainWindowTest, aLanguageFileTranslatesTheWindowAndTheTexts) {
     SetLangFile(file);
     ApplyLanguage(w.get(), file.get());
     w->TextRefresh();
-    EXPECT_EQ(w->Action(QStringLiteral("fileOpen"))->text(), QStringLiteral("\u00D6ffnen"));
-    EXPECT_EQ(w->Action(QStringLiteral("fileOpen"))->toolTip(),
+    EXPECT_EQ(test::ActionOf(*w, QStringLiteral("fileOpen"))->text(),
+              QStringLiteral("\u00D6ffnen"));
+    EXPECT_EQ(test::ActionOf(*w, QStringLiteral("fileOpen"))->toolTip(),
               QStringLiteral("Ordner\noder Fotos"));
     EXPECT_EQ(w->findChild<QTabWidget*>(QStringLiteral("pgMain"))->tabText(1),
               QStringLiteral("Zuschneiden"));
@@ -734,14 +739,14 @@ TEST_F(MainWindowTest, theShippedGermanTranslationIsChosenAndComesBackAtTheNextS
     ASSERT_FALSE(exitText.isEmpty());
     {
         auto w = Make();
-        EXPECT_EQ(w->Action(QStringLiteral("fileExit"))->text(), QStringLiteral("Exit"));
+        EXPECT_EQ(test::ActionOf(*w, QStringLiteral("fileExit"))->text(), QStringLiteral("Exit"));
         QAction* item = nullptr;
         for (QAction* a : w->LanguageMenu()->actions())
             if (a->text().startsWith(QStringLiteral("German")))
                 item = a;
         ASSERT_NE(item, nullptr) << "no German item in the Language menu";
         item->trigger();
-        EXPECT_EQ(w->Action(QStringLiteral("fileExit"))->text(), exitText);
+        EXPECT_EQ(test::ActionOf(*w, QStringLiteral("fileExit"))->text(), exitText);
         EXPECT_EQ(w->StatusText(),
                   QStringLiteral("0 ") + german.Value(QStringLiteral("StrLiterals"),
                                                       QStringLiteral("strWatermarkStatus")));
@@ -749,7 +754,7 @@ TEST_F(MainWindowTest, theShippedGermanTranslationIsChosenAndComesBackAtTheNextS
     }
     SetLangFile(nullptr);
     auto w = Make();
-    EXPECT_EQ(w->Action(QStringLiteral("fileExit"))->text(), exitText);
+    EXPECT_EQ(test::ActionOf(*w, QStringLiteral("fileExit"))->text(), exitText);
     EXPECT_FALSE(w->Lang()->AutoItem()->isChecked());
 }
 
@@ -766,13 +771,13 @@ TEST_F(MainWindowTest, restoringTheLayoutBringsEveryPanelBack) {
     files->hide();
     side->setFloating(true);
     tips->hide();
-    w->Action(QStringLiteral("viewRestoreAll"))->trigger();
+    test::ActionOf(*w, QStringLiteral("viewRestoreAll"))->trigger();
     EXPECT_FALSE(files->isHidden());
     EXPECT_EQ(w->dockWidgetArea(files), Qt::BottomDockWidgetArea);
     EXPECT_FALSE(side->isFloating());
     EXPECT_FALSE(tips->isHidden());
 
-    w->Action(QStringLiteral("viewOldInterface"))->trigger();
+    test::ActionOf(*w, QStringLiteral("viewOldInterface"))->trigger();
     EXPECT_TRUE(side->isHidden());
     EXPECT_TRUE(editor->isFloating());
     EXPECT_EQ(w->dockWidgetArea(files), Qt::LeftDockWidgetArea);
@@ -791,7 +796,7 @@ TEST_F(MainWindowTest, relativeMarginsChangeTheMarginBoxes) {
     auto w = Make();
     auto* margin = w->findChild<QSpinBox*>(QStringLiteral("MarginX"));
     EXPECT_EQ(margin->singleStep(), 5);
-    w->Action(QStringLiteral("optionsUseRelativeMargin"))->trigger();
+    test::ActionOf(*w, QStringLiteral("optionsUseRelativeMargin"))->trigger();
     EXPECT_EQ(margin->singleStep(), 1);
     EXPECT_TRUE(margin->suffix().contains(u'%'));
 }
@@ -941,7 +946,7 @@ namespace {
 TEST_F(MainWindowTest, listsAndShowsPhonePhotos) {
     auto w = Make();
     w->SelectFolder(test::PhotosDir() + QStringLiteral("/heic"));
-    w->Action(QStringLiteral("fileRecursive"))->trigger(); // with the subfolder
+    test::ActionOf(*w, QStringLiteral("fileRecursive"))->trigger(); // with the subfolder
     ASSERT_EQ(w->ImageFiles().Count(), 5);
     auto* view = w->findChild<VectorViewWidget*>(QStringLiteral("imv"));
     ASSERT_NE(view, nullptr);
@@ -970,11 +975,11 @@ TEST_F(MainWindowTest, switchingFolderTurnsRecursionOffAndListsThatFolderOnly) {
     auto w = Make();
     w->SelectFolder(tree.path());
     EXPECT_EQ(w->ImageFiles().Count(), 1);
-    w->Action(QStringLiteral("fileRecursive"))->trigger(); // on: the subfolders too
+    test::ActionOf(*w, QStringLiteral("fileRecursive"))->trigger(); // on: the subfolders too
     EXPECT_EQ(w->ImageFiles().Count(), 3);
     EXPECT_EQ(w->SortCriterion(), 2);
     w->SelectFolder(tree.filePath(QStringLiteral("sub")));
-    EXPECT_FALSE(w->Action(QStringLiteral("fileRecursive"))->isChecked());
+    EXPECT_FALSE(test::ActionOf(*w, QStringLiteral("fileRecursive"))->isChecked());
     ASSERT_EQ(w->ImageFiles().Count(), 1);
     EXPECT_TRUE(w->ImageFiles().Items(0)->FullPath().endsWith(QStringLiteral("inner.jpg")));
     // The first photo becomes the working photo, and the attribute tree shows it.

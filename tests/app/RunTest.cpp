@@ -94,7 +94,7 @@ protected:
         if (w->Editor().View().Count() == 0)
             w->Editor().InsertObject(idText); // batch watermarking needs a watermark
     }
-    QAction* Action(const char* name) { return w->Action(QString::fromLatin1(name)); }
+    QAction* Action(const char* name) { return test::ActionOf(*w, QString::fromLatin1(name)); }
     void Trigger(const char* name) {
         w->UpdateCommandStates();
         ASSERT_TRUE(Action(name)->isEnabled()) << name;

@@ -6,6 +6,7 @@
 #include "MainWindow.h"
 #include "settings/AppPaths.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDebug>
@@ -31,6 +32,11 @@ inline void Wait(int ms) {
 
 // A main window as a test starts it: its home folder (settings) in `home`, English texts, no
 // splash, errors not shown in message boxes.
+// A command of the window by its object name, as a test (or a screen reader) finds it.
+inline QAction* ActionOf(QWidget& window, const QString& name) {
+    return window.findChild<QAction*>(name);
+}
+
 inline std::unique_ptr<MainWindow> OpenTestWindow(const QString& home) {
     qputenv("TESSARINE_HOME", home.toUtf8());
     qputenv("HOME", home.toUtf8());

@@ -63,8 +63,8 @@ FormatToolbar::FormatToolbar(const FormatActions& a, QWidget* parent)
     fontSize_ = FormatCombo("exFontSize", Range(8, 200, 2), QStringLiteral("40"));
     addWidget(fontName_);
     addWidget(fontSize_);
-    for (QAction* action : {a.bold, a.italic, a.underline, a.strikeout, a.alignLeft,
-                            a.alignCenter, a.alignRight, a.fontColor, a.fill, a.stroke})
+    for (QAction* action : {a.bold, a.italic, a.underline, a.strikeout, a.alignLeft, a.alignCenter,
+                            a.alignRight, a.fontColor, a.fill, a.stroke})
         addAction(action);
     strokeWidth_ = FormatCombo("exStrokeWidth", Range(1, 100, 1), QStringLiteral("1"));
     // The first stroke widths show as lines of that width.
@@ -108,13 +108,12 @@ FormatToolbar::FormatToolbar(const FormatActions& a, QWidget* parent)
 
     // Every change of the user becomes one FormatChanged with the properties it touches.
     const std::pair<QComboBox*, quint32> combos[] = {
-        {fontName_, fmFontFace},        {fontSize_, fmFontSize},
-        {fontAngle_, fmFontAngle},      {strokeWidth_, fmStrokeWidth},
+        {fontName_, fmFontFace},         {fontSize_, fmFontSize},
+        {fontAngle_, fmFontAngle},       {strokeWidth_, fmStrokeWidth},
         {transparency_, fmTransparency}, {sizePercent_, fmSizePercent}};
     for (const auto& [combo, mask] : combos) {
-        connect(combo, &QComboBox::activated, this, [this, c = combo, m = mask] {
-            ComboChosen(c, m);
-        });
+        connect(combo, &QComboBox::activated, this,
+                [this, c = combo, m = mask] { ComboChosen(c, m); });
         connect(combo->lineEdit(), &QLineEdit::returnPressed, this,
                 [this, c = combo, m = mask] { ComboChosen(c, m); });
     }
@@ -141,7 +140,8 @@ FormatToolbar::FormatToolbar(const FormatActions& a, QWidget* parent)
     connect(shadowRadius_, &QDoubleSpinBox::valueChanged, this, shadowChanged);
     connect(shadowX_, &QSpinBox::valueChanged, this, shadowChanged);
     connect(shadowY_, &QSpinBox::valueChanged, this, shadowChanged);
-    connect(fontColor_, &ColorSwatch::ColorChosen, this, [this] { emit FormatChanged(fmFontColor); });
+    connect(fontColor_, &ColorSwatch::ColorChosen, this,
+            [this] { emit FormatChanged(fmFontColor); });
     connect(a.fontColor, &QAction::triggered, fontColor_, &QToolButton::showMenu);
     connect(a.stroke, &QAction::triggered, strokeColor_, &QToolButton::showMenu);
     connect(a.fill, &QAction::triggered, this, &FormatToolbar::FillPaletteRequested);

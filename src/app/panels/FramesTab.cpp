@@ -10,8 +10,7 @@
 
 namespace tess {
 
-FramesTab::FramesTab(std::initializer_list<QAction*> commands, QWidget* parent)
-    : QWidget(parent) {
+FramesTab::FramesTab(std::initializer_list<QAction*> commands, QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     auto* bar = Named(new QToolBar, "ttFrames");
     for (QAction* a : commands)

@@ -60,8 +60,8 @@ SearchTab::SearchTab(QWidget* parent) : QWidget(parent) {
     date->setLayout(new QHBoxLayout);
     date->layout()->setContentsMargins(0, 0, 0, 0);
     QGroupBox* taken = Group("gbDate", tr("When was it taken?"));
-    dateOperator_ = Choices("cbDateOperator", {tr("Don't care"), tr("Between"),
-                                               tr("On or before"), tr("On or after"), tr("On")});
+    dateOperator_ = Choices("cbDateOperator", {tr("Don't care"), tr("Between"), tr("On or before"),
+                                               tr("On or after"), tr("On")});
     taken->layout()->addWidget(dateOperator_);
     dateFrom_ = Named(new QDateEdit(QDate::currentDate()), "DateFrom");
     dateTo_ = Named(new QDateEdit(QDate::currentDate()), "DateTo");
