@@ -2,6 +2,7 @@
 // Tessarine — the main window: start-up, closing, settings and the command-line run.
 #include "MainWindow.h"
 #include "panels/CanvasToolbar.h"
+#include "panels/FileBrowser.h"
 #include "panels/ImageToolbar.h"
 #include "panels/SidePanel.h"
 #include "shell/ChangeGuard.h"
@@ -504,7 +505,7 @@ void MainWindow::ResetEnhancementControls() {
     Act(ActionId::objSelect)->setChecked(true);
     Act(ActionId::editSetTransparentColor)->setChecked(false);
     Act(ActionId::fileRecursive)->setChecked(false);
-    if (auto* sort = sortBy_)
+    if (auto* sort = fileBrowser_->SortBy())
         sort->setCurrentIndex(2); // the list starts sorted by location
 }
 

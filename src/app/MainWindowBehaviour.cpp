@@ -5,6 +5,7 @@
 #include "editor/ColorSwatch.h"
 #include "panels/CanvasToolbar.h"
 #include "panels/CollageTab.h"
+#include "panels/FileBrowser.h"
 #include "panels/FramesTab.h"
 #include "panels/FtpTab.h"
 #include "panels/ImageToolbar.h"
@@ -227,8 +228,8 @@ void MainWindow::TextRefresh() {
     imageTool_->SetFilterNames(t.resampleFilters);
     RefillCombo(zoom_, t.zoomChoices);
     searchTab_->SetFieldNames(t.exifTitles);
-    RefillCombo(sortBy_, InfoLabels());
-    RefillFileFilter();
+    RefillCombo(fileBrowser_->SortBy(), InfoLabels());
+    fileBrowser_->RefillFilter();
     vExif_->setHeaderLabels({LangText("strTitle"), LangText("strValue")});
     ShowTip();
     sidePanel_->RefreshTabTexts();
@@ -435,11 +436,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::LayoutUpkeep(QObject* watched) {
-    if (watched == fileBar_) {
-        fileFilter_->setFixedWidth(std::max(
-            40,
-            std::min(fileFilter_->fontMetrics().horizontalAdvance(fileFilter_->itemText(0)) + 24,
-                     fileBar_->width() - 160)));
+    if (watched == fileBrowser_->Bar()) {
+        fileBrowser_->Filter()->setFixedWidth(
+            std::max(40, std::min(fileBrowser_->Filter()->fontMetrics().horizontalAdvance(
+                                      fileBrowser_->Filter()->itemText(0)) +
+                                      24,
+                                  fileBrowser_->Bar()->width() - 160)));
     } else if (watched == objectEditor_->ui().Memo) {
         auto* memo = objectEditor_->ui().Memo;
         if (memo->height() < 10)

@@ -5,10 +5,12 @@
 #include "editor/ColorSwatch.h"
 #include "editor/CropView.h"
 #include "editor/VectorViewWidget.h"
+#include "images/ImageFileList.h"
 #include "output/Collage.h"
 #include "panels/CanvasToolbar.h"
 #include "panels/CollageTab.h"
 #include "panels/CropTab.h"
+#include "panels/FileBrowser.h"
 #include "panels/FormatToolbar.h"
 #include "panels/FramesTab.h"
 #include "panels/FtpTab.h"
@@ -261,25 +263,20 @@ void MainWindow::CreatePanels() {
         addDockWidget(area, d);
         return d;
     };
-    // Folders
-    foldersDock_ = dock("pnFolders", tr("Folders"), Qt::LeftDockWidgetArea, CreateFolderTree());
-
-    // Files: the list toolbar and the list
-    auto* files = new QWidget;
-    auto* filesLayout = new QVBoxLayout(files);
-    filesLayout->setContentsMargins(0, 0, 0, 0);
-    auto* fileBar = Named(new QToolBar(tr("File list")), "ttFileList");
-    fileBar_ = fileBar;
-    fileFilter_ = Combo("exFileFilter", {}, 0, true);
-    sortBy_ = Combo("exSortByList", {});
-    fileBar->addWidget(fileFilter_);
-    fileBar->addWidget(sortBy_);
-    fileBar->addAction(Act(ActionId::fileSortDirection));
-    fileBar->addAction(Act(ActionId::fileRecursive));
-    fileBar->addAction(Act(ActionId::fileRefresh));
-    filesLayout->addWidget(fileBar);
-    filesLayout->addWidget(CreateFileList());
-    filesDock_ = dock("pnFiles", tr("Files"), Qt::BottomDockWidgetArea, files);
+    // Folders, and the files with the list toolbar
+    imageFiles_ = std::make_unique<ImageFileList>();
+    fileBrowser_ = new FileBrowser(*imageFiles_,
+                                   {Act(ActionId::fileSortDirection), Act(ActionId::fileRecursive),
+                                    Act(ActionId::fileRefresh)},
+                                   this);
+    vFolders_ = fileBrowser_->Tree();
+    lFiles_ = fileBrowser_->List();
+    fileModel_ = fileBrowser_->Model();
+    connect(fileBrowser_, &FileBrowser::FolderChosen, this, &MainWindow::FolderChanged);
+    connect(fileBrowser_, &FileBrowser::PhotoChosen, this, &MainWindow::SelectPhoto);
+    foldersDock_ =
+        dock("pnFolders", tr("Folders"), Qt::LeftDockWidgetArea, fileBrowser_->FolderPart());
+    filesDock_ = dock("pnFiles", tr("Files"), Qt::BottomDockWidgetArea, fileBrowser_->ListPart());
 
     // Side panel: wizard, watermark library, attributes, objects
     sidePanel_ = new SidePanel;

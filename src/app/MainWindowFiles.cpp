@@ -2,6 +2,7 @@
 // Tessarine — the main window's photos: folder tree, file list, search, the working photo,
 // the attribute tree and its exports.
 #include "MainWindow.h"
+#include "panels/FileBrowser.h"
 #include "panels/SearchTab.h"
 
 #include "browse/AttributeExport.h"
@@ -42,33 +43,6 @@ namespace tess {
 
 namespace {
 
-// The report style of the file list: the name, and the sort criterion's value in a second
-// column 150 pixels in.
-class ReportDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override {
-        auto* view = qobject_cast<const QListView*>(option.widget);
-        if (view && view->viewMode() == QListView::IconMode) {
-            QStyledItemDelegate::paint(painter, option, index);
-            return;
-        }
-        QStyleOptionViewItem first = option;
-        first.rect.setWidth(std::min(option.rect.width(), 150));
-        QStyledItemDelegate::paint(painter, first, index);
-        QRect second = option.rect.adjusted(154, 0, 0, 0);
-        if (second.width() <= 0)
-            return;
-        if (option.state & QStyle::State_Selected)
-            painter->fillRect(second, option.palette.highlight());
-        painter->setPen(option.palette.color(
-            option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
-        painter->drawText(second, Qt::AlignVCenter | Qt::AlignLeft,
-                          index.data(FileListModel::ValueRole).toString());
-    }
-};
-
 // The window between the folders of a scan: status text, Cancel and Esc.
 class WindowScanHost : public ScanHost {
 public:
@@ -90,82 +64,15 @@ private:
 
 } // namespace
 
-QWidget* MainWindow::CreateFolderTree() {
-    auto* model = new QFileSystemModel(this);
-    model->setObjectName(QStringLiteral("FolderModel"));
-    model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
-    model->setRootPath(QStringLiteral("/"));
-    vFolders_ = new QTreeView;
-    vFolders_->setObjectName(QStringLiteral("vFolders"));
-    vFolders_->setModel(model);
-    for (int c = 1; c < model->columnCount(); ++c)
-        vFolders_->hideColumn(c);
-    vFolders_->setHeaderHidden(true);
-    connect(vFolders_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this, model](const QModelIndex& index) {
-                if (index.isValid())
-                    FolderChanged(model->filePath(index));
-            });
-    return vFolders_;
-}
-
-QWidget* MainWindow::CreateFileList() {
-    imageFiles_ = std::make_unique<ImageFileList>();
-    fileModel_ = new FileListModel(*imageFiles_, this);
-    lFiles_ = new QListView;
-    lFiles_->setObjectName(QStringLiteral("lFiles"));
-    lFiles_->setModel(fileModel_);
-    lFiles_->setUniformItemSizes(true); // lays out without asking every item
-    lFiles_->setSelectionMode(QAbstractItemView::SingleSelection);
-    lFiles_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lFiles_->setItemDelegate(new ReportDelegate(lFiles_));
-    SetFileListStyle(true);
-    connect(lFiles_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& index) { SelectPhoto(index.isValid() ? index.row() : -1); });
-    return lFiles_;
-}
-
-void MainWindow::SetFileListStyle(bool thumbnails) {
-    fileModel_->SetThumbnails(thumbnails);
-    if (thumbnails) {
-        lFiles_->setViewMode(QListView::IconMode);
-        lFiles_->setFlow(QListView::TopToBottom);
-        lFiles_->setWrapping(true);
-        lFiles_->setIconSize(QSize(88, 88));
-        lFiles_->setGridSize(QSize(104, 116));
-        lFiles_->setResizeMode(QListView::Adjust);
-    } else {
-        lFiles_->setViewMode(QListView::ListMode);
-        lFiles_->setFlow(QListView::TopToBottom);
-        lFiles_->setWrapping(false);
-        lFiles_->setIconSize(QSize(16, 16));
-        lFiles_->setGridSize(QSize());
-    }
-}
-
-void MainWindow::RefillFileFilter() {
-    auto* filter = fileFilter_;
-    if (!filter)
-        return;
-    const QString current = filter->currentText();
-    filter->blockSignals(true);
-    filter->clear();
-    for (const FileFilterItem& item : FileFilterItems())
-        filter->addItem(item.text, item.patterns);
-    const int again = filter->findText(current);
-    filter->setCurrentIndex(again >= 0 ? again : 0);
-    filter->blockSignals(false);
-}
-
 void MainWindow::ConnectFileCommands() {
-    auto* filter = fileFilter_;
+    auto* filter = fileBrowser_->Filter();
     connect(filter, &QComboBox::activated, this,
             [this] { RescanFolder(Act(ActionId::fileRecursive)->isChecked()); });
-    auto* sort = sortBy_;
+    auto* sort = fileBrowser_->SortBy();
     connect(sort, &QComboBox::activated, this, [this](int k) { SortFiles(k); });
     SetHandler(ActionId::fileRecursive, [this] {
         sortDescending_.fill(false);
-        if (auto* s = sortBy_)
+        if (auto* s = fileBrowser_->SortBy())
             s->setCurrentIndex(kSortLocation);
         RescanFolder(Act(ActionId::fileRecursive)->isChecked());
     });
@@ -207,12 +114,13 @@ void MainWindow::ConnectFileCommands() {
     // Docked left or right the list shows names and values; at the top or bottom, thumbnails.
     auto* files = filesDock_;
     connect(files, &QDockWidget::dockLocationChanged, this, [this](Qt::DockWidgetArea area) {
-        SetFileListStyle(area == Qt::TopDockWidgetArea || area == Qt::BottomDockWidgetArea);
+        fileBrowser_->SetThumbnails(area == Qt::TopDockWidgetArea ||
+                                    area == Qt::BottomDockWidgetArea);
     });
 }
 
 int MainWindow::SortCriterion() const {
-    auto* sort = sortBy_;
+    auto* sort = fileBrowser_->SortBy();
     return sort ? std::clamp(sort->currentIndex(), 0, kSortCriteria - 1) : kSortLocation;
 }
 
@@ -260,10 +168,7 @@ bool MainWindow::RescanFolder(bool subfolders, const SearchCriteria* search) {
             setEnabledForRun(false);
             ScanRequest request;
             request.folder = currentFolder;
-            auto* filter = fileFilter_;
-            request.filterText = filter && filter->currentIndex() >= 0
-                                     ? filter->currentText()
-                                     : FileFilterItems().value(0).text;
+            request.filterText = fileBrowser_->FilterText();
             request.recursive = subfolders;
             request.saveCropWindows = Act(ActionId::optionsSaveCropWindows)->isChecked();
             request.search = search;

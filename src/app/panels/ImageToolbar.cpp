@@ -207,6 +207,12 @@ void ImageToolbar::Fill(RenderSettings& settings) const {
     settings.enhancements = EnhancementSettings();
 }
 
+RenderSettings ImageToolbar::Settings() const {
+    RenderSettings settings;
+    Fill(settings);
+    return settings;
+}
+
 std::array<bool, ImageToolbar::kTaskPages> ImageToolbar::ActivePages() const {
     const Enhancements e = EnhancementSettings();
     return {e.OrientationActive(),  e.DefinitionActive(), e.ColorFunctionsActive(),

@@ -33,7 +33,10 @@ public:
 
     ImageToolbar(const ImageActions& actions, QMenu* taskMenu, QWidget* parent = nullptr);
 
-    // Writes what the toolbar shows into `settings`: size, filter, size options, enhancements.
+    // What the toolbar shows: size, filter, size options and enhancements (the rest of the
+    // settings at their defaults).
+    RenderSettings Settings() const;
+    // Writes what the toolbar shows into `settings`.
     void Fill(RenderSettings& settings) const;
     Enhancements EnhancementSettings() const;
     // Which task pages change the photo (the Task menu marks them).
