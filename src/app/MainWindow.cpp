@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the main window: start-up, closing, settings and the command-line run.
 #include "MainWindow.h"
+#include "Session.h"
 #include "panels/CanvasToolbar.h"
 #include "panels/FileBrowser.h"
 #include "panels/ImageToolbar.h"
@@ -114,11 +115,25 @@ MainWindow::~MainWindow() {
 void MainWindow::BeginBusy() {
     if (busyCount++ == 0)
         QApplication::setOverrideCursor(Qt::WaitCursor);
+    session_->EnterBusy();
 }
 
 void MainWindow::EndBusy() {
     if (busyCount > 0 && --busyCount == 0)
         QApplication::restoreOverrideCursor();
+    session_->LeaveBusy();
+}
+
+WatermarkEditor& MainWindow::Editor() {
+    return session_->Editor();
+}
+
+WatermarkLibrary& MainWindow::Library() {
+    return session_->Library();
+}
+
+ImageFileList& MainWindow::ImageFiles() {
+    return session_->Files();
 }
 
 void MainWindow::FormCreate() {
@@ -350,8 +365,8 @@ void MainWindow::SaveOnClose() {
     // The last edits of the watermark reach its file (only while the file exists).
     if (saveUndoTimer_->isActive())
         TakeSnapshot();
-    if (!watermarkFile.isEmpty() && watermarkFile == library_->CurrentPath())
-        library_->SaveCurrent(editor_->View());
+    if (!watermarkFile.isEmpty() && watermarkFile == session_->Library().CurrentPath())
+        session_->Library().SaveCurrent(session_->Editor().View());
     ++changeLock; // closing: no handler acts on the controls any more
     ShowClosingNotice();
     try {

@@ -49,6 +49,7 @@ namespace tess {
 
 class LanguageManager;
 class ImageToolbar;
+class Session;
 class CanvasToolbar;
 class FormatToolbar;
 class ObjectEditorPanel;
@@ -155,15 +156,17 @@ public:
     void Search();
     void SelectPhoto(int row);
     ImageFile* CurrentImage() const;
-    ImageFileList& ImageFiles() { return *imageFiles_; }
+    ImageFileList& ImageFiles();
     FileListModel* FileList() const { return fileModel_; }
     enum class ExportKind { Text, Csv, AppendCsv, BatchCsv };
     // Writes an attribute export to `path`; returns the error, empty on success.
     QString ExportAttributes(ExportKind kind, const QString& path);
 
     // The watermark being edited, its library and the working view.
-    WatermarkEditor& Editor() { return *editor_; }
-    WatermarkLibrary& Library() { return *library_; }
+    WatermarkEditor& Editor();
+    WatermarkLibrary& Library();
+    // The state of the session: photos, working photo, watermark, busy.
+    Session& GetSession() { return *session_; }
     VectorViewWidget* WorkingView() const { return imv_; }
     const VectorView& Preview() const { return preview_; }
     // Inserts an object of a kind id (−1 asks for a picture file).
@@ -380,6 +383,8 @@ private:
     // Whether a control uses the arrow keys itself (text boxes, spin boxes).
     static bool TakesTextKeys(QWidget* w);
 
+    // Declared first: it outlives every other member (widgets still point into it).
+    std::unique_ptr<Session> session_;
     StartOptions options_;
     QString damagedSettingsNotice_; // shown once the window is up
     QList<QAction*> actions_;
@@ -423,11 +428,9 @@ private:
     QTreeWidget* vExif_ = nullptr;
     QWidget* closingNotice_ = nullptr;
     std::unique_ptr<CommandInput> lastInput_;
-    std::unique_ptr<ImageFileList> imageFiles_;
     FileListModel* fileModel_ = nullptr;
     QListView* lFiles_ = nullptr;
     QTreeView* vFolders_ = nullptr;
-    ImageFile* currentImage_ = nullptr;
     bool scanning_ = false;
     std::array<bool, 60> sortDescending_{}; // per criterion, not kept between runs
     QHash<QString, QWidget*> controlIndex_;
@@ -435,8 +438,6 @@ private:
     bool clipboardHasPaste_ = false;
     bool closing_ = false;
     bool saved_ = false;
-    std::unique_ptr<WatermarkEditor> editor_;
-    std::unique_ptr<WatermarkLibrary> library_;
     VectorViewWidget* imv_ = nullptr;
     VectorView preview_;
     QTimer* saveUndoTimer_ = nullptr;

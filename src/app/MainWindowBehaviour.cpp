@@ -2,6 +2,7 @@
 // Tessarine — the main window while it runs: commands, tips, wizard, status bar, keys, wheel,
 // layout upkeep, options and the command-state update.
 #include "MainWindow.h"
+#include "Session.h"
 #include "editor/ColorSwatch.h"
 #include "panels/CanvasToolbar.h"
 #include "panels/CollageTab.h"
@@ -277,7 +278,7 @@ CommandInput MainWindow::GatherCommandInput() const {
         in.frames.frameSelected = !frames->selectedItems().isEmpty();
     in.frames.frameInUse = !frameFile.isEmpty();
     in.frames.frameFileCount = static_cast<int>(frameFiles.size());
-    in.photoHasCropWindow = currentImage_ && currentImage_->HasCropWindow();
+    in.photoHasCropWindow = session_->Photo() && session_->Photo()->HasCropWindow();
     in.side.wizardPageShown = sidePanel_->WizardShown();
     in.side.wizardStep = WizardStep();
     in.side.tickedTab = sidePanel_->Tab();

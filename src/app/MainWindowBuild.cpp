@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the main window's construction: actions, menus, toolbars, panels and pages.
 #include "MainWindow.h"
+#include "Session.h"
 
 #include "editor/ColorSwatch.h"
 #include "editor/CropView.h"
@@ -264,8 +265,7 @@ void MainWindow::CreatePanels() {
         return d;
     };
     // Folders, and the files with the list toolbar
-    imageFiles_ = std::make_unique<ImageFileList>();
-    fileBrowser_ = new FileBrowser(*imageFiles_,
+    fileBrowser_ = new FileBrowser(session_->Files(),
                                    {Act(ActionId::fileSortDirection), Act(ActionId::fileRecursive),
                                     Act(ActionId::fileRefresh)},
                                    this);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the main window's Collage tab: several rendered photos laid out on one page.
 #include "MainWindow.h"
+#include "Session.h"
 #include "panels/CollageTab.h"
 #include "shell/ChangeGuard.h"
 
@@ -27,16 +28,17 @@ bool MainWindow::CollageTabActive() const {
 
 QImage MainWindow::RenderForCollage(int row) {
     // A copy of the objects: the working view keeps its own placement.
-    VectorView objects = editor_->View();
-    ImageFile& record = *imageFiles_->Items(row);
-    const ChangeGuard change(changeLock), editorChange(editor_->changeLock);
+    VectorView objects = session_->Editor().View();
+    ImageFile& record = *session_->Files().Items(row);
+    const ChangeGuard change(changeLock), editorChange(session_->Editor().changeLock);
     QImage image;
     try {
         const RenderSettings settings = GatherRenderSettings();
         SmartTextContext ctx = EditorContext();
         ctx.currentImage = &record;
-        RenderOutput out = RenderImage(record, settings, &objects, ctx, editor_->placement);
-        MergeWatermark(out.image, objects, ctx, editor_->placement, false);
+        RenderOutput out =
+            RenderImage(record, settings, &objects, ctx, session_->Editor().placement);
+        MergeWatermark(out.image, objects, ctx, session_->Editor().placement, false);
         image = out.image;
     } catch (const std::exception&) {
         // A photo that cannot be read leaves its cell white.
@@ -45,7 +47,7 @@ QImage MainWindow::RenderForCollage(int row) {
 }
 
 bool MainWindow::BuildCollage(const QString& sizeText, const QString& marginText) {
-    if (!CollageTabActive() || buildingCollage || imageFiles_->Count() == 0)
+    if (!CollageTabActive() || buildingCollage || session_->Files().Count() == 0)
         return false;
     buildingCollage = true;
     const Busy busy(*this);
@@ -63,7 +65,7 @@ bool MainWindow::BuildCollage(const QString& sizeText, const QString& marginText
     // A refused size text renders nothing.
     const bool refused = ParseCollageSize(settings.sizeText).Refused();
     for (int j :
-         CollagePositions(refused ? 0 : cells, current, imageFiles_->Count(), settings.repeat))
+         CollagePositions(refused ? 0 : cells, current, session_->Files().Count(), settings.repeat))
         photos << (j >= 0 ? RenderForCollage(j) : QImage());
     const tess::CollagePage built = tess::BuildCollage(settings, photos, collageImage_);
     if (built.Built()) {

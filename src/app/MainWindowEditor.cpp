@@ -2,6 +2,7 @@
 // Tessarine — the main window's watermark editor: the working view, inserting objects, the
 // formatting controls, the object editor panel, the picture editor, undo and the clipboard.
 #include "MainWindow.h"
+#include "Session.h"
 #include "panels/SidePanel.h"
 
 #include "common/DateTime.h"
@@ -99,17 +100,16 @@ QString ImageFilter() {
 // --- building --------------------------------------------------------------------------------
 
 void MainWindow::CreateEditorModel() {
-    editor_ = std::make_unique<WatermarkEditor>();
-    library_ = std::make_unique<WatermarkLibrary>();
+    session_ = std::make_unique<Session>();
     saveUndoTimer_ = new QTimer(this);
     saveUndoTimer_->setObjectName(QStringLiteral("SaveUndoTimer"));
     saveUndoTimer_->setSingleShot(true);
     saveUndoTimer_->setInterval(500);
     connect(saveUndoTimer_, &QTimer::timeout, this, &MainWindow::TakeSnapshot);
-    editor_->context = [this] { return EditorContext(); };
-    editor_->snapshotScheduled = [this] { saveUndoTimer_->start(); };
-    editor_->ensureWatermark = [this] {
-        if (!library_->CurrentExists())
+    session_->Editor().context = [this] { return EditorContext(); };
+    session_->Editor().snapshotScheduled = [this] { saveUndoTimer_->start(); };
+    session_->Editor().ensureWatermark = [this] {
+        if (!session_->Library().CurrentExists())
             NewWatermark();
     };
 }
@@ -118,7 +118,7 @@ void MainWindow::CreateEditorModel() {
 
 SmartTextContext MainWindow::EditorContext() const {
     SmartTextContext ctx;
-    ctx.currentImage = currentImage_;
+    ctx.currentImage = session_->Photo();
     ctx.errorsHidden = false; // the editor shows error texts
     ctx.hideExifTitles = Act(ActionId::optionsHideExifTitles)->isChecked();
     ctx.hideEmptyEntries = Act(ActionId::optionsHideEmptyEntries)->isChecked();
@@ -129,25 +129,25 @@ SmartTextContext MainWindow::EditorContext() const {
 }
 
 void MainWindow::ControlsToEditor() {
-    FormatControls& c = editor_->Controls();
+    FormatControls& c = session_->Editor().Controls();
     formatTool_->Read(c);
     objectEditor_->Read(c);
     c.imageTransparent = Act(ActionId::editSetImageTransparent)->isChecked();
 }
 
 void MainWindow::EditorToControls() {
-    const FormatControls& c = editor_->Controls();
+    const FormatControls& c = session_->Editor().Controls();
     const ChangeGuard change(changeLock);
     formatTool_->Show(c);
-    objectEditor_->Show(c, editor_->View().Selection().size() == 1);
+    objectEditor_->Show(c, session_->Editor().View().Selection().size() == 1);
     Act(ActionId::editSetImageTransparent)->setChecked(c.imageTransparent);
 }
 
 void MainWindow::GatherObjectInput(CommandInput& in) const {
-    const VectorView& view = editor_->View();
+    const VectorView& view = session_->Editor().View();
     in.objectCount = view.Count();
-    in.undoCount = editor_->CanUndo() ? 1 : 0;
-    in.redoCount = editor_->CanRedo() ? 1 : 0;
+    in.undoCount = session_->Editor().CanUndo() ? 1 : 0;
+    in.redoCount = session_->Editor().CanRedo() ? 1 : 0;
     for (int i : view.Selection()) {
         const VectorObject& o = view.At(i);
         SelectedObject s;
@@ -168,7 +168,7 @@ void MainWindow::GatherObjectInput(CommandInput& in) const {
             in.someObjectOutside = true;
     if (auto* ieview = objectEditor_->ui().ieview)
         in.cropSelectionInObjectView = !ieview->isHidden() && !ieview->Selection().isEmpty();
-    in.photoHasExif = currentImage_ && currentImage_->HasExif();
+    in.photoHasExif = session_->Photo() && session_->Photo()->HasExif();
 }
 
 // --- applying formatting ---------------------------------------------------------------------
@@ -177,7 +177,7 @@ void MainWindow::ApplyFormat(quint32 mask, const QString& value) {
     if (changeLock > 0)
         return;
     ControlsToEditor();
-    editor_->ApplyFormat(mask, value);
+    session_->Editor().ApplyFormat(mask, value);
     EditorToControls();
     ObjectsChanged();
 }
@@ -185,15 +185,16 @@ void MainWindow::ApplyFormat(quint32 mask, const QString& value) {
 // --- the selection and the editor panel ------------------------------------------------------
 
 void MainWindow::ObjectsChanged() {
+    session_->NotifyObjectsChanged();
     if (imv_)
         imv_->ObjectsChanged();
     RefreshObjectList();
-    selectedObjectCount = static_cast<int>(editor_->View().Selection().size());
+    selectedObjectCount = static_cast<int>(session_->Editor().View().Selection().size());
     statesDirty_ = true;
 }
 
 void MainWindow::ShowCurrentObject() {
-    VectorView& view = editor_->View();
+    VectorView& view = session_->Editor().View();
     RefreshObjectList();
     auto* ieview = objectEditor_->ui().ieview;
     ieview->hide();
@@ -220,10 +221,10 @@ void MainWindow::ShowCurrentObject() {
         imv_->SetMouseMode(VectorViewWidget::MouseMode::Select);
         Act(ActionId::objSelect)->setChecked(true);
     }
-    editor_->SelectWithGroup(view.Current(), true);
-    editor_->ShowCurrentFormatting();
+    session_->Editor().SelectWithGroup(view.Current(), true);
+    session_->Editor().ShowCurrentFormatting();
     EditorToControls();
-    const ObjectEditorState s = editor_->EditorState();
+    const ObjectEditorState s = session_->Editor().EditorState();
     if (s.pictureShown)
         ShowPictureEditor(s.objectIndex);
     if (s.objectIndex >= 0 && !s.pictureShown) {
@@ -264,9 +265,10 @@ void MainWindow::FillExifList(const ObjectEditorState& s) {
 
 void MainWindow::PlaceEditorPanel(int index) {
     auto* panel = editorDock_;
-    if (!panel || !panel->isFloating() || !imv_ || editor_->View().Selection().size() != 1)
+    if (!panel || !panel->isFloating() || !imv_ ||
+        session_->Editor().View().Selection().size() != 1)
         return;
-    const VectorObject& o = editor_->View().At(index);
+    const VectorObject& o = session_->Editor().View().At(index);
     const QPoint topLeft =
         imv_->viewport()->mapToGlobal(imv_->FromPhoto(QPointF(o.rect.left, o.rect.top)).toPoint());
     const QPoint bottomRight = imv_->viewport()->mapToGlobal(
@@ -284,7 +286,7 @@ void MainWindow::RefreshObjectList() {
     auto* list = sidePanel_->ui().lvObjects;
     if (!list)
         return;
-    const VectorView& view = editor_->View();
+    const VectorView& view = session_->Editor().View();
     const ChangeGuard change(changeLock);
     // Rows are kept and refilled (this also runs inside the list's own selection signal).
     while (list->topLevelItemCount() > view.Count())
@@ -349,9 +351,9 @@ void MainWindow::InsertObject(int id) {
     }
     ControlsToEditor();
     if (id == idImage) {
-        QString start = library_->Folder() + QStringLiteral("/Watermark gallery");
+        QString start = session_->Library().Folder() + QStringLiteral("/Watermark gallery");
         if (!QFileInfo(start).isDir())
-            start = library_->Folder();
+            start = session_->Library().Folder();
         const QString path =
             QFileDialog::getOpenFileName(this, tr("Insert picture"), start, ImageFilter());
         if (path.isEmpty())
@@ -359,19 +361,20 @@ void MainWindow::InsertObject(int id) {
         InsertPictureFile(path);
         return;
     }
-    editor_->InsertObject(id);
+    session_->Editor().InsertObject(id);
     EditorToControls();
     ObjectsChanged();
     ShowCurrentObject();
 }
 
 void MainWindow::InsertPictureFile(const QString& path) {
-    const QString error = editor_->InsertImageObject(path);
+    const QString error = session_->Editor().InsertImageObject(path);
     if (!error.isEmpty()) {
         ReportError(error);
         return;
     }
-    Act(ActionId::editSetImageTransparent)->setChecked(editor_->Controls().imageTransparent);
+    Act(ActionId::editSetImageTransparent)
+        ->setChecked(session_->Editor().Controls().imageTransparent);
     ObjectsChanged();
     ShowCurrentObject();
 }
@@ -390,7 +393,7 @@ void MainWindow::SetMouseMode(ActionId action) {
     }
     Act(action)->setChecked(true);
     if (mode == Mode::Select)
-        statusPanels_[3]->setText(currentImage_ ? currentImage_->FullPath() : QString());
+        statusPanels_[3]->setText(session_->Photo() ? session_->Photo()->FullPath() : QString());
     else
         statusPanels_[3]->setText(
             LangText("strNewObject")
@@ -400,7 +403,7 @@ void MainWindow::SetMouseMode(ActionId action) {
 void MainWindow::ObjectDrawn(int index) {
     SetMouseMode(ActionId::objSelect);
     ControlsToEditor();
-    editor_->FormatDrawnObject(index);
+    session_->Editor().FormatDrawnObject(index);
     ObjectsChanged();
     ShowCurrentObject();
 }
@@ -412,8 +415,8 @@ void MainWindow::TemplateEdited() {
         return;
     const auto* memo = objectEditor_->ui().Memo;
     const auto* birthday = objectEditor_->ui().Birthday;
-    editor_->EditTemplate(memo->toPlainText(),
-                          FromQDateTime(QDateTime(birthday->date(), QTime(0, 0))));
+    session_->Editor().EditTemplate(memo->toPlainText(),
+                                    FromQDateTime(QDateTime(birthday->date(), QTime(0, 0))));
     ObjectsChanged();
 }
 
@@ -424,7 +427,7 @@ void MainWindow::ExifFieldsChosen() {
     std::vector<bool> checked;
     for (int i = 0; i < list->topLevelItemCount(); ++i)
         checked.push_back(list->topLevelItem(i)->checkState(0) == Qt::Checked);
-    editor_->ChooseExifFields(checked);
+    session_->Editor().ChooseExifFields(checked);
     ObjectsChanged();
 }
 
@@ -437,7 +440,7 @@ void MainWindow::InsertTag(const QString& tag) {
 }
 
 int MainWindow::CurrentKindId() const {
-    const VectorView& view = editor_->View();
+    const VectorView& view = session_->Editor().View();
     return view.Current() >= 0 ? GetObjId(view.At(view.Current())) : idText;
 }
 
@@ -445,7 +448,7 @@ int MainWindow::CurrentKindId() const {
 
 void MainWindow::ShowPictureEditor(int index) {
     auto* ieview = objectEditor_->ui().ieview;
-    const VectorObject& o = editor_->View().At(index);
+    const VectorObject& o = session_->Editor().View().At(index);
     if (!o.picture)
         return;
     ieview->SetObjectIndex(index);
@@ -460,17 +463,17 @@ void MainWindow::ShowPictureEditor(int index) {
 void MainWindow::PictureChanged(bool changed) {
     if (!changed)
         return;
-    editor_->ScheduleSnapshot();
+    session_->Editor().ScheduleSnapshot();
     ObjectsChanged();
     const int index = objectEditor_->ui().ieview->ObjectIndex();
-    if (index >= 0 && index < editor_->View().Count())
+    if (index >= 0 && index < session_->Editor().View().Count())
         ShowPictureEditor(index);
 }
 
 int MainWindow::PictureIndex() const {
     // The picture commands act on the one selected image object (the index of the object the
     // editor shows goes stale when the order changes).
-    const VectorView& view = editor_->View();
+    const VectorView& view = session_->Editor().View();
     if (view.Selection().size() != 1)
         return -1;
     const int index = view.Current();
@@ -483,8 +486,8 @@ void MainWindow::ConnectPictureCommands() {
         const int index = PictureIndex();
         if (index < 0)
             return;
-        const bool done =
-            CropPicture(editor_->View(), index, ieview->Selection(), editor_->placement);
+        const bool done = CropPicture(session_->Editor().View(), index, ieview->Selection(),
+                                      session_->Editor().placement);
         ieview->ClearSelection();
         PictureChanged(done);
     };
@@ -507,15 +510,15 @@ void MainWindow::ConnectPictureCommands() {
     });
     connect(ieview, &PictureEditorView::PixelHovered, this, [this, ieview](QPoint pixel) {
         const int index = PictureIndex();
-        if (index < 0 || !editor_->View().At(index).picture)
+        if (index < 0 || !session_->Editor().View().At(index).picture)
             return;
-        const QString hint = PixelHint(*editor_->View().At(index).picture, pixel);
+        const QString hint = PixelHint(*session_->Editor().View().At(index).picture, pixel);
         QToolTip::showText(QCursor::pos(), QString(hint).replace(QStringLiteral("\r\n"), "\n"),
                            ieview);
     });
     connect(ieview, &PictureEditorView::PixelPicked, this, [this](QPoint pixel) {
         const int index = PictureIndex();
-        if (index < 0 || !SetTransparentColorAt(editor_->View().At(index), pixel))
+        if (index < 0 || !SetTransparentColorAt(session_->Editor().View().At(index), pixel))
             return;
         Act(ActionId::editSetImageTransparent)->setChecked(true);
         Act(ActionId::editSetTransparentColor)->setChecked(false);
@@ -538,8 +541,8 @@ void MainWindow::ConnectPictureCommands() {
         SetHandler(name, [this, effect = effect] {
             const int index = PictureIndex();
             if (index >= 0)
-                PictureChanged(
-                    ApplyPictureEffect(editor_->View(), index, effect, editor_->placement));
+                PictureChanged(ApplyPictureEffect(session_->Editor().View(), index, effect,
+                                                  session_->Editor().placement));
         });
     SetHandler(ActionId::editRotate, [this] {
         const int index = PictureIndex();
@@ -551,7 +554,7 @@ void MainWindow::ConnectPictureCommands() {
                                   LangText("strEnterAngle"), QLineEdit::Normal, lastAngle, &ok);
         if (!ok)
             return;
-        if (RotatePicture(editor_->View(), index, angle, editor_->placement)) {
+        if (RotatePicture(session_->Editor().View(), index, angle, session_->Editor().placement)) {
             lastAngle = angle;
             PictureChanged(true);
         }
@@ -559,23 +562,23 @@ void MainWindow::ConnectPictureCommands() {
     SetHandler(ActionId::editFlipHorizontally, [this] {
         const int index = PictureIndex();
         if (index >= 0)
-            PictureChanged(FlipPicture(editor_->View(), index, true));
+            PictureChanged(FlipPicture(session_->Editor().View(), index, true));
     });
     SetHandler(ActionId::editFlipVertically, [this] {
         const int index = PictureIndex();
         if (index >= 0)
-            PictureChanged(FlipPicture(editor_->View(), index, false));
+            PictureChanged(FlipPicture(session_->Editor().View(), index, false));
     });
     SetHandler(ActionId::editCreateImageFromSelectedObjects, [this] {
-        if (CreateImageFromSelectedObjects(editor_->View()) >= 0) {
-            editor_->ScheduleSnapshot();
+        if (CreateImageFromSelectedObjects(session_->Editor().View()) >= 0) {
+            session_->Editor().ScheduleSnapshot();
             ObjectsChanged();
             ShowCurrentObject();
         }
     });
     SetHandler(ActionId::editTileObjects, [this] {
-        if (TileSelectedObjects(editor_->View(), editor_->placement) >= 0) {
-            editor_->ScheduleSnapshot();
+        if (TileSelectedObjects(session_->Editor().View(), session_->Editor().placement) >= 0) {
+            session_->Editor().ScheduleSnapshot();
             ObjectsChanged();
             ShowCurrentObject();
         }
@@ -589,9 +592,9 @@ void MainWindow::TakeSnapshot() {
     if (changeLock > 0)
         return;
     const Busy busy(*this);
-    editor_->TakeSnapshot();
+    session_->Editor().TakeSnapshot();
     RefreshPreview(QString());
-    if (!library_->CurrentExists() && editor_->View().Count() > 0)
+    if (!session_->Library().CurrentExists() && session_->Editor().View().Count() > 0)
         NewWatermark();
     ObjectsChanged();
 }
@@ -604,7 +607,7 @@ void MainWindow::UndoRedo(bool undo) {
     {
         const Busy busy(*this);
         const ChangeGuard change(changeLock);
-        done = undo ? editor_->Undo() : editor_->Redo();
+        done = undo ? session_->Editor().Undo() : session_->Editor().Redo();
     }
     if (done) {
         ObjectsChanged();
@@ -616,41 +619,41 @@ void MainWindow::ConnectEditCommands() {
     SetHandler(ActionId::editUndo, [this] { UndoRedo(true); });
     SetHandler(ActionId::editRedo, [this] { UndoRedo(false); });
     SetHandler(ActionId::editDelete, [this] {
-        editor_->DeleteSelected();
+        session_->Editor().DeleteSelected();
         ObjectsChanged();
         ShowCurrentObject();
     });
     SetHandler(ActionId::editCopy, [this] { CopyToClipboard(); });
     SetHandler(ActionId::editCut, [this] {
-        if (editor_->View().Selection().empty())
+        if (session_->Editor().View().Selection().empty())
             return;
         CopyToClipboard();
-        editor_->CutSelected();
+        session_->Editor().CutSelected();
         ObjectsChanged();
         ShowCurrentObject();
     });
     SetHandler(ActionId::editPaste, [this] { PasteFromClipboard(); });
     SetHandler(ActionId::editSelectAll, [this] {
-        editor_->SelectAll();
+        session_->Editor().SelectAll();
         ObjectsChanged();
         ShowCurrentObject();
     });
     SetHandler(ActionId::editSelectNone, [this] {
-        editor_->SelectNone();
+        session_->Editor().SelectNone();
         ObjectsChanged();
         ShowCurrentObject();
     });
     SetHandler(ActionId::editSelectInvert, [this] {
-        editor_->SelectInvert();
+        session_->Editor().SelectInvert();
         ObjectsChanged();
         ShowCurrentObject();
     });
     SetHandler(ActionId::editGroup, [this] {
-        if (editor_->Group())
+        if (session_->Editor().Group())
             ObjectsChanged();
     });
     SetHandler(ActionId::editUngroup, [this] {
-        if (editor_->Ungroup())
+        if (session_->Editor().Ungroup())
             ObjectsChanged();
     });
     ConnectPlacementCommands();
@@ -660,9 +663,9 @@ void MainWindow::ConnectPlacementCommands() {
     // Each command changes the selected objects, then the views follow and a snapshot is due.
     auto edit = [this](ActionId name, std::function<bool(VectorView&)> change) {
         SetHandler(name, [this, change = std::move(change)] {
-            if (editor_->View().Selection().empty() || !change(editor_->View()))
+            if (session_->Editor().View().Selection().empty() || !change(session_->Editor().View()))
                 return;
-            editor_->ScheduleSnapshot();
+            session_->Editor().ScheduleSnapshot();
             ObjectsChanged();
         });
     };
@@ -688,11 +691,11 @@ void MainWindow::ConnectPlacementCommands() {
             return true;
         });
     edit(ActionId::editDistributeHorizontally, [this](VectorView& v) {
-        DistributeObjects(v, true, editor_->placement);
+        DistributeObjects(v, true, session_->Editor().placement);
         return true;
     });
     edit(ActionId::editDistributeVertically, [this](VectorView& v) {
-        DistributeObjects(v, false, editor_->placement);
+        DistributeObjects(v, false, session_->Editor().placement);
         return true;
     });
     edit(ActionId::editMoveInBound, [](VectorView& v) {
@@ -700,17 +703,17 @@ void MainWindow::ConnectPlacementCommands() {
         return true;
     });
     edit(ActionId::editGrow, [this](VectorView& v) {
-        GrowShrinkSelected(v, true, editor_->placement);
+        GrowShrinkSelected(v, true, session_->Editor().placement);
         return true;
     });
     edit(ActionId::editShrink, [this](VectorView& v) {
-        GrowShrinkSelected(v, false, editor_->placement);
+        GrowShrinkSelected(v, false, session_->Editor().placement);
         return true;
     });
     edit(ActionId::editResetImageSize,
-         [this](VectorView& v) { return ResetPictureSize(v, editor_->placement); });
+         [this](VectorView& v) { return ResetPictureSize(v, session_->Editor().placement); });
     edit(ActionId::editMakeImageCurrentSize,
-         [this](VectorView& v) { return MakePictureCurrentSize(v, editor_->placement); });
+         [this](VectorView& v) { return MakePictureCurrentSize(v, session_->Editor().placement); });
     edit(ActionId::editBringToTop, [](VectorView& v) {
         v.BringToTop(v.Current());
         return true;
@@ -722,13 +725,13 @@ void MainWindow::ConnectPlacementCommands() {
 }
 
 void MainWindow::CopyToClipboard() {
-    if (editor_->View().Selection().empty())
+    if (session_->Editor().View().Selection().empty())
         return;
     auto* mime = new QMimeData;
-    mime->setData(QString::fromLatin1(kObjectsMimeType), editor_->CopySelected());
+    mime->setData(QString::fromLatin1(kObjectsMimeType), session_->Editor().CopySelected());
     // Other programs get the selected objects as a picture.
     QRect bounds;
-    const QImage picture = PictureOfSelectedObjects(editor_->View(), &bounds);
+    const QImage picture = PictureOfSelectedObjects(session_->Editor().View(), &bounds);
     if (!picture.isNull())
         mime->setImageData(picture);
     QGuiApplication::clipboard()->setMimeData(mime);
@@ -741,11 +744,11 @@ void MainWindow::PasteFromClipboard() {
     bool pasted = false;
     const QString own = QString::fromLatin1(kObjectsMimeType);
     if (mime->hasFormat(own)) {
-        pasted = editor_->PasteObjects(mime->data(own));
+        pasted = session_->Editor().PasteObjects(mime->data(own));
     } else if (mime->hasFormat(QStringLiteral("image/svg+xml"))) {
-        pasted = editor_->PasteVector(mime->data(QStringLiteral("image/svg+xml")));
+        pasted = session_->Editor().PasteVector(mime->data(QStringLiteral("image/svg+xml")));
     } else if (mime->hasImage()) {
-        pasted = editor_->PasteImage(qvariant_cast<QImage>(mime->imageData()));
+        pasted = session_->Editor().PasteImage(qvariant_cast<QImage>(mime->imageData()));
     }
     if (pasted) {
         ObjectsChanged();
@@ -758,7 +761,7 @@ void MainWindow::PasteFromClipboard() {
 void MainWindow::ShowWorkingPhoto(const QImage& photo) {
     if (!imv_)
         return;
-    editor_->View().SetBackground(photo.isNull() ? QSize(800, 600) : photo.size());
+    session_->Editor().View().SetBackground(photo.isNull() ? QSize(800, 600) : photo.size());
     imv_->SetPhoto(photo);
     imv_->ObjectsChanged();
 }
@@ -789,18 +792,19 @@ bool MainWindow::ApplyZoomText(const QString& typed) {
 }
 
 void MainWindow::ConnectEditorCommands() {
-    VectorView* model = &editor_->View();
+    VectorView* model = &session_->Editor().View();
     imv_->SetModel(model);
     connect(imv_, &VectorViewWidget::SelectionChanged, this, &MainWindow::ShowCurrentObject);
     connect(imv_, &VectorViewWidget::ObjectsEdited, this, [this] {
-        for (int i : editor_->View().Selection())
-            PlaceObject(editor_->View().At(i), editor_->View().Background(), editor_->placement);
-        editor_->ScheduleSnapshot();
+        for (int i : session_->Editor().View().Selection())
+            PlaceObject(session_->Editor().View().At(i), session_->Editor().View().Background(),
+                        session_->Editor().placement);
+        session_->Editor().ScheduleSnapshot();
         ObjectsChanged();
     });
     connect(imv_, &VectorViewWidget::ObjectDrawn, this, &MainWindow::ObjectDrawn);
     connect(imv_, &VectorViewWidget::HoverObject, this, [this](int index) {
-        if (index < 0 || index >= editor_->View().Count()) {
+        if (index < 0 || index >= session_->Editor().View().Count()) {
             imv_->viewport()->setToolTip(QString());
             return;
         }
@@ -825,10 +829,10 @@ void MainWindow::ConnectEditorCommands() {
         }
     });
     connect(this, &MainWindow::MoveObjectsRequested, this, [this](QPoint step) {
-        if (editor_->View().Selection().empty())
+        if (session_->Editor().View().Selection().empty())
             return;
-        MoveSelected(editor_->View(), step.x(), step.y());
-        editor_->ScheduleSnapshot();
+        MoveSelected(session_->Editor().View(), step.x(), step.y());
+        session_->Editor().ScheduleSnapshot();
         ObjectsChanged();
     });
     if (auto* zoom = zoom_) {
@@ -916,7 +920,7 @@ void MainWindow::ConnectEditorCommands() {
         connect(objects, &QTreeWidget::itemSelectionChanged, this, [this, objects] {
             if (changeLock > 0)
                 return;
-            VectorView& view = editor_->View();
+            VectorView& view = session_->Editor().View();
             std::vector<int> keep;
             for (int i : view.Selection())
                 if (objects->topLevelItem(i) && objects->topLevelItem(i)->isSelected())
@@ -959,7 +963,8 @@ void MainWindow::FillCellChosen(int style) {
             // Nothing applied: the palette shows the fill it had.
             {
                 const ChangeGuard change(changeLock);
-                objectEditor_->ui().ToolFillPattern->setCurrentRow(editor_->Controls().fillStyle);
+                objectEditor_->ui().ToolFillPattern->setCurrentRow(
+                    session_->Editor().Controls().fillStyle);
             }
             if (!path.isEmpty())
                 ReportError(tr("Cannot read \"%1\"").arg(path));
@@ -971,7 +976,7 @@ void MainWindow::FillCellChosen(int style) {
 }
 
 void MainWindow::SetFillPicture(const QImage& picture) {
-    VectorView& view = editor_->View();
+    VectorView& view = session_->Editor().View();
     if (view.Current() < 0)
         return;
     QByteArray png;
@@ -995,8 +1000,9 @@ RenderSettings MainWindow::GatherRenderSettings() const {
 
 QImage MainWindow::RenderWorkingPhoto(ImageFile& record) {
     const RenderSettings settings = GatherRenderSettings();
-    const ChangeGuard change(changeLock), editorChange(editor_->changeLock);
-    return RenderImage(record, settings, &editor_->View(), EditorContext(), editor_->placement)
+    const ChangeGuard change(changeLock), editorChange(session_->Editor().changeLock);
+    return RenderImage(record, settings, &session_->Editor().View(), EditorContext(),
+                       session_->Editor().placement)
         .image;
 }
 

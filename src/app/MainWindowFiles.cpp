@@ -2,6 +2,7 @@
 // Tessarine — the main window's photos: folder tree, file list, search, the working photo,
 // the attribute tree and its exports.
 #include "MainWindow.h"
+#include "Session.h"
 #include "panels/FileBrowser.h"
 #include "panels/SearchTab.h"
 
@@ -147,7 +148,7 @@ void MainWindow::SelectFolder(const QString& folder) {
 
 void MainWindow::ClearFileList() {
     SelectPhoto(-1);
-    imageFiles_->Clear();
+    session_->Files().Clear();
     fileModel_->Reset();
     fileCount = 0;
 }
@@ -173,14 +174,14 @@ bool MainWindow::RescanFolder(bool subfolders, const SearchCriteria* search) {
             request.saveCropWindows = Act(ActionId::optionsSaveCropWindows)->isChecked();
             request.search = search;
             WindowScanHost host(*this, statusPanels_[0]);
-            complete = tess::RescanFolder(request, *imageFiles_, host);
+            complete = tess::RescanFolder(request, session_->Files(), host);
             setEnabledForRun(true);
             batchRunning = false;
             scanning_ = false;
             btnCancel_->hide();
         }
         SortFiles(SortCriterion());
-        if (imageFiles_->Count() > 0) {
+        if (session_->Files().Count() > 0) {
             statusPanels_[0]->setText(StatusText());
         } else {
             statusPanels_[0]->setText(LangText("strNoImageInFolder"));
@@ -199,9 +200,9 @@ void MainWindow::SortFiles(int k) {
     statusPanels_[0]->setText(LangText("strSorting"));
     SelectPhoto(-1);
     fileModel_->SetCriterion(k);
-    SortImageFiles(*imageFiles_, k, sortDescending_[k]);
+    SortImageFiles(session_->Files(), k, sortDescending_[k]);
     fileModel_->Reset();
-    fileCount = imageFiles_->Count();
+    fileCount = session_->Files().Count();
     statusPanels_[0]->setText(StatusText());
     if (fileCount > 0)
         lFiles_->setCurrentIndex(fileModel_->index(0));
@@ -217,7 +218,7 @@ void MainWindow::OpenFiles(const QStringList& paths) {
     const bool save = Act(ActionId::optionsSaveCropWindows)->isChecked();
     for (const QString& p : paths)
         if (QFileInfo(p).isFile())
-            imageFiles_->Add(std::make_unique<ImageFile>(p, save));
+            session_->Files().Add(std::make_unique<ImageFile>(p, save));
     SortFiles(SortCriterion());
 }
 
@@ -227,31 +228,31 @@ void MainWindow::Search() {
 }
 
 ImageFile* MainWindow::CurrentImage() const {
-    return currentImage_;
+    return session_->Photo();
 }
 
 void MainWindow::SelectPhoto(int row) {
-    if (row < 0 || row >= imageFiles_->Count()) {
-        currentImage_ = nullptr;
+    if (row < 0 || row >= session_->Files().Count()) {
+        session_->SetPhoto(nullptr);
         hasWorkingPhoto = false;
         ShowWorkingPhoto(QImage());
-        if (imageFiles_->Count() > 0)
+        if (session_->Files().Count() > 0)
             statusPanels_[3]->setText(LangText("strSelImage"));
         ShowAttributes();
         return;
     }
-    currentImage_ = imageFiles_->Items(row);
+    session_->SetPhoto(session_->Files().Items(row));
     // The option as it stands now decides whether this photo's crop window is kept.
-    currentImage_->SaveCropWindow = Act(ActionId::optionsSaveCropWindows)->isChecked();
-    currentImage_->EnsureParams();
+    session_->Photo()->SaveCropWindow = Act(ActionId::optionsSaveCropWindows)->isChecked();
+    session_->Photo()->EnsureParams();
     hasWorkingPhoto = true;
     statusPanels_[3]->clear();
     if (!batchRunning) {
         // The working photo goes through the render pipeline: the objects are refreshed and
         // placed for it as a run would do.
         try {
-            ShowWorkingPhoto(RenderWorkingPhoto(*currentImage_));
-            statusPanels_[3]->setText(currentImage_->FullPath());
+            ShowWorkingPhoto(RenderWorkingPhoto(*session_->Photo()));
+            statusPanels_[3]->setText(session_->Photo()->FullPath());
         } catch (const std::exception& e) {
             ShowWorkingPhoto(QImage());
             statusPanels_[3]->setText(QString::fromUtf8(e.what()));
@@ -267,7 +268,7 @@ void MainWindow::SelectPhoto(int row) {
 }
 
 void MainWindow::ShowAttributes() {
-    ImageFile* photo = currentImage_;
+    ImageFile* photo = session_->Photo();
     const QStringList values = photo ? AttributeTableValues(*photo) : QStringList();
     int at = 0;
     for (int s = 0; s < vExif_->topLevelItemCount(); ++s) {
@@ -283,25 +284,25 @@ QString MainWindow::ExportAttributes(ExportKind kind, const QString& path) {
     try {
         switch (kind) {
         case ExportKind::Text:
-            if (currentImage_)
-                WriteAttributeText(*currentImage_, path);
+            if (session_->Photo())
+                WriteAttributeText(*session_->Photo(), path);
             break;
         case ExportKind::Csv:
-            if (currentImage_)
-                WriteAttributeCsv({currentImage_}, path);
+            if (session_->Photo())
+                WriteAttributeCsv({session_->Photo()}, path);
             break;
         case ExportKind::AppendCsv:
-            if (currentImage_)
-                AppendAttributeCsvRow(*currentImage_, path);
+            if (session_->Photo())
+                AppendAttributeCsvRow(*session_->Photo(), path);
             break;
         case ExportKind::BatchCsv: {
             QStringList rows;
-            pBar_->setRange(0, imageFiles_->Count());
+            pBar_->setRange(0, session_->Files().Count());
             pBar_->show();
             const bool save = Act(ActionId::optionsSaveCropWindows)->isChecked();
-            for (int i = 0; i < imageFiles_->Count(); ++i) {
+            for (int i = 0; i < session_->Files().Count(); ++i) {
                 pBar_->setValue(i + 1);
-                ImageFile* record = imageFiles_->Items(i);
+                ImageFile* record = session_->Files().Items(i);
                 record->EnsureParams();
                 record->SaveCropWindow = save;
                 rows << CsvRowLine(*record);
@@ -324,8 +325,8 @@ void MainWindow::ExportWithDialog(ExportKind kind) {
                            LangText("strFiles") +
                            (text ? QStringLiteral(" (*.txt)") : QStringLiteral(" (*.csv)"));
     QString proposed;
-    if (currentImage_) {
-        const QFileInfo info(currentImage_->FullPath());
+    if (session_->Photo()) {
+        const QFileInfo info(session_->Photo()->FullPath());
         proposed = kind == ExportKind::BatchCsv
                        ? info.absolutePath() + u'/' + info.dir().dirName()
                        : info.absolutePath() + u'/' + info.completeBaseName();

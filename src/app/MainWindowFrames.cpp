@@ -2,6 +2,7 @@
 // Tessarine — the main window's Frames and Crop tabs: the frame picture laid over every photo,
 // and the crop window or ratio per photo.
 #include "MainWindow.h"
+#include "Session.h"
 #include "panels/CropTab.h"
 #include "panels/FramesTab.h"
 
@@ -60,7 +61,7 @@ MainPage MainWindow::ActiveTab() const {
 void MainWindow::ActivateWorkingTab() {
     if (QWidget* working = workingTab_)
         pgMain_->setCurrentWidget(working);
-    if (currentImage_)
+    if (session_->Photo())
         SelectPhoto(CurrentRow());
 }
 
@@ -68,7 +69,7 @@ void MainWindow::ActivateWorkingTab() {
 
 QStringList MainWindow::FrameFolders() const {
     return {QDir(AppPaths::Current().dataFolder).filePath(QStringLiteral("frames")),
-            QDir(library_->Folder()).filePath(QStringLiteral("frames"))};
+            QDir(session_->Library().Folder()).filePath(QStringLiteral("frames"))};
 }
 
 void MainWindow::LoadFrameList() {
@@ -118,7 +119,7 @@ void MainWindow::ConnectFrameCommands() {
             LoadFrameList();
         else if (tab == MainPage::Crop)
             ShowCropPhoto();
-        else if (tab == MainPage::Working && currentImage_ && cropChanged_) {
+        else if (tab == MainPage::Working && session_->Photo() && cropChanged_) {
             cropChanged_ = false;
             SelectPhoto(CurrentRow());
         }
@@ -139,19 +140,19 @@ void MainWindow::ConnectFrameCommands() {
     // Crop
     auto* crop = cropTab_->View();
     connect(crop, &CropView::SelectionChanged, this, [this](const QRect& selection) {
-        if (!currentImage_ || cropScale_.isEmpty())
+        if (!session_->Photo() || cropScale_.isEmpty())
             return;
-        currentImage_->ChangeCropWindow(
+        session_->Photo()->ChangeCropWindow(
             ToStored(selection, cropScale_.width(), cropScale_.height()));
-        currentImage_->CropAspect = 0;
+        session_->Photo()->CropAspect = 0;
         cropChanged_ = true;
         statesDirty_ = true;
     });
     SetHandler(ActionId::cropClearSelection, [this, crop] {
         crop->ClearSelection();
-        if (currentImage_) {
-            currentImage_->CropAspect = 0;
-            currentImage_->ChangeCropWindow(Rect());
+        if (session_->Photo()) {
+            session_->Photo()->CropAspect = 0;
+            session_->Photo()->ChangeCropWindow(Rect());
         }
         cropChanged_ = true;
         statesDirty_ = true;
@@ -168,13 +169,13 @@ void MainWindow::ShowCropPhoto() {
     if (!crop)
         return;
     cropScale_ = QSizeF();
-    if (!currentImage_) {
+    if (!session_->Photo()) {
         crop->SetImage(QImage());
         return;
     }
     const Busy busy(*this);
     try {
-        ImageFile& record = *currentImage_;
+        ImageFile& record = *session_->Photo();
         record.AutoOrient = GatherRenderSettings().autoOrient;
         record.EnsureParams();
         ReadOptions ro;
@@ -200,9 +201,9 @@ void MainWindow::ShowCropPhoto() {
 }
 
 QImage MainWindow::CroppedPhoto() {
-    if (!currentImage_)
+    if (!session_->Photo())
         return {};
-    ImageFile& record = *currentImage_;
+    ImageFile& record = *session_->Photo();
     record.EnsureParams();
     ReadOptions ro;
     ro.autoOrient = record.AutoOrient;
@@ -225,8 +226,8 @@ void MainWindow::ApplyCropToAll() {
         return;
     // The same rectangle in pixels for every photo, whatever its size.
     const Rect window = ToStored(crop->Selection(), cropScale_.width(), cropScale_.height());
-    for (int i = 0; i < imageFiles_->Count(); ++i)
-        if (ImageFile* record = imageFiles_->Items(i)) {
+    for (int i = 0; i < session_->Files().Count(); ++i)
+        if (ImageFile* record = session_->Files().Items(i)) {
             record->CropAspect = 0;
             record->ChangeCropWindow(crop->Selection().isEmpty() ? Rect() : window);
         }
@@ -236,13 +237,13 @@ void MainWindow::ApplyCropToAll() {
 
 void MainWindow::LoadCropAspect(double ratio) {
     // A window set by hand wins over the ratio.
-    for (int i = 0; i < imageFiles_->Count(); ++i)
-        if (ImageFile* record = imageFiles_->Items(i); record && !record->HasCropWindow())
+    for (int i = 0; i < session_->Files().Count(); ++i)
+        if (ImageFile* record = session_->Files().Items(i); record && !record->HasCropWindow())
             record->CropAspect = ratio;
     statesDirty_ = true;
     if (ActiveTab() == MainPage::Crop)
         ShowCropPhoto();
-    else if (currentImage_)
+    else if (session_->Photo())
         SelectPhoto(CurrentRow());
 }
 

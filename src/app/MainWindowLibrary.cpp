@@ -2,6 +2,7 @@
 // Tessarine — the main window's watermark library: the list of watermark files, the preview,
 // and new, delete, rename, import, export and the library folder.
 #include "MainWindow.h"
+#include "Session.h"
 #include "panels/SidePanel.h"
 #include "shell/ChangeGuard.h"
 
@@ -37,7 +38,7 @@ void MainWindow::RefreshWatermarkList() {
         return;
     {
         const ChangeGuard change(changeLock);
-        const QStringList entries = library_->Entries();
+        const QStringList entries = session_->Library().Entries();
         QStringList shown;
         for (int i = 0; i < list->topLevelItemCount(); ++i)
             shown << list->topLevelItem(i)->data(0, Qt::UserRole).toString();
@@ -58,32 +59,33 @@ void MainWindow::RefreshWatermarkList() {
         }
         for (int i = 0; i < list->topLevelItemCount(); ++i) {
             QTreeWidgetItem* item = list->topLevelItem(i);
-            const bool current = item->data(0, Qt::UserRole).toString() == library_->CurrentPath();
+            const bool current =
+                item->data(0, Qt::UserRole).toString() == session_->Library().CurrentPath();
             item->setCheckState(0, current ? Qt::Checked : Qt::Unchecked);
             if (current && list->currentItem() != item)
                 list->setCurrentItem(item);
         }
     }
     auto* folder = Act(ActionId::exwmFolder);
-    folder->setText(QStringLiteral("... ") + library_->Folder());
-    folder->setToolTip(library_->Folder());
-    watermarkFolder = library_->Folder();
-    watermarkFile = library_->CurrentPath();
+    folder->setText(QStringLiteral("... ") + session_->Library().Folder());
+    folder->setToolTip(session_->Library().Folder());
+    watermarkFolder = session_->Library().Folder();
+    watermarkFile = session_->Library().CurrentPath();
     statesDirty_ = true;
 }
 
 void MainWindow::AfterLibraryLoad(bool imported) {
     {
         const ChangeGuard change(changeLock);
-        editor_->RebuildAfterLoad();
+        session_->Editor().RebuildAfterLoad();
     }
-    editor_->View().DeselectAll();
+    session_->Editor().View().DeselectAll();
     // Another file starts its own history (an undo never brings the objects of the last
     // file into this one); imported objects are an edit of this file.
     if (imported)
-        editor_->ScheduleSnapshot();
+        session_->Editor().ScheduleSnapshot();
     else
-        editor_->ResetHistory();
+        session_->Editor().ResetHistory();
     if (imv_)
         imv_->SetMouseMode(VectorViewWidget::MouseMode::Select);
     ObjectsChanged();
@@ -91,12 +93,12 @@ void MainWindow::AfterLibraryLoad(bool imported) {
 }
 
 void MainWindow::SelectWatermark(const QString& path) {
-    if (!library_->SelectEntry(editor_->View(), path)) {
+    if (!session_->Library().SelectEntry(session_->Editor().View(), path)) {
         // At start the window is not shown yet: the status bar tells instead of a message box.
         if (startingLibrary_)
-            statusPanels_[0]->setText(library_->ErrorString());
+            statusPanels_[0]->setText(session_->Library().ErrorString());
         else
-            ReportError(library_->ErrorString());
+            ReportError(session_->Library().ErrorString());
     }
     AfterLibraryLoad();
     RefreshWatermarkList();
@@ -104,9 +106,9 @@ void MainWindow::SelectWatermark(const QString& path) {
 }
 
 void MainWindow::NewWatermark() {
-    const QString path = library_->NewWatermark(editor_->View());
+    const QString path = session_->Library().NewWatermark(session_->Editor().View());
     if (path.isEmpty()) {
-        ReportError(library_->ErrorString());
+        ReportError(session_->Library().ErrorString());
         return;
     }
     ObjectsChanged();
@@ -114,11 +116,11 @@ void MainWindow::NewWatermark() {
 }
 
 void MainWindow::RefreshPreview(const QString& path) {
-    const QSize photo = editor_->View().Background();
-    if (!library_->RefreshPreview(editor_->View(), preview_, path, photo)) {
-        if (!library_->ErrorString().isEmpty())
-            ReportError(library_->ErrorString());
-        if (!path.isEmpty() && path == library_->CurrentPath())
+    const QSize photo = session_->Editor().View().Background();
+    if (!session_->Library().RefreshPreview(session_->Editor().View(), preview_, path, photo)) {
+        if (!session_->Library().ErrorString().isEmpty())
+            ReportError(session_->Library().ErrorString());
+        if (!path.isEmpty() && path == session_->Library().CurrentPath())
             return;
     }
     if (auto* iv = sidePanel_->ui().iv) {
@@ -131,9 +133,9 @@ void MainWindow::RefreshPreview(const QString& path) {
 }
 
 void MainWindow::SwitchLibraryFolder(const QString& folder) {
-    if (!library_->SwitchToFolder(folder))
-        ReportError(library_->ErrorString());
-    const QString entry = library_->EntryToSelect();
+    if (!session_->Library().SwitchToFolder(folder))
+        ReportError(session_->Library().ErrorString());
+    const QString entry = session_->Library().EntryToSelect();
     SelectWatermark(entry);
 }
 
@@ -154,7 +156,7 @@ void MainWindow::ConnectLibraryCommands() {
         inListSignal_ = true;
         const auto done = qScopeGuard([this] { inListSignal_ = false; });
         const QString path = item->data(0, Qt::UserRole).toString();
-        if (path != library_->CurrentPath()) {
+        if (path != session_->Library().CurrentPath()) {
             // Only the current watermark is renamed; a click on a check mark changes nothing.
             {
                 const ChangeGuard change(changeLock);
@@ -168,13 +170,13 @@ void MainWindow::ConnectLibraryCommands() {
             return;
         }
         // Renamed in place: the entry takes the new file's name and path.
-        const QString renamed = library_->Rename(item->text(0));
+        const QString renamed = session_->Library().Rename(item->text(0));
         if (renamed.isEmpty()) {
             {
                 const ChangeGuard change(changeLock);
                 item->setText(0, QFileInfo(path).completeBaseName());
             }
-            ReportError(library_->ErrorString());
+            ReportError(session_->Library().ErrorString());
             return;
         }
         {
@@ -200,8 +202,8 @@ void MainWindow::ConnectLibraryCommands() {
 
     SetHandler(ActionId::wmNewWatermark, [this] { NewWatermark(); });
     SetHandler(ActionId::wmDeleteWatermark, [this] {
-        if (!library_->DeleteCurrent(editor_->View()))
-            ReportError(library_->ErrorString());
+        if (!session_->Library().DeleteCurrent(session_->Editor().View()))
+            ReportError(session_->Library().ErrorString());
         AfterLibraryLoad();
         RefreshWatermarkList();
         RefreshPreview(QString());
@@ -214,29 +216,29 @@ void MainWindow::ConnectLibraryCommands() {
             }
     });
     SetHandler(ActionId::wmImport, [this] {
-        const QString path =
-            QFileDialog::getOpenFileName(this, tr("Import"), library_->Folder(), WatermarkFilter());
+        const QString path = QFileDialog::getOpenFileName(
+            this, tr("Import"), session_->Library().Folder(), WatermarkFilter());
         if (!path.isEmpty())
             ImportWatermark(path);
     });
     SetHandler(ActionId::wmExport, [this] {
-        QString path =
-            QFileDialog::getSaveFileName(this, tr("Export"), library_->Folder(), WatermarkFilter());
+        QString path = QFileDialog::getSaveFileName(
+            this, tr("Export"), session_->Library().Folder(), WatermarkFilter());
         if (path.isEmpty())
             return;
         if (QFileInfo(path).suffix().isEmpty())
             path += QStringLiteral(".wmk");
-        if (!library_->Export(editor_->View(), path))
-            ReportError(library_->ErrorString());
+        if (!session_->Library().Export(session_->Editor().View(), path))
+            ReportError(session_->Library().ErrorString());
         RefreshWatermarkList(); // the file may have gone into the library
     });
     SetHandler(ActionId::exwmFolder, [this] {
         const QString folder = QFileDialog::getExistingDirectory(this, LangText("strSelNewFolder"),
-                                                                 library_->Folder());
+                                                                 session_->Library().Folder());
         if (folder.isEmpty())
             return;
-        if (!library_->ChangeFolder(editor_->View(), folder))
-            ReportError(library_->ErrorString());
+        if (!session_->Library().ChangeFolder(session_->Editor().View(), folder))
+            ReportError(session_->Library().ErrorString());
         AfterLibraryLoad();
         RefreshWatermarkList();
         RefreshPreview(QString());
@@ -248,26 +250,27 @@ void MainWindow::ConnectLibraryCommands() {
     select->setMenu(menu);
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {
         menu->clear();
-        for (const QString& path : library_->Entries()) {
+        for (const QString& path : session_->Library().Entries()) {
             QAction* a = menu->addAction(path);
             a->setCheckable(true);
-            a->setChecked(path == library_->CurrentPath());
+            a->setChecked(path == session_->Library().CurrentPath());
             connect(a, &QAction::triggered, this, [this, path] {
-                SelectWatermark(QFileInfo::exists(path) ? path : library_->Entries().value(0));
+                SelectWatermark(QFileInfo::exists(path) ? path
+                                                        : session_->Library().Entries().value(0));
             });
         }
     });
 }
 
 void MainWindow::RenameWatermark(const QString& newName) {
-    if (library_->Rename(newName).isEmpty())
-        ReportError(library_->ErrorString());
+    if (session_->Library().Rename(newName).isEmpty())
+        ReportError(session_->Library().ErrorString());
     RefreshWatermarkList();
 }
 
 void MainWindow::ImportWatermark(const QString& path) {
-    if (library_->Import(editor_->View(), path) < 0) {
-        ReportError(library_->ErrorString());
+    if (session_->Library().Import(session_->Editor().View(), path) < 0) {
+        ReportError(session_->Library().ErrorString());
         return;
     }
     AfterLibraryLoad(true);
@@ -276,10 +279,10 @@ void MainWindow::ImportWatermark(const QString& path) {
 
 void MainWindow::StartLibrary(const QString& folder, const QString& current) {
     startingLibrary_ = true;
-    if (!library_->SwitchToFolder(folder))
-        statusPanels_[0]->setText(library_->ErrorString());
-    library_->SetCurrentPath(current);
-    SelectWatermark(library_->EntryToSelect());
+    if (!session_->Library().SwitchToFolder(folder))
+        statusPanels_[0]->setText(session_->Library().ErrorString());
+    session_->Library().SetCurrentPath(current);
+    SelectWatermark(session_->Library().EntryToSelect());
     startingLibrary_ = false;
 }
 

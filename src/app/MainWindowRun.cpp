@@ -2,6 +2,7 @@
 // Tessarine — the main window's runs: batch watermark, process and rename, the AVI slide show,
 // saving the current photo, and printing. The batch itself runs off the window's thread.
 #include "MainWindow.h"
+#include "Session.h"
 #include "shell/ChangeGuard.h"
 
 #include "browse/FileListModel.h"
@@ -166,10 +167,10 @@ bool MainWindow::RunActive() const {
 }
 
 int MainWindow::CurrentRow() const {
-    if (!currentImage_)
+    if (!session_->Photo())
         return -1;
-    for (int i = 0; i < imageFiles_->Count(); ++i)
-        if (imageFiles_->Items(i) == currentImage_)
+    for (int i = 0; i < session_->Files().Count(); ++i)
+        if (session_->Files().Items(i) == session_->Photo())
             return i;
     return -1;
 }
@@ -184,8 +185,8 @@ void MainWindow::StartRun(ActionId action) {
         sourceFolder = currentFolder;
         while (sourceFolder.size() > 1 && sourceFolder.endsWith(u'/'))
             sourceFolder.chop(1);
-    } else if (currentImage_) {
-        sourceFolder = QFileInfo(currentImage_->FullPath()).absolutePath();
+    } else if (session_->Photo()) {
+        sourceFolder = QFileInfo(session_->Photo()->FullPath()).absolutePath();
     }
     if (IsPrintAction(action)) {
         StartPrint(action);
@@ -238,19 +239,19 @@ std::shared_ptr<PreparedRun> MainWindow::PrepareWindowRun() {
     // The output-only sepia tints by the amount of the colour functions page.
     job.output.sepiaAmount = job.render.enhancements.sepiaAmount;
     job.output.writer.appTitle = AppPaths::Current().Title();
-    job.placement = editor_->placement;
+    job.placement = session_->Editor().placement;
     job.smartText = EditorContext();
     job.smartText.currentImage = nullptr;
     job.jobs = std::max(1, QThread::idealThreadCount());
-    editor_->SelectNone();
-    run->watermark = editor_->View();
+    session_->Editor().SelectNone();
+    run->watermark = session_->Editor().View();
     // The run takes the records: the list is empty until the folder is read again at the end.
-    for (auto& record : imageFiles_->Records())
+    for (auto& record : session_->Files().Records())
         if (record)
             run->files.Add(std::move(record));
     run->count = run->files.Count();
-    currentImage_ = nullptr;
-    imageFiles_->Clear();
+    session_->SetPhoto(nullptr);
+    session_->Files().Clear();
     fileModel_->Reset();
     fileCount = 0;
     return run;
@@ -258,7 +259,7 @@ std::shared_ptr<PreparedRun> MainWindow::PrepareWindowRun() {
 
 void MainWindow::BeginRun(ActionId runKind, int count) {
     renderingOutput = runKind == ActionId::Watermarking || runKind == ActionId::Printing;
-    editor_->SelectNone();
+    session_->Editor().SelectNone();
     if (imv_)
         imv_->update();
     setEnabledForRun(false);
@@ -296,7 +297,7 @@ void MainWindow::EndRun() {
     batchRunning = false;
     renderingOutput = false;
     processOnly = false;
-    if (imageFiles_->Count() == 0 && !closing_)
+    if (session_->Files().Count() == 0 && !closing_)
         RescanFolder(Act(ActionId::fileRecursive)->isChecked());
     statesDirty_ = true;
     UpdateCommandStates();
@@ -325,10 +326,10 @@ void MainWindow::RunEnded() {
         if (std::shared_ptr<PreparedRun> prepared = run_->Prepared()) {
             for (auto& record : prepared->files.Records())
                 if (record)
-                    imageFiles_->Add(std::move(record));
+                    session_->Files().Add(std::move(record));
             prepared->files.Clear();
             fileModel_->Reset();
-            fileCount = imageFiles_->Count();
+            fileCount = session_->Files().Count();
         }
     }
     run_->deleteLater();
@@ -346,8 +347,8 @@ void MainWindow::RunEnded() {
     }
     workDone = lastRun_.workDone;
     EndRun();
-    if (runAction_ == ActionId::fileBatchRename && imageFiles_->Count() > 0) {
-        const int row = std::clamp(renameRow_, 0, imageFiles_->Count() - 1);
+    if (runAction_ == ActionId::fileBatchRename && session_->Files().Count() > 0) {
+        const int row = std::clamp(renameRow_, 0, session_->Files().Count() - 1);
         if (lFiles_)
             lFiles_->setCurrentIndex(fileModel_->index(row, 0));
         SelectPhoto(row);
@@ -436,9 +437,9 @@ void MainWindow::StartAviRun(ActionId action) {
         processOnly = false;
     };
     QSize stored(640, 480);
-    if (currentImage_) {
-        currentImage_->EnsureParams();
-        const QSize read(currentImage_->Params().width, currentImage_->Params().height);
+    if (session_->Photo()) {
+        session_->Photo()->EnsureParams();
+        const QSize read(session_->Photo()->Params().width, session_->Photo()->Params().height);
         if (!read.isEmpty())
             stored = read;
     }
@@ -474,8 +475,8 @@ void MainWindow::StartAviRun(ActionId action) {
 
 QString MainWindow::ProposedSaveName(const QString& folder, const QString& extension) const {
     QString base = QStringLiteral("collage");
-    if (currentImage_)
-        base = QFileInfo(currentImage_->FullPath()).completeBaseName();
+    if (session_->Photo())
+        base = QFileInfo(session_->Photo()->FullPath()).completeBaseName();
     const QString path = QDir(folder).filePath(base + u'.' + extension);
     return MakeUniqueName(path);
 }
@@ -484,8 +485,8 @@ void MainWindow::SaveCurrentImage() {
     if (RunActive())
         return;
     QString folder = lastSaveFolder_;
-    if (folder.isEmpty() && currentImage_)
-        folder = QFileInfo(currentImage_->FullPath()).absolutePath();
+    if (folder.isEmpty() && session_->Photo())
+        folder = QFileInfo(session_->Photo()->FullPath()).absolutePath();
     if (folder.isEmpty())
         folder = currentFolder;
     const QStringList filters = SaveFilters();
@@ -549,18 +550,18 @@ bool MainWindow::SaveCurrentImageTo(const QString& target) {
                 if (image.isNull())
                     throw ImageError(LangText("strSelImage").toStdString());
                 ImageParams params;
-                if (tab == MainPage::Crop && currentImage_)
-                    params = currentImage_->Params();
+                if (tab == MainPage::Crop && session_->Photo())
+                    params = session_->Photo()->Params();
                 WriteImage(target, 0, 1, image, params, settings);
-            } else if (currentImage_) {
+            } else if (session_->Photo()) {
                 batchRunning = true;
                 BatchJob job;
                 job.render = GatherRenderSettings();
                 job.output = settings;
-                job.placement = editor_->placement;
+                job.placement = session_->Editor().placement;
                 job.smartText = EditorContext();
                 job.hideErrorObjects = Act(ActionId::optionsHideErrorObjects)->isChecked();
-                SaveImagePages(*currentImage_, target, job, editor_->View());
+                SaveImagePages(*session_->Photo(), target, job, session_->Editor().View());
                 batchRunning = false;
             } else {
                 throw ImageError(LangText("strSelImage").toStdString());
@@ -570,7 +571,7 @@ bool MainWindow::SaveCurrentImageTo(const QString& target) {
         }
         batchRunning = false;
     }
-    if (currentImage_ && tab != MainPage::Collage && tab != MainPage::Crop)
+    if (session_->Photo() && tab != MainPage::Collage && tab != MainPage::Crop)
         SelectPhoto(CurrentRow());
     if (!error.isEmpty()) {
         ReportError(error);
@@ -584,16 +585,16 @@ bool MainWindow::SaveCurrentImageTo(const QString& target) {
 QImage MainWindow::RenderMerged(ImageFile& record, int page, double* dpiX, double* dpiY) {
     RenderSettings settings = GatherRenderSettings();
     settings.page = page;
-    VectorView objects = editor_->View();
+    VectorView objects = session_->Editor().View();
     objects.DeselectAll();
     SmartTextContext ctx = EditorContext();
     ctx.currentImage = &record;
     RenderOutput out;
     {
-        const ChangeGuard change(changeLock), editorChange(editor_->changeLock);
-        out = RenderImage(record, settings, &objects, ctx, editor_->placement);
+        const ChangeGuard change(changeLock), editorChange(session_->Editor().changeLock);
+        out = RenderImage(record, settings, &objects, ctx, session_->Editor().placement);
     }
-    MergeWatermark(out.image, objects, ctx, editor_->placement, false);
+    MergeWatermark(out.image, objects, ctx, session_->Editor().placement, false);
     if (dpiX)
         *dpiX = out.params.dpiX;
     if (dpiY)
@@ -602,7 +603,7 @@ QImage MainWindow::RenderMerged(ImageFile& record, int page, double* dpiX, doubl
 }
 
 void MainWindow::StartPrint(ActionId action) {
-    editor_->SelectNone();
+    session_->Editor().SelectNone();
     PrintDialog* dlg = PrintOptions();
     if (CollageTabActive()) {
         if (collageImage_.isNull())
@@ -629,11 +630,11 @@ void MainWindow::StartPrint(ActionId action) {
         printing_ = false;
         return;
     }
-    if (!currentImage_)
+    if (!session_->Photo())
         return;
     double dpiX = 0, dpiY = 0;
     try {
-        dlg->SetImage(RenderMerged(*currentImage_, 0, &dpiX, &dpiY), dpiX, dpiY);
+        dlg->SetImage(RenderMerged(*session_->Photo(), 0, &dpiX, &dpiY), dpiX, dpiY);
     } catch (const std::exception& e) {
         ReportError(QString::fromUtf8(e.what()));
         return;
@@ -642,7 +643,7 @@ void MainWindow::StartPrint(ActionId action) {
         return;
     repaint();
     const bool currentOnly = action == ActionId::filePrintCurrentImage;
-    BeginRun(ActionId::Printing, currentOnly ? 1 : imageFiles_->Count());
+    BeginRun(ActionId::Printing, currentOnly ? 1 : session_->Files().Count());
     printing_ = true;
     QPrinter* printer = dlg->Printer();
     printer->setDocName(AppPaths::Current().Title());
@@ -665,22 +666,22 @@ void MainWindow::StartPrint(ActionId action) {
             }
         };
         PrintRunOptions options;
-        options.count = imageFiles_->Count();
+        options.count = session_->Files().Count();
         const int row = CurrentRow();
         options.start = Act(ActionId::optionsStartAt)->isChecked() && row >= 0 ? row : 0;
         options.copies = std::max(1, dlg->Settings().Copies);
         options.currentOnly = currentOnly;
-        ImageFile* current = currentImage_;
+        ImageFile* current = session_->Photo();
         WindowPrintTarget target(
             [this] {
                 QCoreApplication::processEvents();
                 return batchRunning;
             },
             [this, &printPages](int index) {
-                ImageFile* record = imageFiles_->Items(index);
+                ImageFile* record = session_->Files().Items(index);
                 if (!record)
                     return false;
-                currentImage_ = record; // selected without rendering while the run goes on
+                session_->SetPhoto(record); // selected without rendering while the run goes on
                 try {
                     statusPanels_[0]->setText(record->FullPath());
                     printPages(*record);
@@ -700,13 +701,13 @@ void MainWindow::StartPrint(ActionId action) {
             [printer] { printer->newPage(); }, [this](int position) { pBar_->setValue(position); });
         PrintRun(target, options);
         painter.end();
-        currentImage_ = current;
+        session_->SetPhoto(current);
     } else {
         ReportError(QStringLiteral("The printer cannot be started."));
     }
     printing_ = false;
     EndRun();
-    if (currentImage_)
+    if (session_->Photo())
         SelectPhoto(CurrentRow());
     emit RunFinished();
 }

@@ -2,6 +2,7 @@
 // Tessarine — tests of the main window (offscreen): its commands, start and close, tips, the
 // wizard, settings and layout kept between runs, and the English language file.
 #include "MainWindow.h"
+#include "Session.h"
 #include "browse/FileListModel.h"
 #include "dialogs/CodecDialog.h"
 #include "editor/VectorViewWidget.h"
@@ -987,6 +988,32 @@ TEST_F(MainWindowTest, switchingFolderTurnsRecursionOffAndListsThatFolderOnly) {
     auto* exif = w->findChild<QTreeWidget*>(QStringLiteral("vExif"));
     EXPECT_EQ(exif->topLevelItem(0)->child(0)->text(1), QStringLiteral("inner.jpg"));
     EXPECT_EQ(exif->topLevelItem(1)->child(0)->text(1), QStringLiteral("40"));
+}
+
+// What later panels follow instead of asking each other: the session says when the working
+// photo changes and when the window is busy, once per change.
+TEST_F(MainWindowTest, theSessionTellsTheWorkingPhotoAndTheBusySpells) {
+    QTemporaryDir folder;
+    for (const char* name : {"a.jpg", "b.jpg"})
+        test::WritePhoto(folder.filePath(QString::fromLatin1(name)), 40, 30);
+    auto w = Make();
+    Session& session = w->GetSession();
+    QList<ImageFile*> photos;
+    QList<bool> busy;
+    QObject::connect(&session, &Session::PhotoChanged, [&](ImageFile* p) { photos << p; });
+    QObject::connect(&session, &Session::BusyChanged, [&](bool b) { busy << b; });
+    w->SelectFolder(folder.path());
+    ASSERT_EQ(w->ImageFiles().Count(), 2);
+    EXPECT_EQ(session.Photo(), w->CurrentImage());
+    ASSERT_FALSE(photos.isEmpty());
+    EXPECT_EQ(photos.last(), w->ImageFiles().Items(0));
+    EXPECT_FALSE(busy.isEmpty());
+    EXPECT_EQ(busy.count(true), busy.count(false)); // every busy spell ends
+    EXPECT_FALSE(session.Busy());
+    photos.clear();
+    w->SelectPhoto(1);
+    w->SelectPhoto(1); // the same photo again says nothing
+    EXPECT_EQ(photos, QList<ImageFile*>{w->ImageFiles().Items(1)});
 }
 
 TEST_F(MainWindowTest, makesThumbnailsOnlyForThePhotosOnScreen) {

@@ -85,8 +85,9 @@ FileBrowser::FileBrowser(ImageFileList& files, std::initializer_list<QAction*> c
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->setItemDelegate(new ReportDelegate(list_));
     SetThumbnails(true);
-    connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& index) { emit PhotoChosen(index.isValid() ? index.row() : -1); });
+    connect(
+        list_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+        [this](const QModelIndex& index) { emit PhotoChosen(index.isValid() ? index.row() : -1); });
     layout->addWidget(list_);
 }
 
@@ -123,8 +124,7 @@ void FileBrowser::RefillFilter() {
 }
 
 QString FileBrowser::FilterText() const {
-    return filter_->currentIndex() >= 0 ? filter_->currentText()
-                                        : FileFilterItems().value(0).text;
+    return filter_->currentIndex() >= 0 ? filter_->currentText() : FileFilterItems().value(0).text;
 }
 
 } // namespace tess

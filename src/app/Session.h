@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Tessarine — the state of one working session, without widgets: the photos listed, the
+// working photo, the watermark being edited and its library, and whether the window is busy.
+// Panels and controllers read it and follow its signals instead of asking each other.
+#pragma once
+
+#include <QObject>
+#include <memory>
+
+namespace tess {
+
+class ImageFile;
+class ImageFileList;
+class WatermarkEditor;
+class WatermarkLibrary;
+
+class Session : public QObject {
+    Q_OBJECT
+public:
+    explicit Session(QObject* parent = nullptr);
+    ~Session() override;
+
+    ImageFileList& Files() { return *files_; }
+    const ImageFileList& Files() const { return *files_; }
+    WatermarkEditor& Editor() { return *editor_; }
+    const WatermarkEditor& Editor() const { return *editor_; }
+    WatermarkLibrary& Library() { return *library_; }
+
+    // The working photo (a record of the list, or one a run selected), nullptr for none.
+    ImageFile* Photo() const { return photo_; }
+    void SetPhoto(ImageFile* photo);
+
+    // The busy cursor's depth: BusyChanged when it leaves or reaches zero.
+    void EnterBusy();
+    void LeaveBusy();
+    bool Busy() const { return busy_ > 0; }
+
+    // The watermark's objects changed (the editor tells whoever shows them).
+    void NotifyObjectsChanged() { emit ObjectsChanged(); }
+
+signals:
+    void PhotoChanged(tess::ImageFile* photo);
+    void ObjectsChanged();
+    void BusyChanged(bool busy);
+
+private:
+    std::unique_ptr<ImageFileList> files_;
+    std::unique_ptr<WatermarkEditor> editor_;
+    std::unique_ptr<WatermarkLibrary> library_;
+    ImageFile* photo_ = nullptr;
+    int busy_ = 0;
+};
+
+} // namespace tess
