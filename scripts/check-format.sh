@@ -6,7 +6,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 command -v clang-format >/dev/null || { echo "clang-format is missing (scripts/install-deps.sh)"; exit 1; }
-mapfile -t files < <(git ls-files '*.cpp' '*.h' 2>/dev/null || find src tests bench fuzz -name '*.cpp' -o -name '*.h')
+# The project's sources: tracked or new (not ignored), as they are on disk.
+mapfile -t files < <(
+  { git ls-files --cached --others --exclude-standard '*.cpp' '*.h' 2>/dev/null ||
+    find src tests bench fuzz -name '*.cpp' -o -name '*.h'; } |
+    while read -r f; do [ -f "$f" ] && echo "$f"; done | sort -u)
 if [ "${1:-}" = --fix ]; then
   clang-format -i "${files[@]}"
   exit 0

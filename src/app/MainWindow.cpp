@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the main window: start-up, closing, settings and the command-line run.
 #include "MainWindow.h"
+#include "HelpController.h"
 #include "Session.h"
 #include "panels/CanvasToolbar.h"
 #include "panels/FileBrowser.h"
@@ -104,12 +105,8 @@ MainWindow::~MainWindow() {
     if (auto* iv = sidePanel_->ui().iv)
         iv->SetModel(nullptr);
     delete splash_;
-    if (updateThread_) {
-        // A check still going ends at once; its answer is dropped.
-        updateCancel_->store(true);
-        updateThread_->wait();
-        delete updateThread_;
-    }
+    delete help_; // a check still going ends at once
+    help_ = nullptr;
 }
 
 void MainWindow::BeginBusy() {
@@ -175,7 +172,12 @@ void MainWindow::FormCreate() {
     ConnectFrameCommands();
     ConnectRunCommands();
     ConnectFtpCommands();
-    ConnectHelpCommands();
+    using A = ActionId;
+    help_ = new HelpController(this,
+                               {Act(A::helpAbout), Act(A::helpContents), Act(A::helpWhatNew),
+                                Act(A::helpFAQ), Act(A::helpTutorial), Act(A::helpSupport),
+                                Act(A::helpCheckNewVersion), Act(A::optionsCheckForNewVersion)},
+                               home_);
     FillFixedChoices();
     TextRefresh();
     LoadSettings();
@@ -272,10 +274,10 @@ void MainWindow::StartTimerFired() {
         ShowWizard();
     // After a first start or an upgrade: what is new (not for an unattended run).
     if (versionChanged && !startHidden && !WillRunFromCommandLine())
-        ShowHelpTopic(30);
+        help_->ShowHelpTopic(30);
     if (!AppPaths::Current().IsBatchEdition() && !startHidden &&
         Act(ActionId::optionsCheckForNewVersion)->isChecked())
-        CheckForUpdate();
+        help_->CheckForUpdate();
     ++startCount;
     emit Started();
 }
@@ -496,7 +498,7 @@ void MainWindow::LoadSettingsFrom(const QString& path) {
         }
         frameFile = f->ReadString(w, QStringLiteral("DefFrame"), QString());
         tipIndex = f->ReadInteger(kStates, QStringLiteral("Tip"), 11);
-        updateUrl = f->ReadString(kStates, QStringLiteral("UpdateURL"), kDefaultUpdateUrl);
+        help_->updateUrl = f->ReadString(kStates, QStringLiteral("UpdateURL"), kDefaultUpdateUrl);
         canvasTool_->SetColor(static_cast<WinColor>(f->ReadInteger(
             kStates, QStringLiteral("CanvasColor"), static_cast<int>(canvasTool_->Color()))));
         const char* flags[4] = {"FileExpanded", "ImageExpanded", "ExifExpanded", "IptcExpanded"};
@@ -530,7 +532,7 @@ void MainWindow::SaveSettings() {
     const QString w = WindowStates();
     f.WriteInteger(w, QStringLiteral("Counter"), startCount);
     f.WriteString(kStates, QStringLiteral("Version"), ProgramVersion());
-    f.WriteString(kStates, QStringLiteral("UpdateURL"), updateUrl);
+    f.WriteString(kStates, QStringLiteral("UpdateURL"), help_->updateUrl);
     SaveFormState(this, f);
     f.WriteString(w, QStringLiteral("DefWatermark"),
                   QFileInfo::exists(watermarkFile) ? watermarkFile : QString());

@@ -50,6 +50,7 @@ namespace tess {
 class LanguageManager;
 class ImageToolbar;
 class Session;
+class HelpController;
 class CanvasToolbar;
 class FormatToolbar;
 class ObjectEditorPanel;
@@ -226,22 +227,7 @@ public:
     int CurrentRow() const;
 
     // Help, web pages and the update check.
-    // Opens a web page or a page of the user guide (the desktop's browser by default).
-    std::function<void(const QUrl&)> openUrl;
-    void OpenUrl(const QUrl& url);
-    // The user guide's page of a topic (30 "What is new", 44 questions and answers; any other
-    // number: the contents). Nothing happens when no guide is installed.
-    void ShowHelpTopic(int topic);
-    void ShowTutorial();
-    // The web site of the product (the batch edition: its maker's).
-    QString HomeAddress() const;
-    // Reads the web site's version file in the background; only a newer version offered
-    // comes back (to OfferNewVersion), anything else says nothing.
-    void CheckForUpdate();
-    bool UpdateCheckRunning() const { return updateThread_ != nullptr; }
-    // Asks whether to download `version`: Yes opens the web site and ends the program.
-    void OfferNewVersion(const QString& version);
-    QString updateUrl; // the address of the version file
+    HelpController& Help() { return *help_; }
     AboutDialog* Splash() const { return splash_; }
 
     // The FTP tab: the session behind it, the local pane, its part of the command states.
@@ -370,7 +356,6 @@ private:
     void UseSelectedFrame();
     void ConnectFrameCommands();
     void ConnectFtpCommands();
-    void ConnectHelpCommands();
     void FtpConnect(bool anonymous);
     void FtpUpload(const QStringList& localPaths);
     void FtpShowListing(const std::vector<FtpEntry>& entries);
@@ -395,8 +380,7 @@ private:
     QMenu* taskMenu_ = nullptr;
     LanguageManager* lang_ = nullptr;
     AboutDialog* splash_ = nullptr;
-    QThread* updateThread_ = nullptr;
-    std::shared_ptr<std::atomic<bool>> updateCancel_;
+    HelpController* help_ = nullptr;
     BatchRun* run_ = nullptr;
     bool shownOnce_ = false;
     QTimer* startTimer_ = nullptr;

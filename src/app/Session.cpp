@@ -10,7 +10,8 @@ namespace tess {
 
 Session::Session(QObject* parent)
     : QObject(parent), files_(std::make_unique<ImageFileList>()),
-      editor_(std::make_unique<WatermarkEditor>()), library_(std::make_unique<WatermarkLibrary>()) {}
+      editor_(std::make_unique<WatermarkEditor>()), library_(std::make_unique<WatermarkLibrary>()) {
+}
 
 Session::~Session() = default;
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — tests of the Help menu (offscreen): the user guide's topics, the tutorial and web
 // pages, the about box and splash, and the update check against an HTTP server on loopback.
+#include "HelpController.h"
 #include "MainWindow.h"
 #include "about/VerInfo.h"
 #include "app/dialogs/AboutDialog.h"
@@ -50,7 +51,7 @@ protected:
         o.noFlash = !splash;
         w = std::make_unique<MainWindow>(o);
         w->errorsSilenced = true;
-        w->openUrl = [this](const QUrl& url) { opened << url.toString(); };
+        w->Help().openUrl = [this](const QUrl& url) { opened << url.toString(); };
     }
 
     void Trigger(const char* name) {
@@ -72,12 +73,12 @@ protected:
     }
     // Runs an update check to its end (the answer included).
     void CheckAndWait() {
-        w->CheckForUpdate();
+        w->Help().CheckForUpdate();
         QElapsedTimer clock;
         clock.start();
-        while (w && w->UpdateCheckRunning() && clock.elapsed() < 30000)
+        while (w && w->Help().UpdateCheckRunning() && clock.elapsed() < 30000)
             Wait(20);
-        ASSERT_FALSE(w->UpdateCheckRunning());
+        ASSERT_FALSE(w->Help().UpdateCheckRunning());
         Wait(50); // the answer is delivered after the thread ends
     }
 
@@ -185,7 +186,7 @@ TEST_F(HelpAboutTest, aNewerVersionIsOfferedAndYesOpensTheSiteAndEndsTheProgram)
     ASSERT_NO_FATAL_FAILURE(StartServer());
     MakeWindow();
     w->show();
-    w->updateUrl = Url("/pad/999.0.0.0");
+    w->Help().updateUrl = Url("/pad/999.0.0.0");
     QString message;
     auto answer = [&](int result) {
         return test::ModalScript::Step{QStringLiteral("MsgDlg"), [&, result](QWidget* box) {
@@ -220,13 +221,13 @@ TEST_F(HelpAboutTest, theUpdateCheckStaysSilentWhenUpToDateOrOnAnyError) {
          {QStringLiteral("/pad/") + VerInfo::Current().FileVersion, QStringLiteral("/pad/0.0.0.1"),
           QStringLiteral("/missing"), QStringLiteral("/garbage"), QStringLiteral("/big")}) {
         SCOPED_TRACE(path.toStdString());
-        w->updateUrl = Url(path);
+        w->Help().updateUrl = Url(path);
         test::ModalScript script({});
         ASSERT_NO_FATAL_FAILURE(CheckAndWait());
         EXPECT_TRUE(script.seen.isEmpty()) << script.seen.join(u',').toStdString();
     }
     // Nobody listens on this port.
-    w->updateUrl = QStringLiteral("http://127.0.0.1:1/pad.xml");
+    w->Help().updateUrl = QStringLiteral("http://127.0.0.1:1/pad.xml");
     test::ModalScript script({});
     ASSERT_NO_FATAL_FAILURE(CheckAndWait());
     EXPECT_TRUE(script.seen.isEmpty());
@@ -237,10 +238,10 @@ TEST_F(HelpAboutTest, theUpdateCheckStaysSilentWhenUpToDateOrOnAnyError) {
 TEST_F(HelpAboutTest, closingTheWindowEndsACheckWaitingForAStalledServer) {
     ASSERT_NO_FATAL_FAILURE(StartServer());
     MakeWindow();
-    w->updateUrl = Url("/slow");
+    w->Help().updateUrl = Url("/slow");
     ASSERT_NO_FATAL_FAILURE(Trigger("helpCheckNewVersion"));
     Wait(300);
-    ASSERT_TRUE(w->UpdateCheckRunning());
+    ASSERT_TRUE(w->Help().UpdateCheckRunning());
     QElapsedTimer clock;
     clock.start();
     w.reset();
@@ -249,12 +250,12 @@ TEST_F(HelpAboutTest, closingTheWindowEndsACheckWaitingForAStalledServer) {
 
 TEST_F(HelpAboutTest, theVersionFileAddressIsASettingKeptAcrossStarts) {
     MakeWindow();
-    EXPECT_EQ(w->updateUrl, "https://tessarine.example/pad.xml");
-    w->updateUrl = QStringLiteral("http://updates.example.org/pad.xml");
+    EXPECT_EQ(w->Help().updateUrl, "https://tessarine.example/pad.xml");
+    w->Help().updateUrl = QStringLiteral("http://updates.example.org/pad.xml");
     w->SaveSettings();
     w.reset();
     MakeWindow();
-    EXPECT_EQ(w->updateUrl, "http://updates.example.org/pad.xml");
+    EXPECT_EQ(w->Help().updateUrl, "http://updates.example.org/pad.xml");
 }
 
 } // namespace

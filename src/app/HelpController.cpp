@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Tessarine — the main window's help commands, the about box and the update check.
-#include "MainWindow.h"
+// Tessarine — the help commands, the about box and the update check.
+#include "HelpController.h"
 
 #include "about/UpdateCheck.h"
 #include "about/VerInfo.h"
@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QThread>
 #include <QUrl>
+#include <QWidget>
 
 namespace tess {
 
@@ -50,18 +51,48 @@ QString FillS(QString text, const QStringList& values) {
 
 } // namespace
 
-QString MainWindow::HomeAddress() const {
+HelpController::HelpController(QWidget* window, const HelpActions& a, QLabel* home)
+    : QObject(window), window_(window) {
+    connect(a.about, &QAction::triggered, this, [this] {
+        AboutDialog about(AboutDialog::Use::Dialog, window_);
+        about.exec();
+    });
+    connect(a.contents, &QAction::triggered, this, [this] { ShowHelpTopic(0); });
+    connect(a.whatNew, &QAction::triggered, this, [this] { ShowHelpTopic(30); });
+    connect(a.faq, &QAction::triggered, this, [this] { ShowHelpTopic(44); });
+    connect(a.tutorial, &QAction::triggered, this, [this] { ShowTutorial(); });
+    connect(a.support, &QAction::triggered, this, [this] { OpenUrl(QUrl(HomeAddress())); });
+    connect(a.checkNewVersion, &QAction::triggered, this, [this] { CheckForUpdate(); });
+    connect(a.checkAtStart, &QAction::triggered, this, [this, check = a.checkAtStart] {
+        if (check->isChecked())
+            CheckForUpdate();
+    });
+    home->setOpenExternalLinks(false);
+    connect(home, &QLabel::linkActivated, this,
+            [this](const QString& link) { OpenUrl(QUrl(link)); });
+}
+
+HelpController::~HelpController() {
+    if (updateThread_) {
+        // A check still going ends at once; its answer is dropped.
+        updateCancel_->store(true);
+        updateThread_->wait();
+        delete updateThread_;
+    }
+}
+
+QString HelpController::HomeAddress() const {
     return AppPaths::Current().IsBatchEdition() ? kMakerSite : kProductSite;
 }
 
-void MainWindow::OpenUrl(const QUrl& url) {
+void HelpController::OpenUrl(const QUrl& url) {
     if (openUrl)
         openUrl(url);
     else
         QDesktopServices::openUrl(url);
 }
 
-void MainWindow::ShowHelpTopic(int topic) {
+void HelpController::ShowHelpTopic(int topic) {
     const QString contents = AppPaths::Current().HelpFile();
     if (contents.isEmpty())
         return;
@@ -71,7 +102,7 @@ void MainWindow::ShowHelpTopic(int topic) {
     OpenUrl(QUrl::fromLocalFile(QFileInfo::exists(file) ? file : contents));
 }
 
-void MainWindow::ShowTutorial() {
+void HelpController::ShowTutorial() {
     const QString folder = QFileInfo(AppPaths::Current().executablePath).absolutePath() +
                            QStringLiteral("/tutorials/");
     const QString page = folder + QStringLiteral("tutorial_copyright.htm");
@@ -82,29 +113,7 @@ void MainWindow::ShowTutorial() {
         OpenUrl(QUrl(kProductSite + QStringLiteral("/tutorials/tutorial_copyright.htm")));
 }
 
-void MainWindow::ConnectHelpCommands() {
-    SetHandler(ActionId::helpAbout, [this] {
-        AboutDialog about(AboutDialog::Use::Dialog, this);
-        about.exec();
-    });
-    SetHandler(ActionId::helpContents, [this] { ShowHelpTopic(0); });
-    SetHandler(ActionId::helpWhatNew, [this] { ShowHelpTopic(30); });
-    SetHandler(ActionId::helpFAQ, [this] { ShowHelpTopic(44); });
-    SetHandler(ActionId::helpTutorial, [this] { ShowTutorial(); });
-    SetHandler(ActionId::helpSupport, [this] { OpenUrl(QUrl(HomeAddress())); });
-    SetHandler(ActionId::helpCheckNewVersion, [this] { CheckForUpdate(); });
-    SetHandler(ActionId::optionsCheckForNewVersion, [this] {
-        if (Act(ActionId::optionsCheckForNewVersion)->isChecked())
-            CheckForUpdate();
-    });
-    if (auto* home = home_) {
-        home->setOpenExternalLinks(false);
-        connect(home, &QLabel::linkActivated, this,
-                [this](const QString& link) { OpenUrl(QUrl(link)); });
-    }
-}
-
-void MainWindow::CheckForUpdate() {
+void HelpController::CheckForUpdate() {
     if (updateThread_ || updateUrl.isEmpty())
         return; // one check at a time
     updateCancel_ = std::make_shared<std::atomic<bool>>(false);
@@ -131,13 +140,13 @@ void MainWindow::CheckForUpdate() {
     thread->start();
 }
 
-void MainWindow::OfferNewVersion(const QString& version) {
+void HelpController::OfferNewVersion(const QString& version) {
     const QString message = FillS(LangText("strNewVersionFound"),
                                   {Tables().title, VerInfo::Current().FileVersion, version});
     if (LangMessageBox(message, MsgDlgType::Information, mbYes | mbNo) != mrYes)
         return;
     OpenUrl(QUrl(HomeAddress()));
-    close();
+    window_->close();
 }
 
 } // namespace tess
