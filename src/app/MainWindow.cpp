@@ -3,6 +3,7 @@
 #include "MainWindow.h"
 #include "HelpController.h"
 #include "Session.h"
+#include "output/BatchSettings.h"
 #include "panels/CanvasToolbar.h"
 #include "panels/FileBrowser.h"
 #include "panels/ImageToolbar.h"
@@ -467,6 +468,11 @@ void MainWindow::LoadSettingsFrom(const QString& path) {
             const ChangeGuard change(changeLock);
             LoadFormState(this, *f);
             Act(ActionId::fileRecursive)->setChecked(false);
+            // The size and canvas controls through the settings binding the command line reads
+            // too: its ranges and defaults hold for a hand-edited file as well.
+            const BatchSettings saved = LoadBatchSettings(*f);
+            imageTool_->Apply(saved.render);
+            canvasTool_->Apply(saved.render);
         }
         if (!QFileInfo(wmFolder).isDir())
             wmFolder = f->ReadString(w, QStringLiteral("CurWmFolder"), QString());
@@ -499,8 +505,6 @@ void MainWindow::LoadSettingsFrom(const QString& path) {
         frameFile = f->ReadString(w, QStringLiteral("DefFrame"), QString());
         tipIndex = f->ReadInteger(kStates, QStringLiteral("Tip"), 11);
         help_->updateUrl = f->ReadString(kStates, QStringLiteral("UpdateURL"), kDefaultUpdateUrl);
-        canvasTool_->SetColor(static_cast<WinColor>(f->ReadInteger(
-            kStates, QStringLiteral("CanvasColor"), static_cast<int>(canvasTool_->Color()))));
         const char* flags[4] = {"FileExpanded", "ImageExpanded", "ExifExpanded", "IptcExpanded"};
         const bool defaults[4] = {false, false, true, true};
         for (int i = 0; i < 4 && i < vExif_->topLevelItemCount(); ++i)
@@ -534,6 +538,15 @@ void MainWindow::SaveSettings() {
     f.WriteString(kStates, QStringLiteral("Version"), ProgramVersion());
     f.WriteString(kStates, QStringLiteral("UpdateURL"), help_->updateUrl);
     SaveFormState(this, f);
+    {
+        // What a run reads goes through the binding too (the output options as the dialog has
+        // them, or as they were saved when it was not opened in this session).
+        BatchSettings st = LoadBatchSettings(f);
+        st.render = GatherRenderSettings();
+        if (frmOutput_)
+            st.output = frmOutput_->Settings();
+        SaveBatchSettings(f, st);
+    }
     f.WriteString(w, QStringLiteral("DefWatermark"),
                   QFileInfo::exists(watermarkFile) ? watermarkFile : QString());
     f.WriteString(w, QStringLiteral("DefFrame"),
@@ -543,7 +556,6 @@ void MainWindow::SaveSettings() {
     if (!currentFolder.isEmpty())
         f.WriteStream(w, QStringLiteral("LastFolder"), currentFolder.toUtf8());
     f.WriteInteger(kStates, QStringLiteral("Tip"), tipIndex);
-    f.WriteInteger(kStates, QStringLiteral("CanvasColor"), static_cast<int>(canvasTool_->Color()));
     const char* flags[4] = {"FileExpanded", "ImageExpanded", "ExifExpanded", "IptcExpanded"};
     for (int i = 0; i < 4 && i < vExif_->topLevelItemCount(); ++i)
         f.WriteBool(kStates, QString::fromLatin1(flags[i]), vExif_->topLevelItem(i)->isExpanded());

@@ -49,6 +49,9 @@ protected:
         ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("photos")));
         test::WritePhoto(home.filePath(QStringLiteral("photos/a.jpg")), 1000, 800,
                          {{"Exif.Image.Make", "Canon"}});
+        // The photo at its own size (the window starts at 640x480).
+        w->findChild<QComboBox*>(QStringLiteral("exImageSize"))
+            ->setCurrentText(QStringLiteral("100%"));
         w->currentFolder = home.filePath(QStringLiteral("photos"));
         ASSERT_TRUE(w->RescanFolder(false));
         w->SelectPhoto(0);

@@ -9,8 +9,10 @@
 #include "images/ImageFileList.h"
 #include "lang/LangText.h"
 #include "lang/LanguageManager.h"
+#include "output/BatchSettings.h"
 #include "settings/AppPaths.h"
 #include "settings/DataFile.h"
+#include "settings/DataFileWriter.h"
 #include "shell/ActionCatalogue.h"
 #include "shell/FormState.h"
 #include "support/GuiTestSupport.h"
@@ -452,6 +454,35 @@ TEST_F(MainWindowTest, everyNameTheLanguageAndSettingsFilesUseExistsInTheWindow)
             << key.toStdString();
     }
     EXPECT_GT(keys, 20);
+}
+
+// The window and the command line read the same settings through one binding: the same
+// defaults on a first start, the same clamping of a hand-edited file.
+TEST_F(MainWindowTest, theWindowAndTheCommandLineReadTheSettingsAlike) {
+    auto shown = [](MainWindow& w) {
+        return std::pair{w.findChild<QComboBox*>(QStringLiteral("exImageSize"))->currentText(),
+                         w.findChild<QSpinBox*>(QStringLiteral("CanvasLeft"))->value()};
+    };
+    {
+        auto w = Make();
+        const RenderSettings defaults;
+        EXPECT_EQ(shown(*w), std::pair(defaults.imageSize, defaults.canvasLeft));
+        EXPECT_EQ(w->findChild<QSpinBox*>(QStringLiteral("CanvasLeft"))->maximum(),
+                  kCanvasMarginRange.max);
+    }
+    {
+        DataFileWriter writer(Settings());
+        writer.File().WriteString(QStringLiteral("FrmWatermarker.States"),
+                                  QStringLiteral("exImageSize.Text"), QStringLiteral("800x600"));
+        writer.File().WriteInteger(QStringLiteral("FrmWatermarker.States"),
+                                   QStringLiteral("CanvasLeft.Value"), 900);
+        writer.Commit();
+    }
+    const RenderSettings read = LoadBatchSettingsFrom(Settings()).render;
+    EXPECT_EQ(read.imageSize, QStringLiteral("800x600"));
+    EXPECT_EQ(read.canvasLeft, kCanvasMarginRange.max);
+    auto w = Make();
+    EXPECT_EQ(shown(*w), std::pair(read.imageSize, read.canvasLeft));
 }
 
 TEST_F(MainWindowTest, fillsTheFixedChoicesOfTheToolbars) {

@@ -41,6 +41,17 @@ void CanvasToolbar::Fill(RenderSettings& settings) const {
     settings.dropShadow = actions_.dropShadow->isChecked();
 }
 
+void CanvasToolbar::Apply(const RenderSettings& s) {
+    const QSignalBlocker quietActions(actions_.dropShadow);
+    const int values[4] = {s.canvasLeft, s.canvasTop, s.canvasRight, s.canvasBottom};
+    for (size_t i = 0; i < 4; ++i) {
+        const QSignalBlocker quiet(margins_[i]);
+        margins_[i]->setValue(kCanvasMarginRange.Clamp(values[i]));
+    }
+    colour_->SetColor(s.canvasColor);
+    actions_.dropShadow->setChecked(s.dropShadow);
+}
+
 WinColor CanvasToolbar::Color() const {
     return colour_->Color();
 }

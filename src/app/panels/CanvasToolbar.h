@@ -25,6 +25,8 @@ class CanvasToolbar : public QToolBar {
 public:
     explicit CanvasToolbar(const CanvasActions& actions, QWidget* parent = nullptr);
 
+    // Shows saved margins, colour and drop shadow; says nothing.
+    void Apply(const RenderSettings& settings);
     // Writes the margins, their colour and the drop shadow into `settings`.
     void Fill(RenderSettings& settings) const;
     WinColor Color() const;

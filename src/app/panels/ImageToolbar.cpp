@@ -207,6 +207,17 @@ void ImageToolbar::Fill(RenderSettings& settings) const {
     settings.enhancements = EnhancementSettings();
 }
 
+void ImageToolbar::Apply(const RenderSettings& s) {
+    ++quiet_;
+    size_->setCurrentText(s.imageSize);
+    filter_->setCurrentIndex(std::clamp(s.resampleFilter, 0, std::max(0, filter_->count() - 1)));
+    actions_.maintainAspectRatio->setChecked(s.maintainAspectRatio);
+    actions_.largeOnly->setChecked(s.largeOnly);
+    actions_.keepLongSide->setChecked(s.keepLongSide);
+    actions_.fitWatermark->setChecked(s.fitWatermark);
+    --quiet_;
+}
+
 RenderSettings ImageToolbar::Settings() const {
     RenderSettings settings;
     Fill(settings);

@@ -36,6 +36,9 @@ public:
     // What the toolbar shows: size, filter, size options and enhancements (the rest of the
     // settings at their defaults).
     RenderSettings Settings() const;
+    // Shows the saved size, filter and size options (the enhancements always start at their
+    // defaults); says nothing.
+    void Apply(const RenderSettings& settings);
     // Writes what the toolbar shows into `settings`.
     void Fill(RenderSettings& settings) const;
     Enhancements EnhancementSettings() const;
