@@ -18,17 +18,6 @@
 
 namespace tess {
 
-namespace {
-
-QWidget* Page(const char* name, const QString& title, QLayout* layout) {
-    auto* w = Named(new QWidget, name);
-    w->setWindowTitle(title);
-    w->setLayout(layout);
-    return w;
-}
-
-} // namespace
-
 ImageToolbar::ImageToolbar(const ImageActions& actions, QMenu* taskMenu, QWidget* parent)
     : QToolBar(tr("Image"), parent), actions_(actions), taskMenu_(taskMenu) {
     setObjectName(QStringLiteral("ImageTool"));

@@ -25,13 +25,6 @@ namespace {
 constexpr SideTab kTabs[4] = {SideTab::Wizard, SideTab::Watermark, SideTab::Attributes,
                               SideTab::Objects};
 
-QWidget* Page(const char* name, const QString& title, QLayout* layout) {
-    auto* w = Named(new QWidget, name);
-    w->setWindowTitle(title);
-    w->setLayout(layout);
-    return w;
-}
-
 } // namespace
 
 SidePanel::SidePanel(QWidget* parent) : QWidget(parent) {

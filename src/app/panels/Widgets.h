@@ -6,6 +6,7 @@
 #include "output/RenderSettings.h"
 
 #include <QComboBox>
+#include <QLayout>
 #include <QSpinBox>
 #include <QString>
 #include <QStringList>
@@ -24,6 +25,14 @@ inline QSpinBox* RangeSpin(const char* name, const IntRange& range) {
     s->setSingleStep(range.step);
     s->setValue(range.value);
     return s;
+}
+
+// A page of a stacked widget, titled (the title names it in menus and tabs).
+inline QWidget* Page(const char* name, const QString& title, QLayout* layout) {
+    auto* w = Named(new QWidget, name);
+    w->setWindowTitle(title);
+    w->setLayout(layout);
+    return w;
 }
 
 inline QComboBox* NamedCombo(const char* name, const QStringList& items, bool editable = false) {
