@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the main window, the shell of the program. It owns the commands (a typed
 // catalogue of actions), the menus, the basic and tips toolbars, the docks and the status bar,
-// and composes the panels that own their controls: the image, canvas and format toolbars, the
-// object editor, the side panel, and one class per tab (Crop, Collage, FTP, Search, Frames).
-// It connects them, keeps the idle update of the command states, and still holds the working
-// photo, the file list, the editor's wiring and the runs.
+// and composes the panels that own their controls (image, canvas and format toolbars, file
+// browser, object editor, side panel, and the Crop, Collage, FTP, Search and Frames tabs), the
+// session (photos, working photo, watermark) and the help controller, and connects them in one
+// place. The working view, the editor's wiring, the file list's scans and the runs are still
+// its own.
 #pragma once
 
 #include "output/BatchEngine.h"
