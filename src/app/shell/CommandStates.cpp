@@ -36,8 +36,51 @@ quint16 ShapeKind(ObjectShape shape) {
     return skOtherShape;
 }
 
+// The controls that are not commands but whose enabled state the rules decide.
+constexpr const char* kRuleControls[] = {
+    "TaskBook",           "AutoPositions", "MarginX",          "MarginY",     "FillBeginColor",
+    "MoreFillBeginColor", "FillEndColor",  "MoreFillEndColor", "exZoom",      "exImageSize",
+    "exResampleFilter",   "CanvasTool",    "CanvasLeft",       "CanvasTop",   "CanvasRight",
+    "CanvasBottom",       "exCollageSize", "exCollageNo",      "exColMargin", "exRemoteFolders",
+    "DateFrom",           "DateTo",        "seSizeFrom",       "seSizeTo",    "edExifValue",
+    "btnSearch",          "btnNext",       "btnPrevious",      "wwaItem"};
+
+constexpr const char* kCommandNames[] = {
+#define TESS_COMMAND_NAME(n) #n,
+    TESS_MAIN_ACTIONS(TESS_COMMAND_NAME)
+#undef TESS_COMMAND_NAME
+};
+
+consteval bool SameText(const char* a, const char* b) {
+    while (*a && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+
+consteval bool IsRuleName(const char* name) {
+    for (const char* n : kCommandNames)
+        if (SameText(n, name))
+            return true;
+    for (const char* n : kRuleControls)
+        if (SameText(n, name))
+            return true;
+    return false;
+}
+
+// A name a rule decides: a command of the catalogue or a control the rules govern. A name
+// that is neither does not compile.
+struct RuleName {
+    consteval RuleName(const char* n) : name(n) {
+        if (!IsRuleName(n))
+            throw "not a command nor a control the rules govern";
+    }
+    const char* name;
+};
+
 // The rows name their commands and controls as ASCII literals.
-using Names = std::initializer_list<const char*>;
+using Names = std::initializer_list<RuleName>;
 
 class Rules {
 public:
@@ -60,10 +103,10 @@ public:
     }
 
     void ShowTabMenus() {
-        out_.visible[QStringLiteral("colCollage")] = in_.page == MainPage::Collage;
-        out_.visible[QStringLiteral("ftpFTP")] = in_.page == MainPage::Ftp;
-        out_.visible[QStringLiteral("cropCrop")] = in_.page == MainPage::Crop;
-        out_.visible[QStringLiteral("frameFrames")] = in_.page == MainPage::Frames;
+        Show("colCollage", in_.page == MainPage::Collage);
+        Show("ftpFTP", in_.page == MainPage::Ftp);
+        Show("cropCrop", in_.page == MainPage::Crop);
+        Show("frameFrames", in_.page == MainPage::Frames);
     }
 
     // The sort direction shows the image after the sort command's when descending.
@@ -150,10 +193,11 @@ public:
 
 private:
     void Set(Names names, bool on) {
-        for (const char* name : names)
-            out_.enabled[QLatin1String(name)] = on;
+        for (const RuleName& n : names)
+            out_.enabled[QLatin1String(n.name)] = on;
     }
-    bool Enabled(const char* name) const { return out_.enabled.value(QLatin1String(name)); }
+    void Show(RuleName n, bool on) { out_.visible[QLatin1String(n.name)] = on; }
+    bool Enabled(RuleName n) const { return out_.enabled.value(QLatin1String(n.name)); }
     bool Has(quint16 kinds) const { return (kinds_ & kinds) != 0; }
 
     void FileRows() {
@@ -341,23 +385,12 @@ quint16 SelectionKinds(const std::vector<SelectedObject>& selected) {
 }
 
 const QStringList& CommandStateControls() {
-    static const QStringList controls = {
-        QStringLiteral("TaskBook"),         QStringLiteral("AutoPositions"),
-        QStringLiteral("MarginX"),          QStringLiteral("MarginY"),
-        QStringLiteral("FillBeginColor"),   QStringLiteral("MoreFillBeginColor"),
-        QStringLiteral("FillEndColor"),     QStringLiteral("MoreFillEndColor"),
-        QStringLiteral("exZoom"),           QStringLiteral("exImageSize"),
-        QStringLiteral("exResampleFilter"), QStringLiteral("CanvasTool"),
-        QStringLiteral("CanvasLeft"),       QStringLiteral("CanvasTop"),
-        QStringLiteral("CanvasRight"),      QStringLiteral("CanvasBottom"),
-        QStringLiteral("exCollageSize"),    QStringLiteral("exCollageNo"),
-        QStringLiteral("exColMargin"),      QStringLiteral("exRemoteFolders"),
-        QStringLiteral("DateFrom"),         QStringLiteral("DateTo"),
-        QStringLiteral("seSizeFrom"),       QStringLiteral("seSizeTo"),
-        QStringLiteral("edExifValue"),      QStringLiteral("btnSearch"),
-        QStringLiteral("btnNext"),          QStringLiteral("btnPrevious"),
-        QStringLiteral("wwaItem"),
-    };
+    static const QStringList controls = [] {
+        QStringList list;
+        for (const char* name : kRuleControls)
+            list << QString::fromLatin1(name);
+        return list;
+    }();
     return controls;
 }
 
