@@ -441,10 +441,78 @@ def journey_rename_watermark():
         close(proc)
     print("library: watermark renamed")
 
+def press(node):
+    """Presses a control through its accessible action, as a screen reader does (for controls
+    a toolbar keeps in its overflow, out of the mouse's reach)."""
+    action = node.queryAction()
+    for i in range(action.nActions):
+        if action.getName(i) in ("press", "click", "toggle", "Press", "Toggle"):
+            action.doAction(i)
+            return
+    action.doAction(0)
+
+
+def pixel(path, x, y):
+    """The colour of one pixel of a written photo, as ImageMagick reads it."""
+    out = subprocess.run(["convert", path, "-format", "%%[fx:int(255*p{%d,%d}.r)],"
+                          "%%[fx:int(255*p{%d,%d}.g)],%%[fx:int(255*p{%d,%d}.b)]"
+                          % (x, y, x, y, x, y), "info:"], capture_output=True, text=True,
+                         check=True).stdout
+    return tuple(int(v) for v in out.split(","))
+
+
+def journey_flip_size_sepia():
+    """The image toolbar and the output options as a first start offers them: the size box
+    reads 640x480 and a batch writes that size; Flip horizontal mirrors the written photo;
+    Sepia in the output options tints it warm."""
+    home = fresh_home("flip")
+    pictures = os.path.join(home, "Pictures")
+    # Left half red, right half blue, 1000x600.
+    subprocess.run(["convert", "-size", "500x600", "xc:red", "-size", "500x600", "xc:blue",
+                    "+append", os.path.join(pictures, "halves.jpg")], check=True)
+    proc = start(home=home)
+    try:
+        a = wait("the window", app)
+        wait("the photo in the file list", lambda: file_list(a) == ["halves.jpg"] or None)
+        image = one(a, "tool bar", "Image")
+        size = one(image, "combo box")
+        if size.name != "640x480":
+            fail("the size box starts at %r, not 640x480" % size.name)
+        flip = wait("the Flip horizontal choice",
+                    lambda: (nodes(a, "radio button", "Flip horizontal", showing=False)
+                             or [None])[0], 10)
+        press(flip)
+        wait("Flip horizontal to be chosen",
+             lambda: flip.getState().contains(pyatspi.STATE_CHECKED) or None, 10)
+        menu(a, "File", "Batch process images")
+        options = dialog(a, "Convert and rename options")
+        click(one(options, "check box", "Sepia"))
+        click(one(options, "push button", "OK"))
+        choose_folder(dialog(a, "Tessarine Professional"), home, "out")
+        out = os.path.join(home, "out", "halves.jpg")
+        wait("the written photo", lambda: os.path.exists(out) or None, 60)
+        wait("the status bar to report the run",
+             lambda: any(l.name.startswith("1 written") for l in nodes(a, "label")) or None, 60)
+    finally:
+        close(proc)
+    geometry = subprocess.run(["identify", "-format", "%wx%h", out], capture_output=True,
+                              text=True).stdout
+    if geometry != "640x384":
+        fail("the batch wrote %s, not 640x384 (1000x600 fitted into 640x480)" % geometry)
+    left, right = pixel(out, 20, 190), pixel(out, 620, 190)
+    # Sepia: gray tinted warm (without it a flat area reads r = g = b).
+    for side, (r, g, b) in (("left", left), ("right", right)):
+        if r - b < 2:  # gray stays r = g = b; the default amount (15) tints it a little
+            fail("the %s side is not sepia-toned: %s" % (side, (r, g, b)))
+    # Mirrored: the blue half (darker in gray) is now on the left.
+    if not sum(left) + 30 < sum(right):
+        fail("the photo is not mirrored: left %s, right %s" % (left, right))
+    print("flip, size and sepia: %s, mirrored, sepia-toned (%s | %s)" % (geometry, left, right))
+
 
 JOURNEYS = [journey_named_photos, journey_damaged_settings, journey_batch_text,
             journey_png_output, journey_search_camera, journey_rename_watermark,
-            journey_phone_photos]
+            journey_flip_size_sepia, journey_phone_photos]
 # JOURNEYS="batch_text png_output" runs only those.
 chosen = os.environ.get("JOURNEYS", "").split()
 for journey in JOURNEYS:
