@@ -332,6 +332,8 @@ private:
     QImage RenderWorkingPhoto(ImageFile& record);
     void AfterLibraryLoad(bool imported = false);
     RenderSettings GatherRenderSettings() const;
+    // The output options of the dialog, for a run rendered with `render`.
+    OutputSettings OutputFor(const RenderSettings& render);
     bool CollageTabActive() const;
     QImage RenderForCollage(int row);
     void ShowCollagePage();

@@ -235,10 +235,7 @@ std::shared_ptr<PreparedRun> MainWindow::PrepareWindowRun() {
     job.hideErrorObjects = Act(ActionId::optionsHideErrorObjects)->isChecked();
     job.render = GatherRenderSettings();
     job.render.cropToSelection = true;
-    job.output = OutputDialog()->Settings();
-    // The output-only sepia tints by the amount of the colour functions page.
-    job.output.sepiaAmount = job.render.enhancements.sepiaAmount;
-    job.output.writer.appTitle = AppPaths::Current().Title();
+    job.output = OutputFor(job.render);
     job.placement = session_->Editor().placement;
     job.smartText = EditorContext();
     job.smartText.currentImage = nullptr;
@@ -535,11 +532,18 @@ void MainWindow::SaveCurrentImage() {
     SaveCurrentImageTo(target);
 }
 
-bool MainWindow::SaveCurrentImageTo(const QString& target) {
-    const MainPage tab = ActiveTab();
+OutputSettings MainWindow::OutputFor(const RenderSettings& render) {
     OutputSettings settings = OutputDialog()->Settings();
     settings.writer.appTitle = AppPaths::Current().Title();
-    settings.sepiaAmount = GatherRenderSettings().enhancements.sepiaAmount;
+    // The output-only sepia tints by the amount of the colour functions page.
+    settings.sepiaAmount = render.enhancements.sepiaAmount;
+    return settings;
+}
+
+bool MainWindow::SaveCurrentImageTo(const QString& target) {
+    const MainPage tab = ActiveTab();
+    const RenderSettings render = GatherRenderSettings();
+    const OutputSettings settings = OutputFor(render);
     QString error;
     {
         const Busy busy(*this);
@@ -556,7 +560,7 @@ bool MainWindow::SaveCurrentImageTo(const QString& target) {
             } else if (session_->Photo()) {
                 batchRunning = true;
                 BatchJob job;
-                job.render = GatherRenderSettings();
+                job.render = render;
                 job.output = settings;
                 job.placement = session_->Editor().placement;
                 job.smartText = EditorContext();
