@@ -4,6 +4,7 @@
 #include "BenchFolder.h"
 
 #include "MainWindow.h"
+#include "Session.h"
 #include "settings/AppPaths.h"
 #include "watermark/WmkFormat.h"
 
@@ -54,13 +55,13 @@ void WindowDuringBatch(benchmark::State& state) {
         tick.setInterval(5);
         QObject::connect(&tick, &QTimer::timeout, [&] {
             const qint64 now = clock.elapsed();
-            if (window.batchRunning && last > 0)
+            if (window.GetSession().running && last > 0)
                 gap = std::max(gap, now - last);
             last = now;
-            if (window.batchRunning && runAt < 0)
+            if (window.GetSession().running && runAt < 0)
                 runAt = now;
             // Esc a little after the run started, while its first photos are in work.
-            if (window.batchRunning && escAt < 0 && now > runAt + 150) {
+            if (window.GetSession().running && escAt < 0 && now > runAt + 150) {
                 escAt = clock.elapsed();
                 QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
                 QApplication::sendEvent(&window, &esc);

@@ -88,15 +88,8 @@ MainWindow::MainWindow(const StartOptions& options, QWidget* parent)
 
 MainWindow::~MainWindow() {
     // A run still going ends before anything it uses goes away.
-    if (run_) {
-        run_->disconnect(this);
-        run_->askReplace = [](const QString&) { return static_cast<int>(caCancel); };
-        run_->runError = nullptr;
-        run_->RequestStop();
-        delete run_;
-        run_ = nullptr;
-    }
-    avi_.reset();
+    if (runs_)
+        runs_->Abandon();
     disconnect(QAbstractEventDispatcher::instance(), nullptr, this, nullptr);
     qApp->removeEventFilter(this);
     if (!saved_)
@@ -111,14 +104,10 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::BeginBusy() {
-    if (busyCount++ == 0)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
     session_->EnterBusy();
 }
 
 void MainWindow::EndBusy() {
-    if (busyCount > 0 && --busyCount == 0)
-        QApplication::restoreOverrideCursor();
     session_->LeaveBusy();
 }
 
@@ -137,6 +126,13 @@ ImageFileList& MainWindow::ImageFiles() {
 void MainWindow::FormCreate() {
     setWindowTitle(QString());
     CreateEditorModel();
+    connect(session_.get(), &Session::BusyChanged, this, [](bool busy) {
+        if (busy)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    });
+    runs_ = std::make_unique<RunController>(*session_, static_cast<RunHost&>(*this));
     CreateActions();
     CreateMenus();
     CreateToolbars();
@@ -149,11 +145,11 @@ void MainWindow::FormCreate() {
 
     const bool batch = AppPaths::Current().IsBatchEdition();
     if (!batch) {
-        sourceFolder = options_.sourceFolder;
-        destFolder = options_.destFolder;
+        session_->sourceFolder = options_.sourceFolder;
+        session_->destFolder = options_.destFolder;
         watermarkFile = options_.watermarkFile;
         startHidden = options_.startHidden;
-        resumeBatch = options_.resumeBatch;
+        session_->resume = options_.resumeBatch;
     }
     lang_ = new LanguageManager(
         this, languageMenu_, AppPaths::Current().SettingsFile(), [this] { TextRefresh(); },
@@ -241,8 +237,8 @@ void MainWindow::showEvent(QShowEvent* event) {
 void MainWindow::StartTimerFired() {
     startTimer_->stop();
     QString start;
-    if (!sourceFolder.isEmpty() && QFileInfo(sourceFolder).isDir())
-        start = sourceFolder;
+    if (!session_->sourceFolder.isEmpty() && QFileInfo(session_->sourceFolder).isDir())
+        start = session_->sourceFolder;
     else if (!lastFolder.isEmpty() && QFileInfo(lastFolder).isDir())
         start = lastFolder;
     else
@@ -287,49 +283,31 @@ bool MainWindow::WillRunFromCommandLine() const {
     // Photos named on the command line only open in the file list: a run needs its switches,
     // whatever destination an earlier batch saved.
     return !AppPaths::Current().IsBatchEdition() && options_.runSwitches &&
-           options_.argumentCount > 1 && !destFolder.isEmpty() && QFileInfo(destFolder).isDir();
+           options_.argumentCount > 1 && !session_->destFolder.isEmpty() &&
+           QFileInfo(session_->destFolder).isDir();
 }
 
 void MainWindow::StartCommandLineRun() {
     BatchRequest request;
-    request.source = sourceFolder;
-    request.dest = destFolder;
+    request.source = session_->sourceFolder;
+    request.dest = session_->destFolder;
     request.watermark = watermarkFile;
-    request.resume = resumeBatch;
+    request.resume = session_->resume;
     request.switches = true;
     request.hidden = startHidden;
-    run_ = new BatchRun(this);
-    connect(run_, &BatchRun::Finished, this, [this](bool completed) {
-        batchRunning = false;
-        btnCancel_->hide();
-        pBar_->hide();
-        setEnabledForRun(true);
-        const BatchResult& r = run_->Result();
-        statusPanels_[0]->setText(
-            QStringLiteral("%1 written, %2 failed").arg(r.written).arg(r.failures.size()));
-        const QString errors = run_->Errors().trimmed();
-        run_->deleteLater();
-        run_ = nullptr;
-        // A command-line run that went to its end closes the program; a stopped one stays.
-        if (completed) {
-            close();
-            return;
-        }
-        if (isHidden())
-            show();
-        if (!errors.isEmpty())
-            ReportError(errors);
-    });
-    connect(run_, &BatchRun::Progress, this, [this](int position, int count, const QString& text) {
-        pBar_->setRange(0, count);
-        pBar_->setValue(position);
-        statusPanels_[0]->setText(text);
-    });
-    batchRunning = true;
-    btnCancel_->show();
-    pBar_->show();
-    setEnabledForRun(false);
-    run_->Start(request);
+    runs_->StartFromCommandLine(request);
+}
+
+void MainWindow::CommandLineRunEnded(bool completed, const QString& errors) {
+    // A command-line run that went to its end closes the program; a stopped one stays.
+    if (completed) {
+        close();
+        return;
+    }
+    if (isHidden())
+        show();
+    if (!errors.isEmpty())
+        ReportError(errors);
 }
 
 void MainWindow::setEnabledForRun(bool enabled) {
@@ -342,13 +320,13 @@ void MainWindow::setEnabledForRun(bool enabled) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (batchRunning) {
+    if (session_->running) {
         // The first request only stops the run.
         StopRun();
         event->ignore();
         return;
     }
-    if (run_) {
+    if (runs_->Active()) {
         event->ignore(); // the run is ending; it closes or stays open by itself
         return;
     }
@@ -496,11 +474,12 @@ void MainWindow::LoadSettingsFrom(const QString& path) {
             watermarkFile = f->ReadString(w, QStringLiteral("DefWatermark"), QString());
         watermarkFolder = wmFolder;
         lastAngle = f->ReadString(w, QStringLiteral("LastAngle"), QStringLiteral("90"));
-        if (sourceFolder.isEmpty() || !QFileInfo(sourceFolder).isDir()) {
+        if (session_->sourceFolder.isEmpty() || !QFileInfo(session_->sourceFolder).isDir()) {
             QByteArray stream;
             if (f->ReadStream(w, QStringLiteral("LastFolder"), stream) > 0)
                 lastFolder = QString::fromUtf8(stream);
-            destFolder = f->ReadString(kStates, QStringLiteral("DestFolder"), destFolder);
+            session_->destFolder =
+                f->ReadString(kStates, QStringLiteral("DestFolder"), session_->destFolder);
         }
         frameFile = f->ReadString(w, QStringLiteral("DefFrame"), QString());
         tipIndex = f->ReadInteger(kStates, QStringLiteral("Tip"), 11);
@@ -543,8 +522,8 @@ void MainWindow::SaveSettings() {
         // them, or as they were saved when it was not opened in this session).
         BatchSettings st = LoadBatchSettings(f);
         st.render = GatherRenderSettings();
-        if (frmOutput_)
-            st.output = frmOutput_->Settings();
+        if (const OutputOptionsDialog* output = runs_->OutputDialogIfMade())
+            st.output = output->Settings();
         SaveBatchSettings(f, st);
     }
     f.WriteString(w, QStringLiteral("DefWatermark"),
@@ -552,7 +531,7 @@ void MainWindow::SaveSettings() {
     f.WriteString(w, QStringLiteral("DefFrame"),
                   QFileInfo::exists(frameFile) ? frameFile : QString());
     f.WriteString(w, QStringLiteral("CurWmFolder"), watermarkFolder);
-    f.WriteString(kStates, QStringLiteral("DestFolder"), destFolder);
+    f.WriteString(kStates, QStringLiteral("DestFolder"), session_->destFolder);
     if (!currentFolder.isEmpty())
         f.WriteStream(w, QStringLiteral("LastFolder"), currentFolder.toUtf8());
     f.WriteInteger(kStates, QStringLiteral("Tip"), tipIndex);

@@ -4,11 +4,12 @@
 // and composes the panels that own their controls (image, canvas and format toolbars, file
 // browser, object editor, side panel, and the Crop, Collage, FTP, Search and Frames tabs), the
 // session (photos, working photo, watermark) and the help controller, and connects them in one
-// place. The working view, the editor's wiring, the file list's scans and the runs are still
-// its own.
+// place; the runs go through the run controller, which asks the window for what it shows
+// (the window is its RunHost). The working view, the editor's wiring and the file list's scans
+// are still its own.
 #pragma once
 
-#include "output/BatchEngine.h"
+#include "RunController.h"
 #include "output/RenderSettings.h"
 #include "shell/ActionCatalogue.h"
 #include "shell/CommandStates.h"
@@ -64,21 +65,15 @@ class SidePanel;
 class FileBrowser;
 class AboutDialog;
 class ImageFileList;
-class BatchRun;
 class FileListModel;
 class ImageFile;
 struct SearchCriteria;
 class WatermarkEditor;
 class WatermarkLibrary;
 class VectorViewWidget;
-class OutputOptionsDialog;
-class PrintDialog;
-class BrowseForFolderDialog;
-class AviWriter;
 class FtpSession;
 struct FtpEntry;
 struct FtpInput;
-struct PreparedRun;
 struct ObjectEditorState;
 
 // What the command line asked of the window ("/s", "/d", "/w", "/h", "/noflash", "/resume").
@@ -90,7 +85,7 @@ struct StartOptions {
     QStringList openFiles;    // photos named on the command line, shown in the file list
 };
 
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, private RunHost {
     Q_OBJECT
 public:
     explicit MainWindow(const StartOptions& options = {}, QWidget* parent = nullptr);
@@ -117,7 +112,7 @@ public:
         MainWindow& w_;
     };
 
-    // Clears `batchRunning`: a running batch ends after the photo in progress.
+    // Stops a run or a scan after the photo in progress.
     void StopRun();
 
     void LoadSettings();
@@ -144,7 +139,7 @@ public:
     CommandInput GatherCommandInput() const;
     QString StatusText() const;
     // Shows an error, or drops it when error messages are turned off.
-    void ReportError(const QString& message);
+    void ReportError(const QString& message) override;
     // Esc: stops a run and returns to the select tool.
     void EscapePressed();
 
@@ -200,32 +195,17 @@ public:
     void RefreshWatermarkList();
     void SwitchLibraryFolder(const QString& folder);
 
-    // Runs: the shared start handler of the batch, rename and print commands, saving the current
-    // photo, and the dialogs they show (made on first use).
-    void StartRun(ActionId action);
-    void SaveCurrentImage();
-    // Writes what the active tab shows to `target` (the working photo with its watermark, the
-    // collage page, or the crop); false, with the error reported, when it failed.
-    bool SaveCurrentImageTo(const QString& target);
-    bool RunActive() const;
-    const BatchResult& LastRunResult() const { return lastRun_; }
-    OutputOptionsDialog* OutputDialog();
-    PrintDialog* PrintOptions();
-    BrowseForFolderDialog* FolderDialog();
+    // The runs (batch, process, rename, AVI, save current, print) and their dialogs.
+    RunController& Runs() { return *runs_; }
+    bool RunActive() const { return runs_->Active(); }
     // The dialogs with texts of their own, made when needed (the language file lists them).
-    QList<QWidget*> Dialogs();
-    void ApplyDialogTexts();
-    // Opens the destination folder after a run (the desktop's file manager by default).
-    std::function<void(const QString&)> openFolder;
-    // Chooses the video encoder of an AVI run (the encoder dialog by default).
-    std::function<bool(QString&)> chooseCodec;
+    QList<QWidget*> Dialogs() { return runs_->Dialogs(); }
     // The Frames and Crop tabs.
     void LoadFrameList();
     QStringList FrameFolders() const;
     void ShowCropPhoto();
     void ApplyCropToAll();
     void LoadCropAspect(double ratio);
-    int CurrentRow() const;
 
     // Help, web pages and the update check.
     HelpController& Help() { return *help_; }
@@ -238,19 +218,13 @@ public:
 
     // State fields of the window.
     int changeLock = 0;
-    int busyCount = 0;
     int startCount = 0;
     int tipIndex = 11;
-    bool batchRunning = false;
-    bool renderingOutput = false;
-    bool processOnly = false;
-    bool workDone = false;
     QStringList frameFiles;
     bool buildingCollage = false;
     bool startHidden = false;
-    bool resumeBatch = false;
     bool ignoreFolderChange = false;
-    QString sourceFolder, destFolder, watermarkFile, frameFile, lastAngle = QStringLiteral("90");
+    QString watermarkFile, frameFile, lastAngle = QStringLiteral("90");
     QString watermarkFolder;
     QString lastFolder;          // the folder selected at the last exit
     QString currentFolder;       // the folder selected in the folder tree
@@ -263,8 +237,6 @@ public:
     int zoomFilter = 5; // resampling filter of the views' zoom (0: none)
 
 signals:
-    // A run from the window has ended (after EndRun).
-    void RunFinished();
     // Emitted when the start timer has done its work.
     void Started();
     // The arrow keys with a modifier ask to move the selected objects by this step.
@@ -332,26 +304,11 @@ private:
     QImage RenderWorkingPhoto(ImageFile& record);
     void AfterLibraryLoad(bool imported = false);
     RenderSettings GatherRenderSettings() const;
-    // The output options of the dialog, for a run rendered with `render`.
-    OutputSettings OutputFor(const RenderSettings& render);
     bool CollageTabActive() const;
     QImage RenderForCollage(int row);
     void ShowCollagePage();
     void ConnectCollageCommands();
     void StartLibrary(const QString& folder, const QString& current);
-    void ConnectRunCommands();
-    std::shared_ptr<PreparedRun> PrepareWindowRun();
-    void BeginRun(ActionId runKind, int count);
-    void EndRun();
-    void LaunchRun(std::shared_ptr<PreparedRun> run, bool rename);
-    void RunEnded();
-    int AskReplace(const QString& fileName);
-    void StartBatch(ActionId action, int startAnswer);
-    void StartRename();
-    void StartAviRun(ActionId action);
-    void StartPrint(ActionId action);
-    QImage RenderMerged(ImageFile& record, int page, double* dpiX, double* dpiY);
-    QString ProposedSaveName(const QString& folder, const QString& extension) const;
     QImage CroppedPhoto();
     // The tab shown in the middle of the window.
     MainPage ActiveTab() const;
@@ -368,6 +325,29 @@ private:
     QString FtpAskName(const QString& name);
     QStringList FtpSelectedRemote(bool folders) const;
     QStringList FtpSelectedLocal() const;
+    void ConnectRunCommands();
+    // What the run controller asks of the window.
+    QWidget* RunWindow() override { return this; }
+    bool Ticked(ActionId id) const override;
+    void SetTicked(ActionId id, bool on) override;
+    QString CommandText(ActionId id) const override;
+    QString TreeFolder() const override { return currentFolder; }
+    bool ReadingList() const override { return scanning_; }
+    RenderSettings CurrentRender() const override { return GatherRenderSettings(); }
+    SmartTextContext CurrentTextContext() const override { return EditorContext(); }
+    MainPage ShownPage() const override { return ActiveTab(); }
+    QImage CollagePage() const override { return collageImage_; }
+    QImage CropOfPhoto() override { return CroppedPhoto(); }
+    int& ControlsLock() override { return changeLock; }
+    void ShowRunStarted(const QString& caption, int count) override;
+    void ShowRunProgress(int position, int count, const QString& text) override;
+    void ShowRunEnded() override;
+    void ShowStatus(const QString& text) override;
+    void ListTaken() override;
+    void ListReturned() override;
+    void AfterRun() override;
+    void ShowPhotoAt(int row) override;
+    void CommandLineRunEnded(bool completed, const QString& errors) override;
     // Whether a control uses the arrow keys itself (text boxes, spin boxes).
     static bool TakesTextKeys(QWidget* w);
 
@@ -384,7 +364,7 @@ private:
     LanguageManager* lang_ = nullptr;
     AboutDialog* splash_ = nullptr;
     HelpController* help_ = nullptr;
-    BatchRun* run_ = nullptr;
+    std::unique_ptr<RunController> runs_;
     bool shownOnce_ = false;
     QTimer* startTimer_ = nullptr;
     ImageToolbar* imageTool_ = nullptr;
@@ -432,19 +412,8 @@ private:
     bool startingLibrary_ = false;
     bool inListSignal_ = false; // inside a signal of the watermark list
     QImage collageImage_;
-    std::unique_ptr<OutputOptionsDialog> frmOutput_;
-    std::unique_ptr<PrintDialog> frmPrint_;
-    std::unique_ptr<BrowseForFolderDialog> frmBrowse_;
-    std::unique_ptr<AviWriter> avi_;
-    QString aviFile_;
-    bool aviLargeOnly_ = true, aviKeepLongSide_ = true;
-    ActionId runAction_ = ActionId::fileBatchWatermark; // the command of the run going
-    BatchResult lastRun_;
-    QString lastSaveFolder_;
     QSizeF cropScale_; // crop view pixels per photo pixel
     bool cropChanged_ = false;
-    bool printing_ = false; // a print job is going (on the window's thread)
-    int renameRow_ = 0;     // the current photo's position when a rename run started
     std::unique_ptr<FtpSession> ftp_;
     qint64 ftpProgressUnit_ = 1; // bytes per step of the progress bar
 };

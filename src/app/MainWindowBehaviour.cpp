@@ -112,9 +112,7 @@ void MainWindow::ConnectCommands() {
 }
 
 void MainWindow::StopRun() {
-    batchRunning = false;
-    if (run_)
-        run_->RequestStop();
+    runs_->Stop();
 }
 
 // --- Options ---------------------------------------------------------------------------------
@@ -132,7 +130,7 @@ void MainWindow::ApplyOptionEffects() {
 
 void MainWindow::ReportError(const QString& message) {
     if (errorsSilenced) {
-        while (busyCount > 0)
+        while (session_->Busy())
             EndBusy();
         return;
     }
@@ -235,7 +233,7 @@ void MainWindow::TextRefresh() {
     ShowTip();
     sidePanel_->RefreshTabTexts();
     ShowWizardStep(WizardStep());
-    ApplyDialogTexts();
+    runs_->ApplyDialogTexts();
 }
 
 QString MainWindow::StatusText() const {
@@ -395,7 +393,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         auto* w = qobject_cast<QWidget*>(watched);
         if (!w || w->window() != this)
             break;
-        if (key->key() == Qt::Key_Escape && batchRunning) {
+        if (key->key() == Qt::Key_Escape && session_->running) {
             EscapePressed();
             return true;
         }

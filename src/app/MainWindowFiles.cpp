@@ -56,7 +56,7 @@ public:
         status_->setText(QStringLiteral("%1 (%2)").arg(w_.currentFolder).arg(found));
         QCoreApplication::processEvents();
     }
-    bool Cancelled() override { return !w_.batchRunning; }
+    bool Cancelled() override { return !w_.GetSession().running; }
 
 private:
     MainWindow& w_;
@@ -156,7 +156,7 @@ void MainWindow::ClearFileList() {
 bool MainWindow::RescanFolder(bool subfolders, const SearchCriteria* search) {
     // While a scan runs the window takes no other work on the list (it processes messages so
     // that Cancel and Esc reach the scan).
-    if (scanning_ || run_ || printing_)
+    if (scanning_ || runs_->HoldsList())
         return false; // the list belongs to the run until it ends
     bool complete = true;
     {
@@ -164,7 +164,7 @@ bool MainWindow::RescanFolder(bool subfolders, const SearchCriteria* search) {
         ClearFileList();
         if (QFileInfo(currentFolder).isDir()) {
             scanning_ = true;
-            batchRunning = true;
+            session_->running = true;
             btnCancel_->show();
             setEnabledForRun(false);
             ScanRequest request;
@@ -176,7 +176,7 @@ bool MainWindow::RescanFolder(bool subfolders, const SearchCriteria* search) {
             WindowScanHost host(*this, statusPanels_[0]);
             complete = tess::RescanFolder(request, session_->Files(), host);
             setEnabledForRun(true);
-            batchRunning = false;
+            session_->running = false;
             scanning_ = false;
             btnCancel_->hide();
         }
@@ -247,7 +247,7 @@ void MainWindow::SelectPhoto(int row) {
     session_->Photo()->EnsureParams();
     hasWorkingPhoto = true;
     statusPanels_[3]->clear();
-    if (!batchRunning) {
+    if (!session_->running) {
         // The working photo goes through the render pipeline: the objects are refreshed and
         // placed for it as a run would do.
         try {

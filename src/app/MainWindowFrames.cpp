@@ -62,7 +62,7 @@ void MainWindow::ActivateWorkingTab() {
     if (QWidget* working = workingTab_)
         pgMain_->setCurrentWidget(working);
     if (session_->Photo())
-        SelectPhoto(CurrentRow());
+        SelectPhoto(session_->PhotoRow());
 }
 
 // --- Frames ----------------------------------------------------------------------------------
@@ -121,7 +121,7 @@ void MainWindow::ConnectFrameCommands() {
             ShowCropPhoto();
         else if (tab == MainPage::Working && session_->Photo() && cropChanged_) {
             cropChanged_ = false;
-            SelectPhoto(CurrentRow());
+            SelectPhoto(session_->PhotoRow());
         }
     });
     SetHandler(ActionId::frameRefresh, [this] { LoadFrameList(); });
@@ -244,7 +244,7 @@ void MainWindow::LoadCropAspect(double ratio) {
     if (ActiveTab() == MainPage::Crop)
         ShowCropPhoto();
     else if (session_->Photo())
-        SelectPhoto(CurrentRow());
+        SelectPhoto(session_->PhotoRow());
 }
 
 } // namespace tess

@@ -22,6 +22,15 @@ void Session::SetPhoto(ImageFile* photo) {
     emit PhotoChanged(photo);
 }
 
+int Session::PhotoRow() const {
+    if (!photo_)
+        return -1;
+    for (int i = 0; i < files_->Count(); ++i)
+        if (files_->Items(i) == photo_)
+            return i;
+    return -1;
+}
+
 void Session::EnterBusy() {
     if (busy_++ == 0)
         emit BusyChanged(true);

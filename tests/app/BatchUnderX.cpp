@@ -5,6 +5,7 @@
 // into the same folder must ask before replacing, and its Rename answer gives numbered names.
 // Exit code 0 when all of it holds.
 #include "MainWindow.h"
+#include "Session.h"
 #include "dialogs/BrowseForFolderDialog.h"
 #include "settings/AppPaths.h"
 #include "support/GuiTestSupport.h"
@@ -65,7 +66,7 @@ class Driver : public QObject {
 public:
     Driver(MainWindow* w, QString dest) : w_(w), dest_(std::move(dest)) {
         connect(&tick_, &QTimer::timeout, this, [this] { Tick(); });
-        connect(w_, &MainWindow::RunFinished, this, [this] { ++runsFinished_; });
+        connect(&w_->Runs(), &RunController::Finished, this, [this] { ++runsFinished_; });
         tick_.start(40);
         clock_.start();
         since_.start();
@@ -237,7 +238,7 @@ int main(int argc, char** argv) {
     options.noFlash = true;
     auto* w = new MainWindow(options);
     w->errorsSilenced = true;
-    w->openFolder = [](const QString&) {}; // no file manager under the test server
+    w->Runs().openFolder = [](const QString&) {}; // no file manager under the test server
     QEventLoop started;
     QObject::connect(w, &MainWindow::Started, &started, &QEventLoop::quit);
     w->show();
@@ -250,7 +251,7 @@ int main(int argc, char** argv) {
     w->SelectPhoto(0);
     w->Editor().InsertObject(idText);
     w->ObjectsChanged();
-    w->destFolder = dest;
+    w->GetSession().destFolder = dest;
     if (auto* size = w->findChild<QComboBox*>(QStringLiteral("exImageSize")))
         size->setEditText(QStringLiteral("1600x1200"));
 

@@ -586,11 +586,11 @@ TEST_F(MainWindowTest, theStatusBarCountsTheSelectedPhotos) {
 
 TEST_F(MainWindowTest, aCloseRequestDuringARunOnlyStopsIt) {
     auto w = Make();
-    w->batchRunning = true;
+    w->GetSession().running = true;
     QCloseEvent first;
     QApplication::sendEvent(w.get(), &first);
     EXPECT_FALSE(first.isAccepted());
-    EXPECT_FALSE(w->batchRunning);
+    EXPECT_FALSE(w->GetSession().running);
     EXPECT_FALSE(QFile::exists(Settings() + QStringLiteral(".saving")));
     QCloseEvent second;
     QApplication::sendEvent(w.get(), &second);
@@ -599,11 +599,11 @@ TEST_F(MainWindowTest, aCloseRequestDuringARunOnlyStopsIt) {
 
 TEST_F(MainWindowTest, escapeStopsARunAndReturnsToTheSelectTool) {
     auto w = Make();
-    w->batchRunning = true;
+    w->GetSession().running = true;
     test::ActionOf(*w, QStringLiteral("objLine"))->setChecked(true);
     test::ActionOf(*w, QStringLiteral("editSetTransparentColor"))->setChecked(true);
     w->EscapePressed();
-    EXPECT_FALSE(w->batchRunning);
+    EXPECT_FALSE(w->GetSession().running);
     EXPECT_TRUE(test::ActionOf(*w, QStringLiteral("objSelect"))->isChecked());
     EXPECT_FALSE(test::ActionOf(*w, QStringLiteral("editSetTransparentColor"))->isChecked());
 }
@@ -878,7 +878,7 @@ TEST_F(MainWindowTest, aStoppedCommandLineRunLeavesTheWindowOpen) {
     QTimer::singleShot(30000, &loop, &QEventLoop::quit);
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (w->batchRunning && !pressed) {
+        if (w->GetSession().running && !pressed) {
             pressed = true;
             w->EscapePressed();
         }
@@ -905,7 +905,7 @@ TEST_F(MainWindowTest, photosNamedOnTheCommandLineOpenInTheListAndStartNoRun) {
     QDir().mkpath(dest);
     {
         auto first = Make();
-        first->destFolder = dest; // as a batch leaves it
+        first->GetSession().destFolder = dest; // as a batch leaves it
         first->close();
     }
     StartOptions o;

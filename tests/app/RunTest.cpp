@@ -3,6 +3,7 @@
 // its dialogs with the collision question, the same-folder rules, renaming, the AVI slide
 // show, saving the current photo, printing to PDF, and the Frames and Crop tabs.
 #include "MainWindow.h"
+#include "Session.h"
 #include "dialogs/BrowseForFolderDialog.h"
 #include "dialogs/OutputOptionsDialog.h"
 #include "dialogs/PrintDialog.h"
@@ -70,7 +71,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(home.isValid());
         w = test::OpenTestWindow(home.path());
-        w->openFolder = [this](const QString& folder) { opened << folder; };
+        w->Runs().openFolder = [this](const QString& folder) { opened << folder; };
         source = home.filePath(QStringLiteral("photos"));
         dest = home.filePath(QStringLiteral("out"));
         ASSERT_TRUE(QDir().mkpath(source));
@@ -113,7 +114,7 @@ protected:
             return true;
         QEventLoop loop;
         bool finished = false;
-        QObject::connect(w.get(), &MainWindow::RunFinished, &loop, [&] {
+        QObject::connect(&w->Runs(), &RunController::Finished, &loop, [&] {
             finished = true;
             loop.quit();
         });
@@ -148,9 +149,9 @@ TEST_F(RunWindowTest, aBatchRunsThroughItsDialogsAndASecondRunAsksBeforeReplacin
     }
     EXPECT_EQ(Files(dest), (QStringList{"a.jpg", "b.jpg", "c.jpg"}));
     EXPECT_EQ(progressSeen, 3);
-    EXPECT_EQ(w->LastRunResult().written, 3);
+    EXPECT_EQ(w->Runs().LastResult().written, 3);
     EXPECT_EQ(opened, QStringList{dest});
-    EXPECT_EQ(w->destFolder, dest);
+    EXPECT_EQ(w->GetSession().destFolder, dest);
     EXPECT_FALSE(Find<QPushButton>("btnCancel")->isVisible());
     // The list was read again.
     EXPECT_EQ(w->ImageFiles().Count(), 3);
@@ -274,11 +275,11 @@ TEST_F(RunWindowTest, escStopsARunAfterThePhotosInProgress) {
         ASSERT_TRUE(WaitForRun());
     }
     EXPECT_TRUE(pressed);
-    EXPECT_TRUE(w->LastRunResult().stopped);
+    EXPECT_TRUE(w->Runs().LastResult().stopped);
     const int written = static_cast<int>(Files(dest).size());
     EXPECT_GE(written, 1);
     EXPECT_LT(written, 16);
-    EXPECT_EQ(w->LastRunResult().written, written);
+    EXPECT_EQ(w->Runs().LastResult().written, written);
     // The window is back: controls enabled, the list read again.
     EXPECT_FALSE(w->RunActive());
     EXPECT_TRUE(Find<QTabWidget>("pgMain")->isEnabled());
@@ -343,17 +344,17 @@ TEST_F(RunWindowTest, cancellingADialogRunsNothing) {
     EXPECT_TRUE(Files(dest).isEmpty());
     EXPECT_FALSE(w->RunActive());
     // A cancelled folder choice is still remembered.
-    EXPECT_EQ(w->destFolder, dest);
+    EXPECT_EQ(w->GetSession().destFolder, dest);
     EXPECT_EQ(w->ImageFiles().Count(), 1);
 }
 
 TEST_F(RunWindowTest, aRenameRunRenamesInPlaceByTheTemplate) {
     Photos({Qt::red, Qt::green});
-    OutputSettings s = w->OutputDialog()->Settings();
+    OutputSettings s = w->Runs().OutputDialog()->Settings();
     s.rename.tmpl = QStringLiteral("'Holiday '###");
     s.rename.start = 1;
     s.rename.webSafe = false;
-    w->OutputDialog()->SetSettings(s);
+    w->Runs().OutputDialog()->SetSettings(s);
     {
         ModalScript script({{QStringLiteral("frmOutput"), Accept}});
         Trigger("fileBatchRename");
@@ -368,12 +369,12 @@ TEST_F(RunWindowTest, aRenameRunRenamesInPlaceByTheTemplate) {
 
 TEST_F(RunWindowTest, anAviRunAddsEveryPhotoToTheMovie) {
     Photos({Qt::red, Qt::green});
-    OutputSettings s = w->OutputDialog()->Settings();
+    OutputSettings s = w->Runs().OutputDialog()->Settings();
     s.format = OutputFormat::Avi;
     s.aviInterval = 2;
-    w->OutputDialog()->SetSettings(s);
+    w->Runs().OutputDialog()->SetSettings(s);
     QString codecOffered;
-    w->chooseCodec = [&](QString& codec) {
+    w->Runs().chooseCodec = [&](QString& codec) {
         codec.clear(); // the first available
         codecOffered = QStringLiteral("asked");
         return true;
@@ -393,9 +394,9 @@ TEST_F(RunWindowTest, anAviRunAddsEveryPhotoToTheMovie) {
     EXPECT_EQ(codecOffered, QStringLiteral("asked"));
     ASSERT_TRUE(QFileInfo(movie).isFile());
     EXPECT_GT(QFileInfo(movie).size(), 1000);
-    EXPECT_EQ(w->destFolder, dest);
+    EXPECT_EQ(w->GetSession().destFolder, dest);
     // Two photos, two seconds each.
-    EXPECT_EQ(w->LastRunResult().written, 2);
+    EXPECT_EQ(w->Runs().LastResult().written, 2);
     // The size options come back; keeping proportions stays off.
     EXPECT_TRUE(Action("imageLargeOnly")->isChecked());
     EXPECT_FALSE(Action("imageMaintainAspectRatio")->isChecked());
@@ -412,7 +413,7 @@ TEST_F(RunWindowTest, anAviRunAddsEveryPhotoToTheMovie) {
 TEST_F(RunWindowTest, savingTheCurrentPhotoWritesWhatTheActiveTabShows) {
     Photos({Qt::red, Qt::blue}, QSize(800, 600));
     const QString working = QDir(dest).filePath(QStringLiteral("working.png"));
-    ASSERT_TRUE(w->SaveCurrentImageTo(working));
+    ASSERT_TRUE(w->Runs().SaveCurrentImageTo(working));
     const QImage saved(working);
     ASSERT_FALSE(saved.isNull());
     EXPECT_EQ(saved.size(), w->WorkingView()->Photo().size());
@@ -424,14 +425,14 @@ TEST_F(RunWindowTest, savingTheCurrentPhotoWritesWhatTheActiveTabShows) {
     auto* pages = Find<QTabWidget>("pgMain");
     pages->setCurrentWidget(Find<QWidget>("tsCrop"));
     const QString crop = QDir(dest).filePath(QStringLiteral("crop.png"));
-    ASSERT_TRUE(w->SaveCurrentImageTo(crop));
+    ASSERT_TRUE(w->Runs().SaveCurrentImageTo(crop));
     EXPECT_EQ(QImage(crop).size(), QSize(200, 100));
 
     // The collage tab writes the page.
     pages->setCurrentWidget(Find<QWidget>("tsCollage"));
     ASSERT_FALSE(w->CollageImage().isNull());
     const QString collage = QDir(dest).filePath(QStringLiteral("collage.jpg"));
-    ASSERT_TRUE(w->SaveCurrentImageTo(collage));
+    ASSERT_TRUE(w->Runs().SaveCurrentImageTo(collage));
     EXPECT_EQ(QImage(collage).size(), w->CollageImage().size());
 }
 
@@ -447,7 +448,7 @@ TEST_F(RunWindowTest, theSaveDialogProposesAFreeNameAndShowsTheFormatPageBesideI
                                      proposed = name->text();
                                  // The format page follows 100 ms after the dialog shows.
                                  QTimer::singleShot(300, dlg, [&, dlg] {
-                                     OutputOptionsDialog* page = w->OutputDialog();
+                                     OutputOptionsDialog* page = w->Runs().OutputDialog();
                                      pageShown = page->isVisible();
                                      auto* tabs = page->findChild<QTabWidget*>("pcFormat");
                                      onlyJpeg = tabs && tabs->currentIndex() == 0 &&
@@ -462,7 +463,7 @@ TEST_F(RunWindowTest, theSaveDialogProposesAFreeNameAndShowsTheFormatPageBesideI
     EXPECT_EQ(proposed, QStringLiteral("a (1)"));
     EXPECT_TRUE(pageShown);
     EXPECT_TRUE(onlyJpeg);
-    EXPECT_FALSE(w->OutputDialog()->isVisible());
+    EXPECT_FALSE(w->Runs().OutputDialog()->isVisible());
     EXPECT_FALSE(QImage(target).isNull());
 }
 
@@ -484,8 +485,8 @@ TEST_F(RunWindowTest, photosThatFailAreSkippedAndNamedAtTheEnd) {
         ASSERT_TRUE(WaitForRun());
     }
     EXPECT_EQ(Files(dest), (QStringList{"a.jpg", "b.jpg"}));
-    ASSERT_EQ(w->LastRunResult().failures.size(), 1u);
-    EXPECT_TRUE(w->LastRunResult().failures[0].path.endsWith(QStringLiteral("broken.jpg")));
+    ASSERT_EQ(w->Runs().LastResult().failures.size(), 1u);
+    EXPECT_TRUE(w->Runs().LastResult().failures[0].path.endsWith(QStringLiteral("broken.jpg")));
     EXPECT_EQ(Find<QLabel>("StatusPanel0")->text(), QStringLiteral("2 written, 1 failed"));
     // The source is left as it was.
     QFile after(broken.fileName());
@@ -513,7 +514,7 @@ TEST_F(RunWindowTest, aPrintRunPrintsTheCopiesListAfterList) {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
         GTEST_SKIP() << "pdftoppm is not installed";
     Photos({Qt::red, Qt::blue});
-    PrintDialog* print = w->PrintOptions();
+    PrintDialog* print = w->Runs().PrintOptions();
     QPrinter* printer = print->Printer();
     const QString pdf = QDir(dest).filePath(QStringLiteral("print.pdf"));
     printer->setOutputFormat(QPrinter::PdfFormat);

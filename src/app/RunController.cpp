@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Tessarine — the main window's runs: batch watermark, process and rename, the AVI slide show,
+// Tessarine — the runs from the window: batch watermark, process and rename, the AVI slide show,
 // saving the current photo, and printing. The batch itself runs off the window's thread.
-#include "MainWindow.h"
+#include "RunController.h"
 #include "Session.h"
 #include "shell/ChangeGuard.h"
 
@@ -122,7 +122,7 @@ private:
 // The dialogs are windows of their own (not children of the main window, whose state and
 // texts are kept by the names of its own components); they take the language on creation and
 // at every change of it.
-OutputOptionsDialog* MainWindow::OutputDialog() {
+OutputOptionsDialog* RunController::OutputDialog() {
     if (!frmOutput_) {
         frmOutput_ = std::make_unique<OutputOptionsDialog>();
         frmOutput_->LoadState();
@@ -131,7 +131,7 @@ OutputOptionsDialog* MainWindow::OutputDialog() {
     return frmOutput_.get();
 }
 
-PrintDialog* MainWindow::PrintOptions() {
+PrintDialog* RunController::PrintOptions() {
     if (!frmPrint_) {
         frmPrint_ = std::make_unique<PrintDialog>();
         ApplyDialogTexts();
@@ -139,7 +139,7 @@ PrintDialog* MainWindow::PrintOptions() {
     return frmPrint_.get();
 }
 
-BrowseForFolderDialog* MainWindow::FolderDialog() {
+BrowseForFolderDialog* RunController::FolderDialog() {
     if (!frmBrowse_) {
         frmBrowse_ = std::make_unique<BrowseForFolderDialog>();
         ApplyDialogTexts();
@@ -147,11 +147,11 @@ BrowseForFolderDialog* MainWindow::FolderDialog() {
     return frmBrowse_.get();
 }
 
-QList<QWidget*> MainWindow::Dialogs() {
+QList<QWidget*> RunController::Dialogs() {
     return {OutputDialog(), PrintOptions(), FolderDialog()};
 }
 
-void MainWindow::ApplyDialogTexts() {
+void RunController::ApplyDialogTexts() {
     const auto file = CurrentLangFile();
     if (!file)
         return;
@@ -162,31 +162,72 @@ void MainWindow::ApplyDialogTexts() {
             ApplyLanguage(d, file.get());
 }
 
-bool MainWindow::RunActive() const {
-    return batchRunning || run_ != nullptr || printing_;
+RunController::RunController(Session& session, RunHost& host, QObject* parent)
+    : QObject(parent), session_(session), host_(host) {}
+
+RunController::~RunController() {
+    Abandon();
 }
 
-int MainWindow::CurrentRow() const {
-    if (!session_->Photo())
-        return -1;
-    for (int i = 0; i < session_->Files().Count(); ++i)
-        if (session_->Files().Items(i) == session_->Photo())
-            return i;
-    return -1;
+void RunController::Abandon() {
+    // A run still going ends before anything it uses goes away.
+    if (run_) {
+        run_->disconnect(this);
+        run_->askReplace = [](const QString&) { return static_cast<int>(caCancel); };
+        run_->runError = nullptr;
+        run_->RequestStop();
+        delete run_;
+        run_ = nullptr;
+    }
+    avi_.reset();
 }
 
-void MainWindow::StartRun(ActionId action) {
-    if (RunActive() || scanning_)
+bool RunController::Active() const {
+    return session_.running || run_ != nullptr || printing_;
+}
+
+void RunController::Stop() {
+    session_.running = false;
+    if (run_)
+        run_->RequestStop();
+}
+
+void RunController::StartFromCommandLine(const BatchRequest& request) {
+    fromCommandLine_ = true;
+    run_ = new BatchRun(this);
+    connect(run_, &BatchRun::Finished, this, [this](bool completed) {
+        session_.running = false;
+        const BatchResult& r = run_->Result();
+        lastRun_ = r;
+        host_.ShowRunEnded();
+        host_.ShowStatus(
+            QStringLiteral("%1 written, %2 failed").arg(r.written).arg(r.failures.size()));
+        const QString errors = run_->Errors().trimmed();
+        run_->deleteLater();
+        run_ = nullptr;
+        fromCommandLine_ = false;
+        host_.CommandLineRunEnded(completed, errors);
+    });
+    connect(run_, &BatchRun::Progress, this, [this](int position, int count, const QString& text) {
+        host_.ShowRunProgress(position, count, text);
+    });
+    session_.running = true;
+    host_.ShowRunStarted(QString(), 0);
+    run_->Start(request);
+}
+
+void RunController::Start(ActionId action) {
+    if (Active() || host_.ReadingList())
         return;
     runAction_ = action;
-    const bool overwrite = Act(ActionId::optionsOverwriteSource)->isChecked();
-    const QString goTo = overwrite ? currentFolder : QString();
-    if (Act(ActionId::fileRecursive)->isChecked()) {
-        sourceFolder = currentFolder;
-        while (sourceFolder.size() > 1 && sourceFolder.endsWith(u'/'))
-            sourceFolder.chop(1);
-    } else if (session_->Photo()) {
-        sourceFolder = QFileInfo(session_->Photo()->FullPath()).absolutePath();
+    const bool overwrite = host_.Ticked(ActionId::optionsOverwriteSource);
+    const QString goTo = overwrite ? host_.TreeFolder() : QString();
+    if (host_.Ticked(ActionId::fileRecursive)) {
+        session_.sourceFolder = host_.TreeFolder();
+        while (session_.sourceFolder.size() > 1 && session_.sourceFolder.endsWith(u'/'))
+            session_.sourceFolder.chop(1);
+    } else if (session_.Photo()) {
+        session_.sourceFolder = QFileInfo(session_.Photo()->FullPath()).absolutePath();
     }
     if (IsPrintAction(action)) {
         StartPrint(action);
@@ -197,7 +238,7 @@ void MainWindow::StartRun(ActionId action) {
                                                               : 4;
     if (OutputDialog()->ShowOutputOptions(mode) != 1)
         return;
-    repaint();
+    host_.RunWindow()->repaint();
     if (action == ActionId::fileBatchRename) {
         StartRename();
         return;
@@ -206,13 +247,13 @@ void MainWindow::StartRun(ActionId action) {
         StartAviRun(action);
         return;
     }
-    QString folder = destFolder;
+    QString folder = session_.destFolder;
     const bool chosen = FolderDialog()->Browse(folder, AppPaths::Current().Title(),
                                                LangText("strSelNewFolder"), QString(), goTo);
-    destFolder = folder; // kept also when the choice was cancelled
+    session_.destFolder = folder; // kept also when the choice was cancelled
     if (!chosen)
         return;
-    if (!SameFolder(destFolder, sourceFolder)) {
+    if (!SameFolder(session_.destFolder, session_.sourceFolder)) {
         StartBatch(action, caNo);
     } else if (overwrite) {
         if (LangMessageBox(LangText("strSameFolderOverwrite"), MsgDlgType::Error, mbYes | mbNo) !=
@@ -223,99 +264,72 @@ void MainWindow::StartRun(ActionId action) {
     }
 }
 
-std::shared_ptr<PreparedRun> MainWindow::PrepareWindowRun() {
+std::shared_ptr<PreparedRun> RunController::PrepareWindowRun() {
     auto run = std::make_shared<PreparedRun>();
     BatchJob& job = run->job;
-    job.treeFolder = currentFolder;
-    const int row = CurrentRow();
-    job.startIndex = Act(ActionId::optionsStartAt)->isChecked() && row >= 0 ? row : 0;
-    job.resume = resumeBatch;
-    job.processOnly = processOnly;
-    job.saveCropWindows = Act(ActionId::optionsSaveCropWindows)->isChecked();
-    job.hideErrorObjects = Act(ActionId::optionsHideErrorObjects)->isChecked();
-    job.render = GatherRenderSettings();
+    job.treeFolder = host_.TreeFolder();
+    const int row = session_.PhotoRow();
+    job.startIndex = host_.Ticked(ActionId::optionsStartAt) && row >= 0 ? row : 0;
+    job.resume = session_.resume;
+    job.processOnly = processOnly_;
+    job.saveCropWindows = host_.Ticked(ActionId::optionsSaveCropWindows);
+    job.hideErrorObjects = host_.Ticked(ActionId::optionsHideErrorObjects);
+    job.render = host_.CurrentRender();
     job.render.cropToSelection = true;
     job.output = OutputFor(job.render);
-    job.placement = session_->Editor().placement;
-    job.smartText = EditorContext();
+    job.placement = session_.Editor().placement;
+    job.smartText = host_.CurrentTextContext();
     job.smartText.currentImage = nullptr;
     job.jobs = std::max(1, QThread::idealThreadCount());
-    session_->Editor().SelectNone();
-    run->watermark = session_->Editor().View();
+    session_.Editor().SelectNone();
+    run->watermark = session_.Editor().View();
     // The run takes the records: the list is empty until the folder is read again at the end.
-    for (auto& record : session_->Files().Records())
+    for (auto& record : session_.Files().Records())
         if (record)
             run->files.Add(std::move(record));
     run->count = run->files.Count();
-    session_->SetPhoto(nullptr);
-    session_->Files().Clear();
-    fileModel_->Reset();
-    fileCount = 0;
+    session_.SetPhoto(nullptr);
+    session_.Files().Clear();
+    host_.ListTaken();
     return run;
 }
 
-void MainWindow::BeginRun(ActionId runKind, int count) {
-    renderingOutput = runKind == ActionId::Watermarking || runKind == ActionId::Printing;
-    session_->Editor().SelectNone();
-    if (imv_)
-        imv_->update();
-    setEnabledForRun(false);
-    // No command reaches the window during a run, shortcuts included; the command states are
-    // computed again at its end.
-    for (QAction* a : actions_)
-        a->setEnabled(false);
-    pBar_->setRange(0, std::max(1, count));
-    pBar_->setValue(0);
-    statusPanels_[1]->hide();
-    statusPanels_[3]->hide();
-    pBar_->show();
-    btnCancel_->setEnabled(true);
-    btnCancel_->show();
-    statusPanels_[2]->setText(Act(runKind)->text() + QStringLiteral("..."));
-    batchRunning = true;
-    workDone = false;
+void RunController::BeginRun(ActionId runKind, int count) {
+    session_.Editor().SelectNone();
+    host_.ShowRunStarted(host_.CommandText(runKind) + QStringLiteral("..."), count);
+    session_.running = true;
+    workDone_ = false;
 }
 
-void MainWindow::EndRun() {
-    btnCancel_->hide();
-    pBar_->hide();
-    statusPanels_[1]->show();
-    statusPanels_[3]->show();
-    statusPanels_[2]->clear();
+void RunController::EndRun() {
+    host_.ShowRunEnded();
     const bool wasOutputRun = runAction_ != ActionId::fileBatchRename && !IsPrintAction(runAction_);
-    if (workDone && wasOutputRun && Act(ActionId::optionsOpenDestinationFolder)->isChecked() &&
-        QFileInfo(destFolder).isDir()) {
+    if (workDone_ && wasOutputRun && host_.Ticked(ActionId::optionsOpenDestinationFolder) &&
+        QFileInfo(session_.destFolder).isDir()) {
         if (openFolder)
-            openFolder(destFolder);
+            openFolder(session_.destFolder);
         else
-            QDesktopServices::openUrl(QUrl::fromLocalFile(destFolder));
+            QDesktopServices::openUrl(QUrl::fromLocalFile(session_.destFolder));
     }
-    setEnabledForRun(true);
-    batchRunning = false;
-    renderingOutput = false;
-    processOnly = false;
-    if (session_->Files().Count() == 0 && !closing_)
-        RescanFolder(Act(ActionId::fileRecursive)->isChecked());
-    statesDirty_ = true;
-    UpdateCommandStates();
+    session_.running = false;
+    processOnly_ = false;
+    host_.AfterRun();
 }
 
-void MainWindow::LaunchRun(std::shared_ptr<PreparedRun> run, bool rename) {
+void RunController::LaunchRun(std::shared_ptr<PreparedRun> run, bool rename) {
     run_ = new BatchRun(this);
     run_->askReplace = [this](const QString& fileName) { return AskReplace(fileName); };
     run_->runError = [this](const QString& message) {
         LangMessageBox(message, MsgDlgType::Error, mbOK);
     };
     connect(run_, &BatchRun::Progress, this, [this](int position, int count, const QString& text) {
-        pBar_->setRange(0, std::max(1, count));
-        pBar_->setValue(position);
-        statusPanels_[0]->setText(text);
+        host_.ShowRunProgress(position, count, text);
     });
     connect(run_, &BatchRun::Finished, this, [this](bool) { RunEnded(); });
     run_->Start(std::move(run), rename ? BatchRun::Kind::Rename : BatchRun::Kind::Batch);
 }
 
-void MainWindow::RunEnded() {
+void RunController::RunEnded() {
     lastRun_ = run_->Result();
     const QString errors = run_->Errors().trimmed();
     if (runAction_ == ActionId::fileBatchRename) {
@@ -323,10 +337,9 @@ void MainWindow::RunEnded() {
         if (std::shared_ptr<PreparedRun> prepared = run_->Prepared()) {
             for (auto& record : prepared->files.Records())
                 if (record)
-                    session_->Files().Add(std::move(record));
+                    session_.Files().Add(std::move(record));
             prepared->files.Clear();
-            fileModel_->Reset();
-            fileCount = session_->Files().Count();
+            host_.ListReturned();
         }
     }
     run_->deleteLater();
@@ -338,17 +351,14 @@ void MainWindow::RunEnded() {
             lastRun_.failures.push_back({aviFile_, QString::fromUtf8(e.what())});
         }
         avi_.reset();
-        destFolder = QFileInfo(aviFile_).absolutePath();
-        Act(ActionId::imageLargeOnly)->setChecked(aviLargeOnly_);
-        Act(ActionId::imageKeepLongSide)->setChecked(aviKeepLongSide_);
+        session_.destFolder = QFileInfo(aviFile_).absolutePath();
+        host_.SetTicked(ActionId::imageLargeOnly, aviLargeOnly_);
+        host_.SetTicked(ActionId::imageKeepLongSide, aviKeepLongSide_);
     }
-    workDone = lastRun_.workDone;
+    workDone_ = lastRun_.workDone;
     EndRun();
-    if (runAction_ == ActionId::fileBatchRename && session_->Files().Count() > 0) {
-        const int row = std::clamp(renameRow_, 0, session_->Files().Count() - 1);
-        if (lFiles_)
-            lFiles_->setCurrentIndex(fileModel_->index(row, 0));
-        SelectPhoto(row);
+    if (runAction_ == ActionId::fileBatchRename && session_.Files().Count() > 0) {
+        host_.ShowPhotoAt(std::clamp(renameRow_, 0, session_.Files().Count() - 1));
     }
     QStringList problems;
     if (!errors.isEmpty())
@@ -367,18 +377,18 @@ void MainWindow::RunEnded() {
             lines << QStringLiteral("…");
         problems << lines.join(u'\n');
     }
-    statusPanels_[0]->setText(QStringLiteral("%1 written, %2 failed")
-                                  .arg(lastRun_.written)
-                                  .arg(lastRun_.failures.size()));
+    host_.ShowStatus(QStringLiteral("%1 written, %2 failed")
+                         .arg(lastRun_.written)
+                         .arg(lastRun_.failures.size()));
     if (!problems.isEmpty())
-        ReportError(problems.join(QStringLiteral("\n\n")));
-    emit RunFinished();
+        host_.ReportError(problems.join(QStringLiteral("\n\n")));
+    emit Finished();
 }
 
-int MainWindow::AskReplace(const QString& fileName) {
+int RunController::AskReplace(const QString& fileName) {
     MsgDlg dlg(LangText("strReplaceFile").replace(QStringLiteral("%s"), fileName),
                MsgDlgType::Warning, mbYes | mbNo | mbCancel | mbRetry | mbNoToAll | mbYesToAll,
-               this);
+               host_.RunWindow());
     dlg.setObjectName(QStringLiteral("ReplaceQuestion"));
     // The Retry button asks for a free numbered name, for this one message.
     const QString retry = LangText("strMsgRetry");
@@ -391,60 +401,61 @@ int MainWindow::AskReplace(const QString& fileName) {
     return answer == 0 ? caCancel : answer;
 }
 
-void MainWindow::StartBatch(ActionId action, int startAnswer) {
-    processOnly = action == ActionId::fileBatchProcessImages;
+void RunController::StartBatch(ActionId action, int startAnswer) {
+    processOnly_ = action == ActionId::fileBatchProcessImages;
     auto run = PrepareWindowRun();
-    run->job.destFolder = destFolder;
+    run->job.destFolder = session_.destFolder;
     run->job.startAnswer = startAnswer;
-    BeginRun(processOnly ? ActionId::Converting : ActionId::Watermarking, run->count);
+    BeginRun(processOnly_ ? ActionId::Converting : ActionId::Watermarking, run->count);
     LaunchRun(std::move(run), false);
 }
 
-void MainWindow::StartRename() {
-    renameRow_ = std::max(0, CurrentRow());
+void RunController::StartRename() {
+    renameRow_ = std::max(0, session_.PhotoRow());
     auto run = PrepareWindowRun();
     run->job.output.rename.enabled = true;
     BeginRun(ActionId::Renaming, run->count);
     LaunchRun(std::move(run), true);
 }
 
-void MainWindow::StartAviRun(ActionId action) {
-    processOnly = action == ActionId::fileBatchProcessImages;
+void RunController::StartAviRun(ActionId action) {
+    processOnly_ = action == ActionId::fileBatchProcessImages;
     const QString filter =
         QStringLiteral("%1 %2 (*.avi)").arg(LangText("strAVI"), LangText("strFiles"));
-    QFileDialog dlg(this, AppPaths::Current().Title(), destFolder, filter);
+    QFileDialog dlg(host_.RunWindow(), AppPaths::Current().Title(), session_.destFolder, filter);
     dlg.setObjectName(QStringLiteral("SaveDlg"));
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setDefaultSuffix(QStringLiteral("avi"));
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) {
-        processOnly = false;
+        processOnly_ = false;
         return;
     }
     aviFile_ = dlg.selectedFiles().first();
     // Every frame gets exactly the target size.
-    aviLargeOnly_ = Act(ActionId::imageLargeOnly)->isChecked();
-    aviKeepLongSide_ = Act(ActionId::imageKeepLongSide)->isChecked();
+    aviLargeOnly_ = host_.Ticked(ActionId::imageLargeOnly);
+    aviKeepLongSide_ = host_.Ticked(ActionId::imageKeepLongSide);
     for (ActionId n : {ActionId::imageMaintainAspectRatio, ActionId::imageLargeOnly,
                        ActionId::imageKeepLongSide})
-        Act(n)->setChecked(false);
+        host_.SetTicked(n, false);
     auto restore = [this] {
-        Act(ActionId::imageLargeOnly)->setChecked(aviLargeOnly_);
-        Act(ActionId::imageKeepLongSide)->setChecked(aviKeepLongSide_);
-        processOnly = false;
+        host_.SetTicked(ActionId::imageLargeOnly, aviLargeOnly_);
+        host_.SetTicked(ActionId::imageKeepLongSide, aviKeepLongSide_);
+        processOnly_ = false;
     };
     QSize stored(640, 480);
-    if (session_->Photo()) {
-        session_->Photo()->EnsureParams();
-        const QSize read(session_->Photo()->Params().width, session_->Photo()->Params().height);
+    if (session_.Photo()) {
+        session_.Photo()->EnsureParams();
+        const QSize read(session_.Photo()->Params().width, session_.Photo()->Params().height);
         if (!read.isEmpty())
             stored = read;
     }
-    QSize frame = ParseImageSize(stored, GatherRenderSettings().imageSize, false);
+    QSize frame = ParseImageSize(stored, host_.CurrentRender().imageSize, false);
     if (frame.isEmpty())
         frame = stored;
     QString codec;
-    const bool chosen = chooseCodec ? chooseCodec(codec) : CodecDialog::ChooseCodec(this, codec);
+    const bool chosen =
+        chooseCodec ? chooseCodec(codec) : CodecDialog::ChooseCodec(host_.RunWindow(), codec);
     if (!chosen) {
         restore();
         return;
@@ -453,7 +464,7 @@ void MainWindow::StartAviRun(ActionId action) {
         avi_ = std::make_unique<AviWriter>(aviFile_, frame, codec);
     } catch (const std::exception& e) {
         restore();
-        ReportError(QString::fromUtf8(e.what()));
+        host_.ReportError(QString::fromUtf8(e.what()));
         return;
     }
     auto run = PrepareWindowRun();
@@ -464,30 +475,30 @@ void MainWindow::StartAviRun(ActionId action) {
     run->job.aviFrame = [writer](const QImage& image, int repeat) {
         writer->AddFrame(image, repeat);
     };
-    BeginRun(processOnly ? ActionId::Converting : ActionId::Watermarking, run->count);
+    BeginRun(processOnly_ ? ActionId::Converting : ActionId::Watermarking, run->count);
     LaunchRun(std::move(run), false);
 }
 
 // --- Saving the current photo ----------------------------------------------------------------
 
-QString MainWindow::ProposedSaveName(const QString& folder, const QString& extension) const {
+QString RunController::ProposedSaveName(const QString& folder, const QString& extension) const {
     QString base = QStringLiteral("collage");
-    if (session_->Photo())
-        base = QFileInfo(session_->Photo()->FullPath()).completeBaseName();
+    if (session_.Photo())
+        base = QFileInfo(session_.Photo()->FullPath()).completeBaseName();
     const QString path = QDir(folder).filePath(base + u'.' + extension);
     return MakeUniqueName(path);
 }
 
-void MainWindow::SaveCurrentImage() {
-    if (RunActive())
+void RunController::SaveCurrentImage() {
+    if (Active())
         return;
     QString folder = lastSaveFolder_;
-    if (folder.isEmpty() && session_->Photo())
-        folder = QFileInfo(session_->Photo()->FullPath()).absolutePath();
+    if (folder.isEmpty() && session_.Photo())
+        folder = QFileInfo(session_.Photo()->FullPath()).absolutePath();
     if (folder.isEmpty())
-        folder = currentFolder;
+        folder = host_.TreeFolder();
     const QStringList filters = SaveFilters();
-    QFileDialog dlg(this, AppPaths::Current().Title());
+    QFileDialog dlg(host_.RunWindow(), AppPaths::Current().Title());
     dlg.setObjectName(QStringLiteral("SaveDlg"));
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
@@ -532,7 +543,7 @@ void MainWindow::SaveCurrentImage() {
     SaveCurrentImageTo(target);
 }
 
-OutputSettings MainWindow::OutputFor(const RenderSettings& render) {
+OutputSettings RunController::OutputFor(const RenderSettings& render) {
     OutputSettings settings = OutputDialog()->Settings();
     settings.writer.appTitle = AppPaths::Current().Title();
     // The output-only sepia tints by the amount of the colour functions page.
@@ -540,45 +551,45 @@ OutputSettings MainWindow::OutputFor(const RenderSettings& render) {
     return settings;
 }
 
-bool MainWindow::SaveCurrentImageTo(const QString& target) {
-    const MainPage tab = ActiveTab();
-    const RenderSettings render = GatherRenderSettings();
+bool RunController::SaveCurrentImageTo(const QString& target) {
+    const MainPage tab = host_.ShownPage();
+    const RenderSettings render = host_.CurrentRender();
     const OutputSettings settings = OutputFor(render);
     QString error;
     {
-        const Busy busy(*this);
+        const BusyScope busy(session_);
         try {
             if (tab == MainPage::Collage || tab == MainPage::Crop) {
                 // The page or the crop is written as it is, in the format its extension names.
-                QImage image = tab == MainPage::Collage ? collageImage_ : CroppedPhoto();
+                QImage image = tab == MainPage::Collage ? host_.CollagePage() : host_.CropOfPhoto();
                 if (image.isNull())
                     throw ImageError(LangText("strSelImage").toStdString());
                 ImageParams params;
-                if (tab == MainPage::Crop && session_->Photo())
-                    params = session_->Photo()->Params();
+                if (tab == MainPage::Crop && session_.Photo())
+                    params = session_.Photo()->Params();
                 WriteImage(target, 0, 1, image, params, settings);
-            } else if (session_->Photo()) {
-                batchRunning = true;
+            } else if (session_.Photo()) {
+                session_.running = true;
                 BatchJob job;
                 job.render = render;
                 job.output = settings;
-                job.placement = session_->Editor().placement;
-                job.smartText = EditorContext();
-                job.hideErrorObjects = Act(ActionId::optionsHideErrorObjects)->isChecked();
-                SaveImagePages(*session_->Photo(), target, job, session_->Editor().View());
-                batchRunning = false;
+                job.placement = session_.Editor().placement;
+                job.smartText = host_.CurrentTextContext();
+                job.hideErrorObjects = host_.Ticked(ActionId::optionsHideErrorObjects);
+                SaveImagePages(*session_.Photo(), target, job, session_.Editor().View());
+                session_.running = false;
             } else {
                 throw ImageError(LangText("strSelImage").toStdString());
             }
         } catch (const std::exception& e) {
             error = QString::fromUtf8(e.what());
         }
-        batchRunning = false;
+        session_.running = false;
     }
-    if (session_->Photo() && tab != MainPage::Collage && tab != MainPage::Crop)
-        SelectPhoto(CurrentRow());
+    if (session_.Photo() && tab != MainPage::Collage && tab != MainPage::Crop)
+        host_.ShowPhotoAt(session_.PhotoRow());
     if (!error.isEmpty()) {
-        ReportError(error);
+        host_.ReportError(error);
         return false;
     }
     return true;
@@ -586,19 +597,19 @@ bool MainWindow::SaveCurrentImageTo(const QString& target) {
 
 // --- Printing --------------------------------------------------------------------------------
 
-QImage MainWindow::RenderMerged(ImageFile& record, int page, double* dpiX, double* dpiY) {
-    RenderSettings settings = GatherRenderSettings();
+QImage RunController::RenderMerged(ImageFile& record, int page, double* dpiX, double* dpiY) {
+    RenderSettings settings = host_.CurrentRender();
     settings.page = page;
-    VectorView objects = session_->Editor().View();
+    VectorView objects = session_.Editor().View();
     objects.DeselectAll();
-    SmartTextContext ctx = EditorContext();
+    SmartTextContext ctx = host_.CurrentTextContext();
     ctx.currentImage = &record;
     RenderOutput out;
     {
-        const ChangeGuard change(changeLock), editorChange(session_->Editor().changeLock);
-        out = RenderImage(record, settings, &objects, ctx, session_->Editor().placement);
+        const ChangeGuard change(host_.ControlsLock()), editorChange(session_.Editor().changeLock);
+        out = RenderImage(record, settings, &objects, ctx, session_.Editor().placement);
     }
-    MergeWatermark(out.image, objects, ctx, session_->Editor().placement, false);
+    MergeWatermark(out.image, objects, ctx, session_.Editor().placement, false);
     if (dpiX)
         *dpiX = out.params.dpiX;
     if (dpiY)
@@ -606,48 +617,27 @@ QImage MainWindow::RenderMerged(ImageFile& record, int page, double* dpiX, doubl
     return out.image;
 }
 
-void MainWindow::StartPrint(ActionId action) {
-    session_->Editor().SelectNone();
+void RunController::StartPrint(ActionId action) {
+    session_.Editor().SelectNone();
     PrintDialog* dlg = PrintOptions();
-    if (CollageTabActive()) {
-        if (collageImage_.isNull())
-            return;
-        dlg->SetImage(collageImage_, 0, 0);
-        if (dlg->ShowModal() != QDialog::Accepted)
-            return;
-        repaint();
-        QPrinter* printer = dlg->Printer();
-        printer->setDocName(AppPaths::Current().Title());
-        QPainter painter;
-        if (!painter.begin(printer)) {
-            ReportError(QStringLiteral("The printer cannot be started."));
-            return;
-        }
-        const int copies = std::max(1, dlg->Settings().Copies);
-        printing_ = true;
-        for (int c = 0; c < copies; ++c) {
-            if (c > 0)
-                printer->newPage();
-            dlg->PrintImage(painter);
-        }
-        painter.end();
-        printing_ = false;
+    if (host_.ShownPage() == MainPage::Collage) {
+        PrintCollage();
         return;
     }
-    if (!session_->Photo())
+    if (!session_.Photo())
         return;
     double dpiX = 0, dpiY = 0;
     try {
-        dlg->SetImage(RenderMerged(*session_->Photo(), 0, &dpiX, &dpiY), dpiX, dpiY);
+        dlg->SetImage(RenderMerged(*session_.Photo(), 0, &dpiX, &dpiY), dpiX, dpiY);
     } catch (const std::exception& e) {
-        ReportError(QString::fromUtf8(e.what()));
+        host_.ReportError(QString::fromUtf8(e.what()));
         return;
     }
     if (dlg->ShowModal() != QDialog::Accepted)
         return;
-    repaint();
+    host_.RunWindow()->repaint();
     const bool currentOnly = action == ActionId::filePrintCurrentImage;
-    BeginRun(ActionId::Printing, currentOnly ? 1 : session_->Files().Count());
+    BeginRun(ActionId::Printing, currentOnly ? 1 : session_.Files().Count());
     printing_ = true;
     QPrinter* printer = dlg->Printer();
     printer->setDocName(AppPaths::Current().Title());
@@ -656,8 +646,8 @@ void MainWindow::StartPrint(ActionId action) {
     if (started) {
         auto printPages = [this, dlg, printer, &painter](ImageFile& record) {
             record.EnsureParams();
-            const bool paged = record.Params().pageCount > 1 &&
-                               Act(ActionId::optionsMultipageSupport)->isChecked();
+            const bool paged =
+                record.Params().pageCount > 1 && host_.Ticked(ActionId::optionsMultipageSupport);
             const int pages = paged ? record.Params().pageCount : 1;
             for (int i = 0; i < pages; ++i) {
                 QCoreApplication::processEvents();
@@ -670,26 +660,26 @@ void MainWindow::StartPrint(ActionId action) {
             }
         };
         PrintRunOptions options;
-        options.count = session_->Files().Count();
-        const int row = CurrentRow();
-        options.start = Act(ActionId::optionsStartAt)->isChecked() && row >= 0 ? row : 0;
+        options.count = session_.Files().Count();
+        const int row = session_.PhotoRow();
+        options.start = host_.Ticked(ActionId::optionsStartAt) && row >= 0 ? row : 0;
         options.copies = std::max(1, dlg->Settings().Copies);
         options.currentOnly = currentOnly;
-        ImageFile* current = session_->Photo();
+        ImageFile* current = session_.Photo();
         WindowPrintTarget target(
             [this] {
                 QCoreApplication::processEvents();
-                return batchRunning;
+                return session_.running;
             },
             [this, &printPages](int index) {
-                ImageFile* record = session_->Files().Items(index);
+                ImageFile* record = session_.Files().Items(index);
                 if (!record)
                     return false;
-                session_->SetPhoto(record); // selected without rendering while the run goes on
+                session_.SetPhoto(record); // selected without rendering while the run goes on
                 try {
-                    statusPanels_[0]->setText(record->FullPath());
+                    host_.ShowStatus(record->FullPath());
                     printPages(*record);
-                    workDone = true;
+                    workDone_ = true;
                     return true;
                 } catch (const std::exception&) {
                     return false; // the photo is skipped
@@ -698,33 +688,52 @@ void MainWindow::StartPrint(ActionId action) {
             [current, &printPages, this] {
                 try {
                     printPages(*current);
-                    workDone = true;
+                    workDone_ = true;
                 } catch (const std::exception&) {
                 }
             },
-            [printer] { printer->newPage(); }, [this](int position) { pBar_->setValue(position); });
+            [printer] { printer->newPage(); },
+            [this, &options](int position) {
+                host_.ShowRunProgress(position, options.count, QString());
+            });
         PrintRun(target, options);
         painter.end();
-        session_->SetPhoto(current);
+        session_.SetPhoto(current);
     } else {
-        ReportError(QStringLiteral("The printer cannot be started."));
+        host_.ReportError(QStringLiteral("The printer cannot be started."));
     }
     printing_ = false;
     EndRun();
-    if (session_->Photo())
-        SelectPhoto(CurrentRow());
-    emit RunFinished();
+    if (session_.Photo())
+        host_.ShowPhotoAt(session_.PhotoRow());
+    emit Finished();
 }
 
-void MainWindow::ConnectRunCommands() {
-    for (ActionId name :
-         {ActionId::fileBatchWatermark, ActionId::fileBatchProcessImages, ActionId::fileBatchRename,
-          ActionId::fileBatchPrint, ActionId::filePrintCurrentImage}) {
-        SetHandler(name, [this, name] { StartRun(name); });
+void RunController::PrintCollage() {
+    const QImage page = host_.CollagePage();
+    if (page.isNull())
+        return;
+    PrintDialog* dlg = PrintOptions();
+    dlg->SetImage(page, 0, 0);
+    if (dlg->ShowModal() != QDialog::Accepted)
+        return;
+    host_.RunWindow()->repaint();
+    QPrinter* printer = dlg->Printer();
+    printer->setDocName(AppPaths::Current().Title());
+    QPainter painter;
+    if (!painter.begin(printer)) {
+        host_.ReportError(QStringLiteral("The printer cannot be started."));
+        return;
     }
-    SetHandler(ActionId::fileSaveCurrentImage, [this] { SaveCurrentImage(); });
-    SetHandler(ActionId::optionsConvertAndRenameOptions,
-               [this] { OutputDialog()->ShowOutputOptions(2); });
+    const int copies = std::max(1, dlg->Settings().Copies);
+    printing_ = true;
+    for (int c = 0; c < copies; ++c) {
+        if (c > 0)
+            printer->newPage();
+        dlg->PrintImage(painter);
+    }
+    painter.end();
+    printing_ = false;
 }
 
 } // namespace tess
