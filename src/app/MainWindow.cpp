@@ -168,7 +168,7 @@ void MainWindow::FormCreate() {
     ConnectCollageCommands();
     ConnectFrameCommands();
     ConnectRunCommands();
-    ConnectFtpCommands();
+    ConnectFtpTab();
     using A = ActionId;
     help_ = new HelpController(this,
                                {Act(A::helpAbout), Act(A::helpContents), Act(A::helpWhatNew),

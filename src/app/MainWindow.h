@@ -211,10 +211,8 @@ public:
     HelpController& Help() { return *help_; }
     AboutDialog* Splash() const { return splash_; }
 
-    // The FTP tab: the session behind it, the local pane, its part of the command states.
-    FtpSession* Ftp() const { return ftp_.get(); }
-    void RefreshFtpLocal();
-    void GatherFtpInput(FtpInput& in) const;
+    // The FTP tab.
+    FtpTab& FtpPage() const { return *ftpTab_; }
 
     // State fields of the window.
     int changeLock = 0;
@@ -315,16 +313,7 @@ private:
     void ActivateWorkingTab();
     void UseSelectedFrame();
     void ConnectFrameCommands();
-    void ConnectFtpCommands();
-    void FtpConnect(bool anonymous);
-    void FtpUpload(const QStringList& localPaths);
-    void FtpShowListing(const std::vector<FtpEntry>& entries);
-    void FtpRememberFolder(const QString& folder);
-    void FtpTransferSize(qint64 total);
-    int FtpAskReplace(const QString& path);
-    QString FtpAskName(const QString& name);
-    QStringList FtpSelectedRemote(bool folders) const;
-    QStringList FtpSelectedLocal() const;
+    void ConnectFtpTab();
     void ConnectRunCommands();
     // What the run controller asks of the window.
     QWidget* RunWindow() override { return this; }
@@ -414,8 +403,6 @@ private:
     QImage collageImage_;
     QSizeF cropScale_; // crop view pixels per photo pixel
     bool cropChanged_ = false;
-    std::unique_ptr<FtpSession> ftp_;
-    qint64 ftpProgressUnit_ = 1; // bytes per step of the progress bar
 };
 
 } // namespace tess

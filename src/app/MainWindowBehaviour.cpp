@@ -39,6 +39,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -108,6 +109,34 @@ void MainWindow::ConnectCommands() {
         clipboardHasPaste_ =
             mime && (mime->hasImage() ||
                      mime->hasFormat(QStringLiteral("application/x-tessarine-objects")));
+    });
+}
+
+void MainWindow::ConnectFtpTab() {
+    FtpTab* ftp = ftpTab_;
+    ftp->SetLocalFolder(currentFolder);
+    connect(ftp, &FtpTab::StatesChanged, this, [this] { statesDirty_ = true; });
+    connect(ftp, &FtpTab::BusyChanged, this, [this](bool busy) {
+        if (busy)
+            BeginBusy();
+        else
+            EndBusy();
+    });
+    connect(ftp, &FtpTab::Status, statusPanels_[0], &QLabel::setText);
+    connect(ftp, &FtpTab::TransferStatus, this, [this](const QString& total, const QString& done) {
+        statusPanels_[1]->setText(total);
+        statusPanels_[2]->setText(done);
+    });
+    connect(ftp, &FtpTab::Progress, this, [this](int value, int maximum, bool shown) {
+        pBar_->setRange(0, maximum);
+        pBar_->setValue(value);
+        pBar_->setVisible(shown);
+    });
+    connect(pgMain_, &QTabWidget::currentChanged, this, [this] {
+        const bool ftpShown = ActiveTab() == MainPage::Ftp;
+        filesDock_->setEnabled(!ftpShown);
+        if (ftpShown)
+            ftpTab_->Shown();
     });
 }
 
@@ -268,7 +297,7 @@ CommandInput MainWindow::GatherCommandInput() const {
     if (auto* fill = objectEditor_->ui().ToolFillPattern)
         in.fillStyle = std::max(0, fill->currentRow());
     in.imageSizeText = imageTool_->SizeBox()->currentText();
-    GatherFtpInput(in.ftp);
+    ftpTab_->Gather(in.ftp);
     const SearchCriteria search = searchTab_->Criteria();
     in.search = {static_cast<int>(search.dateOperator), static_cast<int>(search.sizeOperator),
                  static_cast<int>(search.exifOperator)};

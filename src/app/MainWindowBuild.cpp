@@ -311,7 +311,8 @@ void MainWindow::CreatePages() {
     ftpTab_ = new FtpTab({Act(A::ftpConnect), Act(A::ftpAnonymousConnect), Act(A::ftpDisconnect),
                           Act(A::ftpParentDir), Act(A::ftpRefresh), Act(A::ftpNewFolder),
                           Act(A::ftpRename), Act(A::ftpDelete), Act(A::ftpUpload),
-                          Act(A::ftpDownload), Act(A::ftpStop)});
+                          Act(A::ftpDownload), Act(A::ftpStop), Act(A::ftpShowAllFilesOnServer),
+                          Act(A::ftpPassive), Act(A::ftpASCIIMode), Act(A::ftpRequireTls)});
     tabs_[3] = add("tsFTP", tr("FTP"), ftpTab_);
     searchTab_ = new SearchTab;
     tabs_[4] = add("tsSearch", tr("Search"), searchTab_);

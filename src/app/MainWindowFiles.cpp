@@ -4,6 +4,7 @@
 #include "MainWindow.h"
 #include "Session.h"
 #include "panels/FileBrowser.h"
+#include "panels/FtpTab.h"
 #include "panels/SearchTab.h"
 
 #include "browse/AttributeExport.h"
@@ -129,7 +130,7 @@ void MainWindow::FolderChanged(const QString& folder) {
     if (folder.isEmpty() || !QFileInfo(folder).isDir() || scanning_)
         return;
     currentFolder = folder;
-    RefreshFtpLocal();
+    ftpTab_->SetLocalFolder(folder);
     Act(ActionId::fileRecursive)->setChecked(false);
     if (!ignoreFolderChange)
         RescanFolder(false);

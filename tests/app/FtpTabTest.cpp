@@ -2,6 +2,7 @@
 // Tessarine — tests of the main window's FTP tab (offscreen) against FTP servers on loopback:
 // connecting, folder commands, tree transfers with the replace question, the image filter,
 // and a hostile server whose names try to leave the local folder.
+#include "panels/FtpTab.h"
 #include "MainWindow.h"
 #include "ftp/FtpSession.h"
 #include "lang/LangText.h"
@@ -104,7 +105,7 @@ protected:
         test::ActionOf(*w, QStringLiteral("ftpPassive"))->setChecked(true);
         remote = w->findChild<QTreeWidget*>(QStringLiteral("ftpRemote"));
         local = w->findChild<QTreeWidget*>(QStringLiteral("ftpLocal"));
-        ASSERT_TRUE(remote && local && w->Ftp());
+        ASSERT_TRUE(remote && local && w->FtpPage().Session());
         ASSERT_TRUE(QDir().mkpath(ServerPath({})));
         ASSERT_TRUE(QDir().mkpath(LocalPath({})));
     }
@@ -132,7 +133,7 @@ protected:
         Type("ftpPassword", kPassword);
         w->findChild<QSpinBox*>(QStringLiteral("seFtpPort"))->setValue(port);
         ASSERT_NO_FATAL_FAILURE(Trigger("ftpConnect"));
-        ASSERT_TRUE(w->Ftp()->Connected());
+        ASSERT_TRUE(w->FtpPage().Session()->Connected());
     }
 
     // Presses a command as the user does: only when the window enables it.
@@ -150,8 +151,8 @@ protected:
         clock.start();
         do
             Wait(20);
-        while (w->Ftp()->IsBusy() && clock.elapsed() < 30000);
-        ASSERT_FALSE(w->Ftp()->IsBusy());
+        while (w->FtpPage().Session()->IsBusy() && clock.elapsed() < 30000);
+        ASSERT_FALSE(w->FtpPage().Session()->IsBusy());
     }
 
     QStringList RemoteNames() const {
@@ -172,8 +173,8 @@ protected:
 
     void UseLocalFolder(const QString& folder) {
         ASSERT_TRUE(QDir().mkpath(folder));
-        w->currentFolder = folder;
-        w->RefreshFtpLocal();
+        w->currentFolder = folder; // as the folder tree sets it
+        w->FtpPage().SetLocalFolder(folder);
     }
 
     QString ServerPath(const QString& name) const { return home.filePath("server/" + name); }
@@ -202,17 +203,17 @@ TEST_F(FtpTabTest, connectsWithOrWithoutASchemeAndBrowsesFolders) {
         ASSERT_TRUE(album);
         emit remote->itemDoubleClicked(album, 0);
         WaitIdle();
-        EXPECT_EQ(w->Ftp()->Folder(), "/album");
+        EXPECT_EQ(w->FtpPage().Session()->Folder(), "/album");
         EXPECT_EQ(history->itemText(0), "/album");
         EXPECT_EQ(RemoteNames(), QStringList{"inner.jpg"});
         ASSERT_NO_FATAL_FAILURE(Trigger("ftpParentDir"));
-        EXPECT_EQ(w->Ftp()->Folder(), "/");
+        EXPECT_EQ(w->FtpPage().Session()->Folder(), "/");
         EXPECT_EQ(RemoteNames(), (QStringList{"album", "photo.jpg"}));
         EXPECT_EQ(history->itemText(0), "/");
         EXPECT_EQ(history->itemText(1), "/album") << "most recent first";
 
         ASSERT_NO_FATAL_FAILURE(Trigger("ftpDisconnect"));
-        EXPECT_FALSE(w->Ftp()->Connected());
+        EXPECT_FALSE(w->FtpPage().Session()->Connected());
         EXPECT_EQ(remote->topLevelItemCount(), 0);
     }
 }
@@ -272,7 +273,7 @@ TEST_F(FtpTabTest, uploadsAFolderTreeWhoseIntermediateFolderHoldsNoFiles) {
               (QStringList{"single.png", "tree/empty/deep/p.jpg", "tree/top.jpg"}));
     EXPECT_EQ(ReadFile(ServerPath("tree/empty/deep/p.jpg")), "deep");
     EXPECT_TRUE(QFileInfo(ServerPath("tree/void")).isDir()) << "empty folders go along";
-    EXPECT_EQ(w->Ftp()->Folder(), "/") << "the remote pane stays where it was";
+    EXPECT_EQ(w->FtpPage().Session()->Folder(), "/") << "the remote pane stays where it was";
     EXPECT_EQ(RemoteNames(), (QStringList{"single.png", "tree"}));
 }
 
@@ -299,7 +300,7 @@ TEST_F(FtpTabTest, downloadsARemoteTreeSkippingColonNamesAndHiddenFiles) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.showAll ? "all files" : "images only");
         test::ActionOf(*w, QStringLiteral("ftpShowAllFilesOnServer"))->setChecked(c.showAll);
-        if (!w->Ftp()->Connected()) {
+        if (!w->FtpPage().Session()->Connected()) {
             ASSERT_NO_FATAL_FAILURE(Connect());
         }
         WaitIdle();
@@ -369,7 +370,8 @@ TEST_F(FtpTabTest, stopEndsALargeDownloadAndTheSessionGoesOn) {
     ASSERT_NO_FATAL_FAILURE(Select(remote, {"album"}));
 
     qint64 done = 0;
-    QObject::connect(w->Ftp(), &FtpSession::BytesDone, w.get(), [&](qint64 n) { done = n; });
+    QObject::connect(w->FtpPage().Session(), &FtpSession::BytesDone, w.get(),
+                     [&](qint64 n) { done = n; });
     w->UpdateCommandStates();
     test::ActionOf(*w, QStringLiteral("ftpDownload"))->trigger();
     QElapsedTimer clock;
@@ -385,7 +387,7 @@ TEST_F(FtpTabTest, stopEndsALargeDownloadAndTheSessionGoesOn) {
     EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_EQ(FilesBelow(target), QStringList()) << "neither the cut file nor the next one";
 
-    EXPECT_TRUE(w->Ftp()->Connected());
+    EXPECT_TRUE(w->FtpPage().Session()->Connected());
     ASSERT_NO_FATAL_FAILURE(Trigger("ftpRefresh"));
     EXPECT_EQ(RemoteNames(), QStringList{"album"});
 }
@@ -411,7 +413,7 @@ TEST_F(FtpTabTest, downloadingAHostileListingWritesNothingOutsideTheLocalFolder)
     Type("FTPServer", QStringLiteral("127.0.0.1"));
     w->findChild<QSpinBox*>(QStringLiteral("seFtpPort"))->setValue(port);
     ASSERT_NO_FATAL_FAILURE(Trigger("ftpAnonymousConnect"));
-    ASSERT_TRUE(w->Ftp()->Connected());
+    ASSERT_TRUE(w->FtpPage().Session()->Connected());
     ASSERT_GT(remote->topLevelItemCount(), 2);
 
     const QString box = home.filePath("box");
