@@ -165,10 +165,9 @@ void MainWindow::FormCreate() {
     ConnectCommands();
     ConnectFileCommands();
     ConnectEditorCommands();
-    ConnectCollageCommands();
     ConnectFrameCommands();
     ConnectRunCommands();
-    ConnectFtpTab();
+    ConnectTabs();
     using A = ActionId;
     help_ = new HelpController(this,
                                {Act(A::helpAbout), Act(A::helpContents), Act(A::helpWhatNew),

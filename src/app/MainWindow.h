@@ -17,6 +17,7 @@
 #include "watermark/VectorView.h"
 
 #include <QHash>
+#include <QImage>
 #include <QMainWindow>
 #include <QPointer>
 #include <QSizeF>
@@ -45,7 +46,6 @@ class QToolBar;
 class QTreeWidget;
 class QListView;
 class QTreeView;
-class QImage;
 
 namespace tess {
 
@@ -181,11 +181,9 @@ public:
     void PasteFromClipboard();
     bool ApplyZoomText(const QString& typed);
     void SetMouseMode(ActionId action);
-    // The collage page of the Collage tab from the photos of the list (empty texts: the
-    // controls' texts). False when nothing was built (another tab, an empty list, a refused
-    // size text).
-    bool BuildCollage(const QString& sizeText = {}, const QString& marginText = {});
-    const QImage& CollageImage() const { return collageImage_; }
+    // The Collage tab and the page it built last.
+    CollageTab& CollagePanel() const { return *collageTab_; }
+    const QImage& CollageImage() const;
     // The watermark library.
     void SelectWatermark(const QString& path);
     void NewWatermark();
@@ -219,7 +217,6 @@ public:
     int startCount = 0;
     int tipIndex = 11;
     QStringList frameFiles;
-    bool buildingCollage = false;
     bool startHidden = false;
     bool ignoreFolderChange = false;
     QString watermarkFile, frameFile, lastAngle = QStringLiteral("90");
@@ -302,10 +299,8 @@ private:
     QImage RenderWorkingPhoto(ImageFile& record);
     void AfterLibraryLoad(bool imported = false);
     RenderSettings GatherRenderSettings() const;
-    bool CollageTabActive() const;
-    QImage RenderForCollage(int row);
-    void ShowCollagePage();
-    void ConnectCollageCommands();
+    // The tab shown in the middle changed: the tabs that build on showing are told.
+    void TabChanged();
     void StartLibrary(const QString& folder, const QString& current);
     QImage CroppedPhoto();
     // The tab shown in the middle of the window.
@@ -313,7 +308,7 @@ private:
     void ActivateWorkingTab();
     void UseSelectedFrame();
     void ConnectFrameCommands();
-    void ConnectFtpTab();
+    void ConnectTabs();
     void ConnectRunCommands();
     // What the run controller asks of the window.
     QWidget* RunWindow() override { return this; }
@@ -325,7 +320,7 @@ private:
     RenderSettings CurrentRender() const override { return GatherRenderSettings(); }
     SmartTextContext CurrentTextContext() const override { return EditorContext(); }
     MainPage ShownPage() const override { return ActiveTab(); }
-    QImage CollagePage() const override { return collageImage_; }
+    QImage CollagePage() const override { return CollageImage(); }
     QImage CropOfPhoto() override { return CroppedPhoto(); }
     int& ControlsLock() override { return changeLock; }
     void ShowRunStarted(const QString& caption, int count) override;
@@ -400,8 +395,7 @@ private:
     bool fillingExifList_ = false;
     bool startingLibrary_ = false;
     bool inListSignal_ = false; // inside a signal of the watermark list
-    QImage collageImage_;
-    QSizeF cropScale_; // crop view pixels per photo pixel
+    QSizeF cropScale_;          // crop view pixels per photo pixel
     bool cropChanged_ = false;
 };
 

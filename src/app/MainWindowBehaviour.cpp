@@ -112,9 +112,11 @@ void MainWindow::ConnectCommands() {
     });
 }
 
-void MainWindow::ConnectFtpTab() {
+void MainWindow::ConnectTabs() {
     FtpTab* ftp = ftpTab_;
     ftp->SetLocalFolder(currentFolder);
+    connect(pgMain_, &QTabWidget::currentChanged, this, &MainWindow::TabChanged);
+    connect(collageTab_, &CollageTab::Refused, statusPanels_[3], &QLabel::setText);
     connect(ftp, &FtpTab::StatesChanged, this, [this] { statesDirty_ = true; });
     connect(ftp, &FtpTab::BusyChanged, this, [this](bool busy) {
         if (busy)
@@ -132,12 +134,36 @@ void MainWindow::ConnectFtpTab() {
         pBar_->setValue(value);
         pBar_->setVisible(shown);
     });
-    connect(pgMain_, &QTabWidget::currentChanged, this, [this] {
-        const bool ftpShown = ActiveTab() == MainPage::Ftp;
-        filesDock_->setEnabled(!ftpShown);
-        if (ftpShown)
-            ftpTab_->Shown();
-    });
+}
+
+void MainWindow::TabChanged() {
+    const MainPage tab = ActiveTab();
+    filesDock_->setEnabled(tab != MainPage::Ftp);
+    collageTab_->SetActive(tab == MainPage::Collage);
+    switch (tab) {
+    case MainPage::Ftp:
+        ftpTab_->Shown();
+        break;
+    case MainPage::Frames:
+        if (frameFiles.isEmpty())
+            LoadFrameList();
+        break;
+    case MainPage::Crop:
+        ShowCropPhoto();
+        break;
+    case MainPage::Working:
+        if (session_->Photo() && cropChanged_) {
+            cropChanged_ = false;
+            SelectPhoto(session_->PhotoRow());
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+const QImage& MainWindow::CollageImage() const {
+    return collageTab_->Page();
 }
 
 void MainWindow::StopRun() {

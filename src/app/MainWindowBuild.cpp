@@ -306,7 +306,13 @@ void MainWindow::CreatePages() {
     cropTab_ = new CropTab({Act(A::cropLoad4x3), Act(A::cropLoad3x2), Act(A::cropClearSelection),
                             Act(A::cropApplyToAll)});
     tabs_[1] = add("tsCrop", tr("Crop"), cropTab_);
-    collageTab_ = new CollageTab(Act(A::colRepeat));
+    collageTab_ = new CollageTab(Act(A::colRepeat), *session_, [this](ImageFile& record) {
+        try {
+            return runs_->RenderMerged(record, 0);
+        } catch (const std::exception&) {
+            return QImage(); // a photo that cannot be read leaves its cell white
+        }
+    });
     tabs_[2] = add("tsCollage", tr("Collage"), collageTab_);
     ftpTab_ = new FtpTab({Act(A::ftpConnect), Act(A::ftpAnonymousConnect), Act(A::ftpDisconnect),
                           Act(A::ftpParentDir), Act(A::ftpRefresh), Act(A::ftpNewFolder),

@@ -3,6 +3,7 @@
 // the attribute tree and its exports.
 #include "MainWindow.h"
 #include "Session.h"
+#include "panels/CollageTab.h"
 #include "panels/FileBrowser.h"
 #include "panels/FtpTab.h"
 #include "panels/SearchTab.h"
@@ -260,8 +261,8 @@ void MainWindow::SelectPhoto(int row) {
         }
         ObjectsChanged();
         ShowCurrentObject();
-        if (CollageTabActive())
-            BuildCollage(); // every render ends with the collage while its tab is shown
+        if (ActiveTab() == MainPage::Collage)
+            collageTab_->Build(); // every render ends with the collage while its tab is shown
         else if (ActiveTab() == MainPage::Crop)
             ShowCropPhoto();
     }

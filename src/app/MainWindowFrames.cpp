@@ -113,17 +113,6 @@ void MainWindow::UseSelectedFrame() {
 }
 
 void MainWindow::ConnectFrameCommands() {
-    connect(pgMain_, &QTabWidget::currentChanged, this, [this] {
-        const MainPage tab = ActiveTab();
-        if (tab == MainPage::Frames && frameFiles.isEmpty())
-            LoadFrameList();
-        else if (tab == MainPage::Crop)
-            ShowCropPhoto();
-        else if (tab == MainPage::Working && session_->Photo() && cropChanged_) {
-            cropChanged_ = false;
-            SelectPhoto(session_->PhotoRow());
-        }
-    });
     SetHandler(ActionId::frameRefresh, [this] { LoadFrameList(); });
     SetHandler(ActionId::frameUse, [this] { UseSelectedFrame(); });
     SetHandler(ActionId::frameRandomFrame, [this] { ActivateWorkingTab(); });

@@ -103,6 +103,11 @@ public:
     // The output dialog when it was made in this session, else nullptr.
     const OutputOptionsDialog* OutputDialogIfMade() const { return frmOutput_.get(); }
     void ApplyDialogTexts();
+    // The photo of a record as a run renders it, with the watermark merged (`page`: the page of
+    // a multi-page file); the resolution it has comes back in dpiX and dpiY when given. Throws
+    // ImageError when the photo cannot be read.
+    QImage RenderMerged(ImageFile& record, int page, double* dpiX = nullptr,
+                        double* dpiY = nullptr);
     // The output options of the dialog, for a run rendered with `render`.
     OutputSettings OutputFor(const RenderSettings& render);
 
@@ -127,7 +132,6 @@ private:
     void StartAviRun(ActionId action);
     void StartPrint(ActionId action);
     void PrintCollage();
-    QImage RenderMerged(ImageFile& record, int page, double* dpiX, double* dpiY);
     QString ProposedSaveName(const QString& folder, const QString& extension) const;
 
     Session& session_;

@@ -6,6 +6,7 @@
 #include "editor/PictureEditorView.h"
 #include "editor/VectorViewWidget.h"
 #include "lang/LangText.h"
+#include "panels/CollageTab.h"
 #include "settings/AppPaths.h"
 #include "support/GuiTestSupport.h"
 #include "support/TestSupport.h"
@@ -492,7 +493,7 @@ TEST_F(EditorWindowTest, theCollageTabLaysThePhotosOutAndRefusesABadSize) {
     // A size whose parts are not numbers builds nothing and blocks no later build.
     size->setEditText(QStringLiteral("axb"));
     emit size->lineEdit()->returnPressed();
-    EXPECT_FALSE(w->buildingCollage);
+    EXPECT_FALSE(w->CollagePanel().Building());
     EXPECT_EQ(w->CollageImage().size(), QSize(1200, 1600));
     size->setEditText(QStringLiteral("800x600"));
     emit size->lineEdit()->returnPressed();
