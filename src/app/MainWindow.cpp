@@ -6,6 +6,7 @@
 #include "output/BatchSettings.h"
 #include "panels/CanvasToolbar.h"
 #include "panels/FileBrowser.h"
+#include "panels/FramesTab.h"
 #include "panels/ImageToolbar.h"
 #include "panels/SidePanel.h"
 #include "shell/ChangeGuard.h"
@@ -165,7 +166,6 @@ void MainWindow::FormCreate() {
     ConnectCommands();
     ConnectFileCommands();
     ConnectEditorCommands();
-    ConnectFrameCommands();
     ConnectRunCommands();
     ConnectTabs();
     using A = ActionId;
@@ -480,7 +480,7 @@ void MainWindow::LoadSettingsFrom(const QString& path) {
             session_->destFolder =
                 f->ReadString(kStates, QStringLiteral("DestFolder"), session_->destFolder);
         }
-        frameFile = f->ReadString(w, QStringLiteral("DefFrame"), QString());
+        framesTab_->SetChosen(f->ReadString(w, QStringLiteral("DefFrame"), QString()));
         tipIndex = f->ReadInteger(kStates, QStringLiteral("Tip"), 11);
         help_->updateUrl = f->ReadString(kStates, QStringLiteral("UpdateURL"), kDefaultUpdateUrl);
         const char* flags[4] = {"FileExpanded", "ImageExpanded", "ExifExpanded", "IptcExpanded"};
@@ -528,7 +528,7 @@ void MainWindow::SaveSettings() {
     f.WriteString(w, QStringLiteral("DefWatermark"),
                   QFileInfo::exists(watermarkFile) ? watermarkFile : QString());
     f.WriteString(w, QStringLiteral("DefFrame"),
-                  QFileInfo::exists(frameFile) ? frameFile : QString());
+                  QFileInfo::exists(framesTab_->Chosen()) ? framesTab_->Chosen() : QString());
     f.WriteString(w, QStringLiteral("CurWmFolder"), watermarkFolder);
     f.WriteString(kStates, QStringLiteral("DestFolder"), session_->destFolder);
     if (!currentFolder.isEmpty())

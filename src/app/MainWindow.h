@@ -198,12 +198,8 @@ public:
     bool RunActive() const { return runs_->Active(); }
     // The dialogs with texts of their own, made when needed (the language file lists them).
     QList<QWidget*> Dialogs() { return runs_->Dialogs(); }
-    // The Frames and Crop tabs.
-    void LoadFrameList();
-    QStringList FrameFolders() const;
-    void ShowCropPhoto();
-    void ApplyCropToAll();
-    void LoadCropAspect(double ratio);
+    // The Frames tab.
+    FramesTab& FramesPanel() const { return *framesTab_; }
 
     // Help, web pages and the update check.
     HelpController& Help() { return *help_; }
@@ -216,10 +212,9 @@ public:
     int changeLock = 0;
     int startCount = 0;
     int tipIndex = 11;
-    QStringList frameFiles;
     bool startHidden = false;
     bool ignoreFolderChange = false;
-    QString watermarkFile, frameFile, lastAngle = QStringLiteral("90");
+    QString watermarkFile, lastAngle = QStringLiteral("90");
     QString watermarkFolder;
     QString lastFolder;          // the folder selected at the last exit
     QString currentFolder;       // the folder selected in the folder tree
@@ -302,12 +297,9 @@ private:
     // The tab shown in the middle changed: the tabs that build on showing are told.
     void TabChanged();
     void StartLibrary(const QString& folder, const QString& current);
-    QImage CroppedPhoto();
     // The tab shown in the middle of the window.
     MainPage ActiveTab() const;
     void ActivateWorkingTab();
-    void UseSelectedFrame();
-    void ConnectFrameCommands();
     void ConnectTabs();
     void ConnectRunCommands();
     // What the run controller asks of the window.
@@ -321,7 +313,7 @@ private:
     SmartTextContext CurrentTextContext() const override { return EditorContext(); }
     MainPage ShownPage() const override { return ActiveTab(); }
     QImage CollagePage() const override { return CollageImage(); }
-    QImage CropOfPhoto() override { return CroppedPhoto(); }
+    QImage CropOfPhoto() override;
     int& ControlsLock() override { return changeLock; }
     void ShowRunStarted(const QString& caption, int count) override;
     void ShowRunProgress(int position, int count, const QString& text) override;
@@ -395,8 +387,6 @@ private:
     bool fillingExifList_ = false;
     bool startingLibrary_ = false;
     bool inListSignal_ = false; // inside a signal of the watermark list
-    QSizeF cropScale_;          // crop view pixels per photo pixel
-    bool cropChanged_ = false;
 };
 
 } // namespace tess

@@ -6,6 +6,7 @@
 #include "editor/ColorSwatch.h"
 #include "panels/CanvasToolbar.h"
 #include "panels/CollageTab.h"
+#include "panels/CropTab.h"
 #include "panels/FileBrowser.h"
 #include "panels/FramesTab.h"
 #include "panels/FtpTab.h"
@@ -117,6 +118,13 @@ void MainWindow::ConnectTabs() {
     ftp->SetLocalFolder(currentFolder);
     connect(pgMain_, &QTabWidget::currentChanged, this, &MainWindow::TabChanged);
     connect(collageTab_, &CollageTab::Refused, statusPanels_[3], &QLabel::setText);
+    connect(cropTab_, &CropTab::StatesChanged, this, [this] { statesDirty_ = true; });
+    connect(cropTab_, &CropTab::Failed, statusPanels_[3], &QLabel::setText);
+    connect(cropTab_, &CropTab::WorkingPhotoChanged, this,
+            [this] { SelectPhoto(session_->PhotoRow()); });
+    connect(framesTab_, &FramesTab::StatesChanged, this, [this] { statesDirty_ = true; });
+    connect(framesTab_, &FramesTab::Status, statusPanels_[0], &QLabel::setText);
+    connect(framesTab_, &FramesTab::FrameChosen, this, &MainWindow::ActivateWorkingTab);
     connect(ftp, &FtpTab::StatesChanged, this, [this] { statesDirty_ = true; });
     connect(ftp, &FtpTab::BusyChanged, this, [this](bool busy) {
         if (busy)
@@ -140,26 +148,42 @@ void MainWindow::TabChanged() {
     const MainPage tab = ActiveTab();
     filesDock_->setEnabled(tab != MainPage::Ftp);
     collageTab_->SetActive(tab == MainPage::Collage);
+    cropTab_->SetActive(tab == MainPage::Crop);
     switch (tab) {
     case MainPage::Ftp:
         ftpTab_->Shown();
         break;
     case MainPage::Frames:
-        if (frameFiles.isEmpty())
-            LoadFrameList();
+        framesTab_->Shown();
         break;
     case MainPage::Crop:
-        ShowCropPhoto();
+        cropTab_->ShowPhoto();
         break;
     case MainPage::Working:
-        if (session_->Photo() && cropChanged_) {
-            cropChanged_ = false;
+        if (cropTab_->TakeChanged() && session_->Photo())
             SelectPhoto(session_->PhotoRow());
-        }
         break;
     default:
         break;
     }
+}
+
+MainPage MainWindow::ActiveTab() const {
+    const QWidget* shown = pgMain_ ? pgMain_->currentWidget() : nullptr;
+    for (size_t i = 0; i < tabs_.size(); ++i)
+        if (tabs_[i] && tabs_[i] == shown)
+            return static_cast<MainPage>(i);
+    return MainPage::Working;
+}
+
+void MainWindow::ActivateWorkingTab() {
+    pgMain_->setCurrentWidget(workingTab_);
+    if (session_->Photo())
+        SelectPhoto(session_->PhotoRow());
+}
+
+QImage MainWindow::CropOfPhoto() {
+    return cropTab_->CroppedPhoto();
 }
 
 const QImage& MainWindow::CollageImage() const {
@@ -327,10 +351,7 @@ CommandInput MainWindow::GatherCommandInput() const {
     const SearchCriteria search = searchTab_->Criteria();
     in.search = {static_cast<int>(search.dateOperator), static_cast<int>(search.sizeOperator),
                  static_cast<int>(search.exifOperator)};
-    if (auto* frames = framesTab_->List())
-        in.frames.frameSelected = !frames->selectedItems().isEmpty();
-    in.frames.frameInUse = !frameFile.isEmpty();
-    in.frames.frameFileCount = static_cast<int>(frameFiles.size());
+    framesTab_->Gather(in.frames);
     in.photoHasCropWindow = session_->Photo() && session_->Photo()->HasCropWindow();
     in.side.wizardPageShown = sidePanel_->WizardShown();
     in.side.wizardStep = WizardStep();

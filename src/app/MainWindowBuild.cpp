@@ -304,7 +304,8 @@ void MainWindow::CreatePages() {
     tabs_[0] = workingTab_ = add("tsWorking", tr("Working"), imv_);
     using A = ActionId;
     cropTab_ = new CropTab({Act(A::cropLoad4x3), Act(A::cropLoad3x2), Act(A::cropClearSelection),
-                            Act(A::cropApplyToAll)});
+                            Act(A::cropApplyToAll)},
+                           *session_, [this] { return GatherRenderSettings().autoOrient; });
     tabs_[1] = add("tsCrop", tr("Crop"), cropTab_);
     collageTab_ = new CollageTab(Act(A::colRepeat), *session_, [this](ImageFile& record) {
         try {
@@ -323,7 +324,8 @@ void MainWindow::CreatePages() {
     searchTab_ = new SearchTab;
     tabs_[4] = add("tsSearch", tr("Search"), searchTab_);
     framesTab_ = new FramesTab(
-        {Act(A::frameUse), Act(A::frameNone), Act(A::frameRandomFrame), Act(A::frameRefresh)});
+        {Act(A::frameUse), Act(A::frameNone), Act(A::frameRandomFrame), Act(A::frameRefresh)},
+        *session_);
     tabs_[5] = add("tsFrames", tr("Frames"), framesTab_);
     setCentralWidget(pgMain_);
 }

@@ -15,6 +15,7 @@
 #include "output/RenderImage.h"
 #include "panels/CanvasToolbar.h"
 #include "panels/FormatToolbar.h"
+#include "panels/FramesTab.h"
 #include "panels/ImageToolbar.h"
 #include "panels/ObjectEditorPanel.h"
 #include "shell/ChangeGuard.h"
@@ -992,9 +993,7 @@ RenderSettings MainWindow::GatherRenderSettings() const {
     canvasTool_->Fill(settings);
     settings.multipageSupport = Act(ActionId::optionsMultipageSupport)->isChecked();
     // The window always turns photos upright by their EXIF orientation (autoOrient's default).
-    settings.frameFile = frameFile;
-    settings.randomFrame = Act(ActionId::frameRandomFrame)->isChecked();
-    settings.frameFiles = frameFiles;
+    framesTab_->Fill(settings);
     return settings;
 }
 

@@ -4,6 +4,7 @@
 #include "MainWindow.h"
 #include "Session.h"
 #include "panels/CollageTab.h"
+#include "panels/CropTab.h"
 #include "panels/FileBrowser.h"
 #include "panels/FtpTab.h"
 #include "panels/SearchTab.h"
@@ -264,7 +265,7 @@ void MainWindow::SelectPhoto(int row) {
         if (ActiveTab() == MainPage::Collage)
             collageTab_->Build(); // every render ends with the collage while its tab is shown
         else if (ActiveTab() == MainPage::Crop)
-            ShowCropPhoto();
+            cropTab_->ShowPhoto();
     }
     ShowAttributes();
 }

@@ -16,6 +16,7 @@
 #include "imaging/ops/HSLvar.h"
 #include "lang/LangText.h"
 #include "lang/MessageBoxLayout.h"
+#include "panels/FramesTab.h"
 #include "settings/AppPaths.h"
 #include "support/GuiTestSupport.h"
 #include "support/TestSupport.h"
@@ -568,13 +569,13 @@ TEST_F(RunWindowTest, theFramesTabListsBothFramesFoldersAndUsesTheChosenFrame) {
     ASSERT_NE(band, nullptr);
     list->setCurrentItem(band);
     Trigger("frameUse");
-    EXPECT_EQ(w->frameFile, QDir(own).filePath(QStringLiteral("0 band.png")));
+    EXPECT_EQ(w->FramesPanel().Chosen(), QDir(own).filePath(QStringLiteral("0 band.png")));
     EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("tsWorking"));
     const QImage photo = w->WorkingView()->Photo();
     EXPECT_EQ(photo.pixelColor(photo.width() / 2, 2), QColor(Qt::black));
     EXPECT_GT(photo.pixelColor(photo.width() / 2, photo.height() / 2).red(), 200);
     Trigger("frameNone");
-    EXPECT_TRUE(w->frameFile.isEmpty());
+    EXPECT_TRUE(w->FramesPanel().Chosen().isEmpty());
     EXPECT_GT(w->WorkingView()->Photo().pixelColor(photo.width() / 2, 2).red(), 200);
 }
 
