@@ -3,6 +3,7 @@
 #include "MainWindow.h"
 #include "HelpController.h"
 #include "Session.h"
+#include "WatermarkController.h"
 #include "output/BatchSettings.h"
 #include "panels/CanvasToolbar.h"
 #include "panels/FileBrowser.h"
@@ -95,8 +96,7 @@ MainWindow::~MainWindow() {
     qApp->removeEventFilter(this);
     if (!saved_)
         SaveOnClose();
-    if (imv_)
-        imv_->SetModel(nullptr);
+    watermark_.reset();
     if (auto* iv = sidePanel_->ui().iv)
         iv->SetModel(nullptr);
     delete splash_;
@@ -126,7 +126,7 @@ ImageFileList& MainWindow::ImageFiles() {
 
 void MainWindow::FormCreate() {
     setWindowTitle(QString());
-    CreateEditorModel();
+    session_ = std::make_unique<Session>();
     connect(session_.get(), &Session::BusyChanged, this, [](bool busy) {
         if (busy)
             QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -148,7 +148,7 @@ void MainWindow::FormCreate() {
     if (!batch) {
         session_->sourceFolder = options_.sourceFolder;
         session_->destFolder = options_.destFolder;
-        watermarkFile = options_.watermarkFile;
+        session_->watermarkFile = options_.watermarkFile;
         startHidden = options_.startHidden;
         session_->resume = options_.resumeBatch;
     }
@@ -165,7 +165,12 @@ void MainWindow::FormCreate() {
     }
     ConnectCommands();
     ConnectFileCommands();
-    ConnectEditorCommands();
+    watermark_ = std::make_unique<WatermarkController>(*session_,
+                                                       WatermarkParts{this, &actionById_, imv_,
+                                                                      formatTool_, objectEditor_,
+                                                                      editorDock_, sidePanel_},
+                                                       changeLock);
+    ConnectWorkingView();
     ConnectRunCommands();
     ConnectTabs();
     using A = ActionId;
@@ -290,7 +295,7 @@ void MainWindow::StartCommandLineRun() {
     BatchRequest request;
     request.source = session_->sourceFolder;
     request.dest = session_->destFolder;
-    request.watermark = watermarkFile;
+    request.watermark = session_->watermarkFile;
     request.resume = session_->resume;
     request.switches = true;
     request.hidden = startHidden;
@@ -343,9 +348,10 @@ void MainWindow::SaveOnClose() {
         splash_->close();
     lang_->SaveChoice();
     // The last edits of the watermark reach its file (only while the file exists).
-    if (saveUndoTimer_->isActive())
-        TakeSnapshot();
-    if (!watermarkFile.isEmpty() && watermarkFile == session_->Library().CurrentPath())
+    if (watermark_->SnapshotPending())
+        watermark_->TakeSnapshot();
+    if (!session_->watermarkFile.isEmpty() &&
+        session_->watermarkFile == session_->Library().CurrentPath())
         session_->Library().SaveCurrent(session_->Editor().View());
     ++changeLock; // closing: no handler acts on the controls any more
     ShowClosingNotice();
@@ -399,10 +405,10 @@ void MainWindow::LoadSettings() {
     }
     // The library opens on the current watermark; a run from the command line keeps the
     // watermark it named, found or not.
-    const QString named = watermarkFile;
-    StartLibrary(watermarkFolder, watermarkFile);
+    const QString named = session_->watermarkFile;
+    watermark_->StartLibrary(session_->watermarkFolder, session_->watermarkFile);
     if (WillRunFromCommandLine())
-        watermarkFile = named;
+        session_->watermarkFile = named;
 }
 
 void MainWindow::LoadSettingsFrom(const QString& path) {
@@ -415,7 +421,7 @@ void MainWindow::LoadSettingsFrom(const QString& path) {
         if (stored != ProgramVersion()) {
             versionChanged = true;
             wmFolder = f->ReadString(w, QStringLiteral("CurWmFolder"), QString());
-            watermarkFile = f->ReadString(w, QStringLiteral("DefWatermark"), QString());
+            session_->watermarkFile = f->ReadString(w, QStringLiteral("DefWatermark"), QString());
             // An upgrade starts from the defaults, keeping only the watermark and its folder
             // (and the language and theme, written again at exit).
             const bool autoSelect =
@@ -428,7 +434,7 @@ void MainWindow::LoadSettingsFrom(const QString& path) {
             const QString update = f->ReadString(kStates, QStringLiteral("UpdateURL"), QString());
             f.reset();
             DataFileWriter fresh(path, true);
-            fresh.File().WriteString(w, QStringLiteral("DefWatermark"), watermarkFile);
+            fresh.File().WriteString(w, QStringLiteral("DefWatermark"), session_->watermarkFile);
             fresh.File().WriteString(w, QStringLiteral("CurWmFolder"), wmFolder);
             fresh.File().WriteBool(QStringLiteral("Language"), QStringLiteral("AutoSelect"),
                                    autoSelect);
@@ -463,16 +469,16 @@ void MainWindow::LoadSettingsFrom(const QString& path) {
         }
         // The command line's watermark wins over the stored one, also on the first start.
         if (!options_.watermarkFile.isEmpty() && !AppPaths::Current().IsBatchEdition()) {
-            watermarkFile = FindWatermark(options_.watermarkFile, wmFolder);
+            session_->watermarkFile = FindWatermark(options_.watermarkFile, wmFolder);
             // A run from the command line never stamps another watermark than the one named:
             // kept as typed, the run refuses it when it cannot be found.
-            if (watermarkFile.isEmpty() && WillRunFromCommandLine())
-                watermarkFile = options_.watermarkFile;
+            if (session_->watermarkFile.isEmpty() && WillRunFromCommandLine())
+                session_->watermarkFile = options_.watermarkFile;
         }
-        if (!QFileInfo::exists(watermarkFile))
-            watermarkFile = f->ReadString(w, QStringLiteral("DefWatermark"), QString());
-        watermarkFolder = wmFolder;
-        lastAngle = f->ReadString(w, QStringLiteral("LastAngle"), QStringLiteral("90"));
+        if (!QFileInfo::exists(session_->watermarkFile))
+            session_->watermarkFile = f->ReadString(w, QStringLiteral("DefWatermark"), QString());
+        session_->watermarkFolder = wmFolder;
+        watermark_->lastAngle = f->ReadString(w, QStringLiteral("LastAngle"), QStringLiteral("90"));
         if (session_->sourceFolder.isEmpty() || !QFileInfo(session_->sourceFolder).isDir()) {
             QByteArray stream;
             if (f->ReadStream(w, QStringLiteral("LastFolder"), stream) > 0)
@@ -526,10 +532,10 @@ void MainWindow::SaveSettings() {
         SaveBatchSettings(f, st);
     }
     f.WriteString(w, QStringLiteral("DefWatermark"),
-                  QFileInfo::exists(watermarkFile) ? watermarkFile : QString());
+                  QFileInfo::exists(session_->watermarkFile) ? session_->watermarkFile : QString());
     f.WriteString(w, QStringLiteral("DefFrame"),
                   QFileInfo::exists(framesTab_->Chosen()) ? framesTab_->Chosen() : QString());
-    f.WriteString(w, QStringLiteral("CurWmFolder"), watermarkFolder);
+    f.WriteString(w, QStringLiteral("CurWmFolder"), session_->watermarkFolder);
     f.WriteString(kStates, QStringLiteral("DestFolder"), session_->destFolder);
     if (!currentFolder.isEmpty())
         f.WriteStream(w, QStringLiteral("LastFolder"), currentFolder.toUtf8());
@@ -537,7 +543,7 @@ void MainWindow::SaveSettings() {
     const char* flags[4] = {"FileExpanded", "ImageExpanded", "ExifExpanded", "IptcExpanded"};
     for (int i = 0; i < 4 && i < vExif_->topLevelItemCount(); ++i)
         f.WriteBool(kStates, QString::fromLatin1(flags[i]), vExif_->topLevelItem(i)->isExpanded());
-    f.WriteString(w, QStringLiteral("LastAngle"), lastAngle);
+    f.WriteString(w, QStringLiteral("LastAngle"), watermark_->lastAngle);
     f.WriteBool(kStates, QStringLiteral("ErrorOccured"), false);
     writer.Commit();
 }

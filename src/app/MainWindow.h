@@ -62,6 +62,7 @@ class CollageTab;
 class FtpTab;
 class FramesTab;
 class SidePanel;
+class WatermarkController;
 class FileBrowser;
 class AboutDialog;
 class ImageFileList;
@@ -162,37 +163,15 @@ public:
     // The watermark being edited, its library and the working view.
     WatermarkEditor& Editor();
     WatermarkLibrary& Library();
+    // Designing the watermark: the editor's controls and commands, and the library.
+    WatermarkController& Watermark() { return *watermark_; }
     // The state of the session: photos, working photo, watermark, busy.
     Session& GetSession() { return *session_; }
     VectorViewWidget* WorkingView() const { return imv_; }
-    const VectorView& Preview() const { return preview_; }
-    // Inserts an object of a kind id (−1 asks for a picture file).
-    void InsertObject(int id);
-    void InsertPictureFile(const QString& path);
-    // Applies a change of the formatting controls to the selected objects.
-    void ApplyFormat(quint32 mask, const QString& value = {});
-    // The selection changed: the controls and the editor panel show the current object.
-    void ShowCurrentObject();
-    // The objects changed: the views and the object list follow.
-    void ObjectsChanged();
-    void TakeSnapshot();
-    void UndoRedo(bool undo);
-    void CopyToClipboard();
-    void PasteFromClipboard();
     bool ApplyZoomText(const QString& typed);
-    void SetMouseMode(ActionId action);
     // The Collage tab and the page it built last.
     CollageTab& CollagePanel() const { return *collageTab_; }
     const QImage& CollageImage() const;
-    // The watermark library.
-    void SelectWatermark(const QString& path);
-    void NewWatermark();
-    void RenameWatermark(const QString& newName);
-    void ImportWatermark(const QString& path);
-    void RefreshPreview(const QString& path);
-    void RefreshWatermarkList();
-    void SwitchLibraryFolder(const QString& folder);
-
     // The runs (batch, process, rename, AVI, save current, print) and their dialogs.
     RunController& Runs() { return *runs_; }
     bool RunActive() const { return runs_->Active(); }
@@ -214,15 +193,12 @@ public:
     int tipIndex = 11;
     bool startHidden = false;
     bool ignoreFolderChange = false;
-    QString watermarkFile, lastAngle = QStringLiteral("90");
-    QString watermarkFolder;
     QString lastFolder;          // the folder selected at the last exit
     QString currentFolder;       // the folder selected in the folder tree
     bool versionChanged = false; // this start follows a first start or an upgrade
     quint16 selectionKinds = 0;
     bool hasWorkingPhoto = false; // a working photo is loaded (the file list brings it)
     int fileCount = 0;
-    int selectedObjectCount = 0;
     bool errorsSilenced = false;
     int zoomFilter = 5; // resampling filter of the views' zoom (0: none)
 
@@ -266,37 +242,12 @@ private:
     void ClearFileList();
     void ShowAttributes();
     void ExportWithDialog(ExportKind kind);
-    void CreateEditorModel();
-    void ConnectEditorCommands();
-    void ConnectEditCommands();
-    void ConnectPictureCommands();
-    void ConnectPlacementCommands();
-    void GatherObjectInput(CommandInput& in) const;
-    void ConnectLibraryCommands();
-    SmartTextContext EditorContext() const;
-    void ControlsToEditor();
-    void EditorToControls();
-    void FillExifList(const ObjectEditorState& s);
-    void PlaceEditorPanel(int index);
-    void RefreshObjectList();
-    void RefillInsertLists();
-    void ObjectDrawn(int index);
-    void TemplateEdited();
-    void ExifFieldsChosen();
-    void InsertTag(const QString& tag);
-    int CurrentKindId() const;
-    void ShowPictureEditor(int index);
-    void PictureChanged(bool changed);
-    int PictureIndex() const;
-    void FillCellChosen(int style);
-    void SetFillPicture(const QImage& picture);
+    void ConnectWorkingView();
     void ShowWorkingPhoto(const QImage& photo);
     QImage RenderWorkingPhoto(ImageFile& record);
-    void AfterLibraryLoad(bool imported = false);
     RenderSettings GatherRenderSettings() const;
     // The tab shown in the middle changed: the tabs that build on showing are told.
     void TabChanged();
-    void StartLibrary(const QString& folder, const QString& current);
     // The tab shown in the middle of the window.
     MainPage ActiveTab() const;
     void ActivateWorkingTab();
@@ -310,7 +261,7 @@ private:
     QString TreeFolder() const override { return currentFolder; }
     bool ReadingList() const override { return scanning_; }
     RenderSettings CurrentRender() const override { return GatherRenderSettings(); }
-    SmartTextContext CurrentTextContext() const override { return EditorContext(); }
+    SmartTextContext CurrentTextContext() const override;
     MainPage ShownPage() const override { return ActiveTab(); }
     QImage CollagePage() const override { return CollageImage(); }
     QImage CropOfPhoto() override;
@@ -341,6 +292,7 @@ private:
     AboutDialog* splash_ = nullptr;
     HelpController* help_ = nullptr;
     std::unique_ptr<RunController> runs_;
+    std::unique_ptr<WatermarkController> watermark_;
     bool shownOnce_ = false;
     QTimer* startTimer_ = nullptr;
     ImageToolbar* imageTool_ = nullptr;
@@ -382,11 +334,6 @@ private:
     bool closing_ = false;
     bool saved_ = false;
     VectorViewWidget* imv_ = nullptr;
-    VectorView preview_;
-    QTimer* saveUndoTimer_ = nullptr;
-    bool fillingExifList_ = false;
-    bool startingLibrary_ = false;
-    bool inListSignal_ = false; // inside a signal of the watermark list
 };
 
 } // namespace tess

@@ -3,6 +3,7 @@
 // layout upkeep, options and the command-state update.
 #include "MainWindow.h"
 #include "Session.h"
+#include "WatermarkController.h"
 #include "editor/ColorSwatch.h"
 #include "panels/CanvasToolbar.h"
 #include "panels/CollageTab.h"
@@ -117,6 +118,15 @@ void MainWindow::ConnectTabs() {
     FtpTab* ftp = ftpTab_;
     ftp->SetLocalFolder(currentFolder);
     connect(pgMain_, &QTabWidget::currentChanged, this, &MainWindow::TabChanged);
+    connect(watermark_.get(), &WatermarkController::StatesChanged, this,
+            [this] { statesDirty_ = true; });
+    connect(watermark_.get(), &WatermarkController::Status, statusPanels_[0], &QLabel::setText);
+    connect(watermark_.get(), &WatermarkController::ModeStatus, statusPanels_[3], &QLabel::setText);
+    connect(watermark_.get(), &WatermarkController::Error, this, &MainWindow::ReportError);
+    connect(this, &MainWindow::MoveObjectsRequested, watermark_.get(),
+            &WatermarkController::MoveSelected);
+    // Leaving the library list shows the current watermark again in the preview.
+    sidePanel_->ui().vWMList->viewport()->installEventFilter(this);
     connect(collageTab_, &CollageTab::Refused, statusPanels_[3], &QLabel::setText);
     connect(cropTab_, &CropTab::StatesChanged, this, [this] { statesDirty_ = true; });
     connect(cropTab_, &CropTab::Failed, statusPanels_[3], &QLabel::setText);
@@ -184,6 +194,10 @@ void MainWindow::ActivateWorkingTab() {
 
 QImage MainWindow::CropOfPhoto() {
     return cropTab_->CroppedPhoto();
+}
+
+SmartTextContext MainWindow::CurrentTextContext() const {
+    return watermark_->Context();
 }
 
 const QImage& MainWindow::CollageImage() const {
@@ -337,7 +351,7 @@ CommandInput MainWindow::GatherCommandInput() const {
     if (auto* side = sideDock_)
         in.wwaPanelVisible = side->isVisible();
     in.clipboardHasPaste = clipboardHasPaste_;
-    GatherObjectInput(in);
+    watermark_->Gather(in);
     in.embossTicked = Act(ActionId::formatEmboss)->isChecked();
     in.engraveTicked = Act(ActionId::formatEngrave)->isChecked();
     in.enableShadowTicked = Act(ActionId::formatEnableShadow)->isChecked();
@@ -475,7 +489,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         }
         const QPoint step = ArrowStep(key->key(), key->modifiers());
         if (!step.isNull() && key->modifiers() != Qt::NoModifier && !TakesTextKeys(w) &&
-            Act(ActionId::editMoveLeft)->isEnabled() && selectedObjectCount > 0) {
+            Act(ActionId::editMoveLeft)->isEnabled() && watermark_->SelectedCount() > 0) {
             emit MoveObjectsRequested(step);
             return true;
         }
@@ -502,7 +516,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Leave:
         // Off the watermark list the preview shows the working objects again.
         if (auto* list = sidePanel_->ui().vWMList; list && watched == list->viewport())
-            RefreshPreview(QString());
+            watermark_->RefreshPreview(QString());
         break;
     default:
         break;

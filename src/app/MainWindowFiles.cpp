@@ -3,6 +3,7 @@
 // the attribute tree and its exports.
 #include "MainWindow.h"
 #include "Session.h"
+#include "WatermarkController.h"
 #include "panels/CollageTab.h"
 #include "panels/CropTab.h"
 #include "panels/FileBrowser.h"
@@ -260,8 +261,8 @@ void MainWindow::SelectPhoto(int row) {
             ShowWorkingPhoto(QImage());
             statusPanels_[3]->setText(QString::fromUtf8(e.what()));
         }
-        ObjectsChanged();
-        ShowCurrentObject();
+        watermark_->ObjectsChanged();
+        watermark_->ShowCurrentObject();
         if (ActiveTab() == MainPage::Collage)
             collageTab_->Build(); // every render ends with the collage while its tab is shown
         else if (ActiveTab() == MainPage::Crop)

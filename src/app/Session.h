@@ -38,6 +38,9 @@ public:
     void LeaveBusy();
     bool Busy() const { return busy_ > 0; }
 
+    // The watermark file in use and the library folder, as the settings keep them.
+    QString watermarkFile, watermarkFolder;
+
     // The runs: where the last one read and wrote, whether the next resumes a stopped one, and
     // whether a run or a scan goes on (cleared to stop it after the photo in progress).
     QString sourceFolder, destFolder;

@@ -6,6 +6,7 @@
 // Exit code 0 when all of it holds.
 #include "MainWindow.h"
 #include "Session.h"
+#include "WatermarkController.h"
 #include "dialogs/BrowseForFolderDialog.h"
 #include "settings/AppPaths.h"
 #include "support/GuiTestSupport.h"
@@ -250,7 +251,7 @@ int main(int argc, char** argv) {
     w->RescanFolder(false);
     w->SelectPhoto(0);
     w->Editor().InsertObject(idText);
-    w->ObjectsChanged();
+    w->Watermark().ObjectsChanged();
     w->GetSession().destFolder = dest;
     if (auto* size = w->findChild<QComboBox*>(QStringLiteral("exImageSize")))
         size->setEditText(QStringLiteral("1600x1200"));

@@ -3,6 +3,7 @@
 // formatting through the toolbar's controls, the template editor, undo and groups, the
 // picture editor and the watermark library.
 #include "MainWindow.h"
+#include "WatermarkController.h"
 #include "editor/PictureEditorView.h"
 #include "editor/VectorViewWidget.h"
 #include "lang/LangText.h"
@@ -147,8 +148,8 @@ TEST_F(EditorWindowTest, allFormattingLeavesTheColoursOfAGradientText) {
     o.penColor = o.brushColor = 0x0000FF;
     SetObjEndColor(o, 0x00FF00);
     SetObjFillStyle(o, 3);
-    w->ShowCurrentObject();
-    w->ApplyFormat(fmAll);
+    w->Watermark().ShowCurrentObject();
+    w->Watermark().ApplyFormat(fmAll);
     EXPECT_EQ(View().At(i).brushColor, 0x0000FFu);
     EXPECT_EQ(GetObjEndColor(View().At(i)), 0x00FF00u);
     EXPECT_EQ(GetObjFillStyle(View().At(i)), 3);
@@ -169,7 +170,7 @@ TEST_F(EditorWindowTest, embossAndEngraveToggleAndExcludeEachOther) {
 TEST_F(EditorWindowTest, anExifTableShowsItsFieldsTicked) {
     Trigger("objExifTable");
     SetObjTemplate(View().At(View().Current()), QStringLiteral("11,"));
-    w->ShowCurrentObject();
+    w->Watermark().ShowCurrentObject();
     auto* list = Find<QTreeWidget>("lvExif");
     ASSERT_EQ(list->topLevelItemCount(), 42);
     EXPECT_EQ(list->topLevelItem(11)->checkState(0), Qt::Checked);
@@ -221,7 +222,7 @@ TEST_F(EditorWindowTest, anUndoRightAfterAnEditTakesBackExactlyThatEdit) {
 TEST_F(EditorWindowTest, undoBringsBackTwoDeletedObjectsAndRedoRemovesThem) {
     for (int i = 0; i < 3; ++i)
         View().AddObject(VectorObject{});
-    w->TakeSnapshot();
+    w->Watermark().TakeSnapshot();
     View().Select(0);
     View().Select(2);
     Trigger("editDelete");
@@ -250,7 +251,7 @@ TEST_F(EditorWindowTest, groupsFormAndSelectTogether) {
     // Clicking one member selects the group.
     View().DeselectAll();
     View().Select(2);
-    w->ShowCurrentObject();
+    w->Watermark().ShowCurrentObject();
     EXPECT_EQ(View().Selection().size(), 3u);
     EXPECT_EQ(View().Current(), 2);
 }
@@ -270,7 +271,7 @@ protected:
                 picture.setPixel(x, y, qRgb(0, 160, 0));
         const QString path = home.filePath(QStringLiteral("logo.png"));
         picture.save(path);
-        w->InsertPictureFile(path);
+        w->Watermark().InsertPictureFile(path);
         return View().Current();
     }
     PictureEditorView* Ieview() { return Find<PictureEditorView>("ieview"); }
@@ -346,7 +347,7 @@ TEST_F(PictureEditorTest, rotatesByTheAngleAskedFor) {
     });
     Trigger("editRotate");
     EXPECT_EQ(View().At(i).picture->image.size(), QSize(300, 400));
-    EXPECT_EQ(w->lastAngle, QStringLiteral("90"));
+    EXPECT_EQ(w->Watermark().lastAngle, QStringLiteral("90"));
 }
 
 TEST_F(PictureEditorTest, selectedObjectsBecomeAPictureOrATiledFrame) {
@@ -414,8 +415,8 @@ TEST_F(LibraryTest, renamingInPlaceKeepsTheWatermarkExtension) {
 
 TEST_F(LibraryTest, importingAddsTheFilesObjectsOnTop) {
     const QString three = Write(QStringLiteral("Three.wmk"), 3);
-    w->RefreshWatermarkList();
-    w->SelectWatermark(three);
+    w->Watermark().RefreshWatermarkList();
+    w->Watermark().SelectWatermark(three);
     ASSERT_EQ(View().Count(), 3);
     QTemporaryDir other;
     const QString two = other.filePath(QStringLiteral("Two.wmk"));
@@ -428,7 +429,7 @@ TEST_F(LibraryTest, importingAddsTheFilesObjectsOnTop) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(WriteWmk(doc));
     }
-    w->ImportWatermark(two);
+    w->Watermark().ImportWatermark(two);
     ASSERT_EQ(View().Count(), 5);
     EXPECT_EQ(View().At(4).rect.left, 500);
     EXPECT_EQ(View().At(0).rect.left, 0);
@@ -437,8 +438,8 @@ TEST_F(LibraryTest, importingAddsTheFilesObjectsOnTop) {
 TEST_F(LibraryTest, selectingAnotherEntryFirstSavesTheCurrentOne) {
     const QString a = Write(QStringLiteral("A.wmk"), 1);
     const QString b = Write(QStringLiteral("B.wmk"), 2);
-    w->RefreshWatermarkList();
-    w->SelectWatermark(a);
+    w->Watermark().RefreshWatermarkList();
+    w->Watermark().SelectWatermark(a);
     View().At(0).rect = {70, 70, 90, 90};
     List()->setCurrentItem(List()->topLevelItem(1)); // B
     EXPECT_EQ(w->Library().CurrentPath(), b);
@@ -451,13 +452,13 @@ TEST_F(LibraryTest, selectingAnotherEntryFirstSavesTheCurrentOne) {
 TEST_F(LibraryTest, anotherWatermarkStartsItsOwnUndoHistory) {
     const QString a = Write(QStringLiteral("A.wmk"), 1);
     const QString b = Write(QStringLiteral("B.wmk"), 2);
-    w->RefreshWatermarkList();
-    w->SelectWatermark(a);
+    w->Watermark().RefreshWatermarkList();
+    w->Watermark().SelectWatermark(a);
     Type("exFontSize", QStringLiteral("30"));
     InsertText();
     Settle();
     ASSERT_TRUE(Editor().CanUndo());
-    w->SelectWatermark(b);
+    w->Watermark().SelectWatermark(b);
     EXPECT_FALSE(Editor().CanUndo());
     Trigger("editUndo");
     EXPECT_EQ(View().Count(), 2);
@@ -467,8 +468,8 @@ TEST_F(LibraryTest, deletingTheLastWatermarkEmptiesTheView) {
     w->show(); // deleting works on the list of the shown side panel
     w->Library().SetTrashEnabled(false);
     const QString only = Write(QStringLiteral("Only.wmk"), 2);
-    w->RefreshWatermarkList();
-    w->SelectWatermark(only);
+    w->Watermark().RefreshWatermarkList();
+    w->Watermark().SelectWatermark(only);
     ASSERT_EQ(View().Count(), 2);
     Trigger("wmDeleteWatermark");
     EXPECT_FALSE(QFileInfo::exists(only));

@@ -3,6 +3,7 @@
 // wizard, settings and layout kept between runs, and the English language file.
 #include "MainWindow.h"
 #include "Session.h"
+#include "WatermarkController.h"
 #include "browse/FileListModel.h"
 #include "dialogs/CodecDialog.h"
 #include "editor/VectorViewWidget.h"
@@ -687,8 +688,8 @@ TEST_F(MainWindowTest, aNewVersionKeepsOnlyTheWatermarkAndItsFolder) {
     }
     auto w = Make();
     EXPECT_TRUE(w->versionChanged);
-    EXPECT_EQ(w->watermarkFile, wmk);
-    EXPECT_EQ(w->watermarkFolder, library.path());
+    EXPECT_EQ(w->GetSession().watermarkFile, wmk);
+    EXPECT_EQ(w->GetSession().watermarkFolder, library.path());
     EXPECT_EQ(w->startCount, 0);
     EXPECT_EQ(w->tipIndex, 0); // the default 11, then the next tip
     EXPECT_FALSE(test::ActionOf(*w, QStringLiteral("optionsStartAt"))->isChecked());
