@@ -164,7 +164,7 @@ void MainWindow::FormCreate() {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     ConnectCommands();
-    ConnectFileCommands();
+    ConnectFileBrowser();
     watermark_ = std::make_unique<WatermarkController>(*session_,
                                                        WatermarkParts{this, &actionById_, imv_,
                                                                       formatTool_, objectEditor_,
@@ -248,11 +248,11 @@ void MainWindow::StartTimerFired() {
     else
         start = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     if (!options_.openFiles.isEmpty() && !WillRunFromCommandLine())
-        OpenFiles(options_.openFiles);
+        fileBrowser_->Open(options_.openFiles);
     else if (QFileInfo(start).isDir() && !WillRunFromCommandLine())
-        SelectFolder(start);
+        fileBrowser_->SelectFolder(start);
     else
-        currentFolder = start;
+        session_->folder = start;
     if (splash_) {
         splash_->close();
         splash_->deleteLater();
@@ -537,8 +537,8 @@ void MainWindow::SaveSettings() {
                   QFileInfo::exists(framesTab_->Chosen()) ? framesTab_->Chosen() : QString());
     f.WriteString(w, QStringLiteral("CurWmFolder"), session_->watermarkFolder);
     f.WriteString(kStates, QStringLiteral("DestFolder"), session_->destFolder);
-    if (!currentFolder.isEmpty())
-        f.WriteStream(w, QStringLiteral("LastFolder"), currentFolder.toUtf8());
+    if (!session_->folder.isEmpty())
+        f.WriteStream(w, QStringLiteral("LastFolder"), session_->folder.toUtf8());
     f.WriteInteger(kStates, QStringLiteral("Tip"), tipIndex);
     const char* flags[4] = {"FileExpanded", "ImageExpanded", "ExifExpanded", "IptcExpanded"};
     for (int i = 0; i < 4 && i < vExif_->topLevelItemCount(); ++i)

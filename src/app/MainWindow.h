@@ -144,21 +144,11 @@ public:
     // Esc: stops a run and returns to the select tool.
     void EscapePressed();
 
-    // The photos: the folder tree's folder scanned (with subfolders, in search mode).
-    // Returns false when the scan was cancelled (the photos found so far stay).
-    bool RescanFolder(bool subfolders, const SearchCriteria* search = nullptr);
-    void SelectFolder(const QString& folder);
-    void OpenFiles(const QStringList& paths);
-    void SortFiles(int criterion);
-    int SortCriterion() const;
-    void Search();
+    // The photos: the folder tree and the file list, and the working photo chosen there.
+    FileBrowser& Browser() const { return *fileBrowser_; }
     void SelectPhoto(int row);
     ImageFile* CurrentImage() const;
     ImageFileList& ImageFiles();
-    FileListModel* FileList() const { return fileModel_; }
-    enum class ExportKind { Text, Csv, AppendCsv, BatchCsv };
-    // Writes an attribute export to `path`; returns the error, empty on success.
-    QString ExportAttributes(ExportKind kind, const QString& path);
 
     // The watermark being edited, its library and the working view.
     WatermarkEditor& Editor();
@@ -192,13 +182,10 @@ public:
     int startCount = 0;
     int tipIndex = 11;
     bool startHidden = false;
-    bool ignoreFolderChange = false;
     QString lastFolder;          // the folder selected at the last exit
-    QString currentFolder;       // the folder selected in the folder tree
     bool versionChanged = false; // this start follows a first start or an upgrade
     quint16 selectionKinds = 0;
     bool hasWorkingPhoto = false; // a working photo is loaded (the file list brings it)
-    int fileCount = 0;
     bool errorsSilenced = false;
     int zoomFilter = 5; // resampling filter of the views' zoom (0: none)
 
@@ -237,11 +224,9 @@ private:
     void SetHandler(ActionId id, std::function<void()> handler);
     void LayoutTipTool();
     void LayoutUpkeep(QObject* watched);
-    void ConnectFileCommands();
-    void FolderChanged(const QString& folder);
-    void ClearFileList();
+    void ConnectFileBrowser();
+    void Search();
     void ShowAttributes();
-    void ExportWithDialog(ExportKind kind);
     void ConnectWorkingView();
     void ShowWorkingPhoto(const QImage& photo);
     QImage RenderWorkingPhoto(ImageFile& record);
@@ -258,8 +243,8 @@ private:
     bool Ticked(ActionId id) const override;
     void SetTicked(ActionId id, bool on) override;
     QString CommandText(ActionId id) const override;
-    QString TreeFolder() const override { return currentFolder; }
-    bool ReadingList() const override { return scanning_; }
+    QString TreeFolder() const override;
+    bool ReadingList() const override;
     RenderSettings CurrentRender() const override { return GatherRenderSettings(); }
     SmartTextContext CurrentTextContext() const override;
     MainPage ShownPage() const override { return ActiveTab(); }
@@ -323,11 +308,6 @@ private:
     QTreeWidget* vExif_ = nullptr;
     QWidget* closingNotice_ = nullptr;
     std::unique_ptr<CommandInput> lastInput_;
-    FileListModel* fileModel_ = nullptr;
-    QListView* lFiles_ = nullptr;
-    QTreeView* vFolders_ = nullptr;
-    bool scanning_ = false;
-    std::array<bool, 60> sortDescending_{}; // per criterion, not kept between runs
     QHash<QString, QWidget*> controlIndex_;
     bool statesDirty_ = true;
     bool clipboardHasPaste_ = false;

@@ -116,7 +116,7 @@ void MainWindow::ConnectCommands() {
 
 void MainWindow::ConnectTabs() {
     FtpTab* ftp = ftpTab_;
-    ftp->SetLocalFolder(currentFolder);
+    ftp->SetLocalFolder(session_->folder);
     connect(pgMain_, &QTabWidget::currentChanged, this, &MainWindow::TabChanged);
     connect(watermark_.get(), &WatermarkController::StatesChanged, this,
             [this] { statesDirty_ = true; });
@@ -330,7 +330,7 @@ void MainWindow::TextRefresh() {
 }
 
 QString MainWindow::StatusText() const {
-    return QStringLiteral("%1 %2").arg(fileCount).arg(LangText("strWatermarkStatus"));
+    return fileBrowser_->CountText();
 }
 
 // --- Command states --------------------------------------------------------------------------
@@ -340,7 +340,7 @@ CommandInput MainWindow::GatherCommandInput() const {
     in.saveCurrentImageVisible = Act(ActionId::fileSaveCurrentImage)->isVisible();
     in.batchWatermarkVisible = Act(ActionId::fileBatchWatermark)->isVisible();
     in.photo = hasWorkingPhoto;
-    in.fileCount = fileCount;
+    in.fileCount = fileBrowser_->Count();
     QWidget* focus = QApplication::focusWidget();
     in.memoFocused = qobject_cast<QPlainTextEdit*>(focus) || qobject_cast<QTextEdit*>(focus);
     in.page = ActiveTab();
@@ -497,7 +497,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::Wheel: {
         // The file list in icon view scrolls sideways under the wheel.
-        QListView* list = lFiles_;
+        QListView* list = fileBrowser_->List();
         if (list && watched == list->viewport() && list->viewMode() == QListView::IconMode &&
             list->flow() == QListView::TopToBottom) {
             QScrollBar* bar = list->horizontalScrollBar();

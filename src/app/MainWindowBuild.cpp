@@ -265,15 +265,13 @@ void MainWindow::CreatePanels() {
         return d;
     };
     // Folders, and the files with the list toolbar
-    fileBrowser_ = new FileBrowser(session_->Files(),
-                                   {Act(ActionId::fileSortDirection), Act(ActionId::fileRecursive),
-                                    Act(ActionId::fileRefresh)},
-                                   this);
-    vFolders_ = fileBrowser_->Tree();
-    lFiles_ = fileBrowser_->List();
-    fileModel_ = fileBrowser_->Model();
-    connect(fileBrowser_, &FileBrowser::FolderChosen, this, &MainWindow::FolderChanged);
-    connect(fileBrowser_, &FileBrowser::PhotoChosen, this, &MainWindow::SelectPhoto);
+    using A = ActionId;
+    fileBrowser_ = new FileBrowser(
+        *session_,
+        {Act(A::fileSortDirection), Act(A::fileRecursive), Act(A::fileRefresh), Act(A::fileSort),
+         Act(A::fileSortBy), Act(A::fileOpen), Act(A::fileSaveAsText), Act(A::fileSaveAsCSV),
+         Act(A::fileAppendToCSV), Act(A::fileBatchSaveToCSV), Act(A::optionsSaveCropWindows)},
+        this, this);
     foldersDock_ =
         dock("pnFolders", tr("Folders"), Qt::LeftDockWidgetArea, fileBrowser_->FolderPart());
     filesDock_ = dock("pnFiles", tr("Files"), Qt::BottomDockWidgetArea, fileBrowser_->ListPart());

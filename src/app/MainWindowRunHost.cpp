@@ -4,10 +4,10 @@
 #include "MainWindow.h"
 #include "Session.h"
 
-#include "browse/FileListModel.h"
 #include "dialogs/OutputOptionsDialog.h"
 #include "editor/VectorViewWidget.h"
 #include "images/ImageFileList.h"
+#include "panels/FileBrowser.h"
 
 #include <QAction>
 #include <QLabel>
@@ -81,25 +81,30 @@ void MainWindow::ShowStatus(const QString& text) {
 }
 
 void MainWindow::ListTaken() {
-    fileModel_->Reset();
-    fileCount = 0;
+    fileBrowser_->Reset();
 }
 
 void MainWindow::ListReturned() {
-    fileModel_->Reset();
-    fileCount = session_->Files().Count();
+    fileBrowser_->Reset();
+}
+
+QString MainWindow::TreeFolder() const {
+    return session_->folder;
+}
+
+bool MainWindow::ReadingList() const {
+    return fileBrowser_->Scanning();
 }
 
 void MainWindow::AfterRun() {
     if (session_->Files().Count() == 0 && !closing_)
-        RescanFolder(Act(ActionId::fileRecursive)->isChecked());
+        fileBrowser_->Rescan(Act(ActionId::fileRecursive)->isChecked());
     statesDirty_ = true;
     UpdateCommandStates();
 }
 
 void MainWindow::ShowPhotoAt(int row) {
-    if (lFiles_ && row >= 0)
-        lFiles_->setCurrentIndex(fileModel_->index(row, 0));
+    fileBrowser_->SelectRow(row);
     SelectPhoto(row);
 }
 

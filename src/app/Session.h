@@ -38,6 +38,9 @@ public:
     void LeaveBusy();
     bool Busy() const { return busy_ > 0; }
 
+    // The folder of the folder tree (the photos listed come from it).
+    QString folder;
+
     // The watermark file in use and the library folder, as the settings keep them.
     QString watermarkFile, watermarkFolder;
 

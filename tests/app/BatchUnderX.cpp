@@ -8,6 +8,7 @@
 #include "Session.h"
 #include "WatermarkController.h"
 #include "dialogs/BrowseForFolderDialog.h"
+#include "panels/FileBrowser.h"
 #include "settings/AppPaths.h"
 #include "support/GuiTestSupport.h"
 #include "watermark/Attributes.h"
@@ -247,8 +248,8 @@ int main(int argc, char** argv) {
     // The whole window on the test screen, its status bar included.
     const QRect screen = w->screen()->availableGeometry();
     w->setGeometry(screen.adjusted(0, 30, 0, -10));
-    w->currentFolder = photos;
-    w->RescanFolder(false);
+    w->GetSession().folder = photos;
+    w->Browser().Rescan(false);
     w->SelectPhoto(0);
     w->Editor().InsertObject(idText);
     w->Watermark().ObjectsChanged();

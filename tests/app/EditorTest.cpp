@@ -3,11 +3,13 @@
 // formatting through the toolbar's controls, the template editor, undo and groups, the
 // picture editor and the watermark library.
 #include "MainWindow.h"
+#include "Session.h"
 #include "WatermarkController.h"
 #include "editor/PictureEditorView.h"
 #include "editor/VectorViewWidget.h"
 #include "lang/LangText.h"
 #include "panels/CollageTab.h"
+#include "panels/FileBrowser.h"
 #include "settings/AppPaths.h"
 #include "support/GuiTestSupport.h"
 #include "support/TestSupport.h"
@@ -54,8 +56,8 @@ protected:
         // The photo at its own size (the window starts at 640x480).
         w->findChild<QComboBox*>(QStringLiteral("exImageSize"))
             ->setCurrentText(QStringLiteral("100%"));
-        w->currentFolder = home.filePath(QStringLiteral("photos"));
-        ASSERT_TRUE(w->RescanFolder(false));
+        w->GetSession().folder = home.filePath(QStringLiteral("photos"));
+        ASSERT_TRUE(w->Browser().Rescan(false));
         w->SelectPhoto(0);
         ASSERT_EQ(Editor().View().Background(), QSize(1000, 800));
     }

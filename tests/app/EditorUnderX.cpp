@@ -4,7 +4,9 @@
 // undone with Ctrl+Z and the window is closed with Alt+X. The watermark file written at close
 // must hold what the screen showed. Exit code 0 when it does.
 #include "MainWindow.h"
+#include "Session.h"
 #include "editor/VectorViewWidget.h"
+#include "panels/FileBrowser.h"
 #include "settings/AppPaths.h"
 #include "support/GuiTestSupport.h"
 #include "support/TestSupport.h"
@@ -97,8 +99,8 @@ int main(int argc, char** argv) {
     QObject::connect(w, &MainWindow::Started, &started, &QEventLoop::quit);
     w->show();
     started.exec();
-    w->currentFolder = home + QStringLiteral("/photos");
-    w->RescanFolder(false);
+    w->GetSession().folder = home + QStringLiteral("/photos");
+    w->Browser().Rescan(false);
     w->SelectPhoto(0);
     Wait(300);
     VectorView& view = w->Editor().View();

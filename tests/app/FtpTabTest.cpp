@@ -4,6 +4,7 @@
 // and a hostile server whose names try to leave the local folder.
 #include "panels/FtpTab.h"
 #include "MainWindow.h"
+#include "Session.h"
 #include "ftp/FtpSession.h"
 #include "lang/LangText.h"
 #include "lang/MessageBoxLayout.h"
@@ -173,7 +174,7 @@ protected:
 
     void UseLocalFolder(const QString& folder) {
         ASSERT_TRUE(QDir().mkpath(folder));
-        w->currentFolder = folder; // as the folder tree sets it
+        w->GetSession().folder = folder; // as the folder tree sets it
         w->FtpPage().SetLocalFolder(folder);
     }
 

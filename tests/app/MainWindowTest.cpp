@@ -11,6 +11,7 @@
 #include "lang/LangText.h"
 #include "lang/LanguageManager.h"
 #include "output/BatchSettings.h"
+#include "panels/FileBrowser.h"
 #include "settings/AppPaths.h"
 #include "settings/DataFile.h"
 #include "settings/DataFileWriter.h"
@@ -32,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSpinBox>
@@ -523,7 +525,9 @@ TEST_F(MainWindowTest, withoutAPhotoOnlyTheAlwaysAvailableCommandsAreEnabled) {
     EXPECT_FALSE(w->findChild<QWidget*>(QStringLiteral("TaskBook"))->isEnabled());
 
     w->hasWorkingPhoto = true;
-    w->fileCount = 3;
+    for (int i = 0; i < 3; ++i)
+        w->ImageFiles().Add(std::make_unique<ImageFile>(QStringLiteral("/photos/p%1.jpg").arg(i)));
+    w->Browser().Reset();
     w->UpdateCommandStates();
     EXPECT_TRUE(w->findChild<QWidget*>(QStringLiteral("exImageSize"))->isEnabled());
     EXPECT_TRUE(test::ActionOf(*w, QStringLiteral("fileBatchProcessImages"))->isEnabled());
@@ -581,7 +585,9 @@ TEST_F(MainWindowTest, theWizardStepsForwardAndBack) {
 
 TEST_F(MainWindowTest, theStatusBarCountsTheSelectedPhotos) {
     auto w = Make();
-    w->fileCount = 12;
+    for (int i = 0; i < 12; ++i)
+        w->ImageFiles().Add(std::make_unique<ImageFile>(QStringLiteral("/photos/p%1.jpg").arg(i)));
+    w->Browser().Reset();
     EXPECT_EQ(w->StatusText(), QStringLiteral("12 files have been selected for watermarking"));
 }
 
@@ -978,7 +984,7 @@ namespace {
 // shows, upright.
 TEST_F(MainWindowTest, listsAndShowsPhonePhotos) {
     auto w = Make();
-    w->SelectFolder(test::PhotosDir() + QStringLiteral("/heic"));
+    w->Browser().SelectFolder(test::PhotosDir() + QStringLiteral("/heic"));
     test::ActionOf(*w, QStringLiteral("fileRecursive"))->trigger(); // with the subfolder
     ASSERT_EQ(w->ImageFiles().Count(), 5);
     auto* view = w->findChild<VectorViewWidget*>(QStringLiteral("imv"));
@@ -1006,12 +1012,12 @@ TEST_F(MainWindowTest, switchingFolderTurnsRecursionOffAndListsThatFolderOnly) {
         test::WritePhoto(path, 40, 30);
     }
     auto w = Make();
-    w->SelectFolder(tree.path());
+    w->Browser().SelectFolder(tree.path());
     EXPECT_EQ(w->ImageFiles().Count(), 1);
     test::ActionOf(*w, QStringLiteral("fileRecursive"))->trigger(); // on: the subfolders too
     EXPECT_EQ(w->ImageFiles().Count(), 3);
-    EXPECT_EQ(w->SortCriterion(), 2);
-    w->SelectFolder(tree.filePath(QStringLiteral("sub")));
+    EXPECT_EQ(w->Browser().SortCriterion(), 2);
+    w->Browser().SelectFolder(tree.filePath(QStringLiteral("sub")));
     EXPECT_FALSE(test::ActionOf(*w, QStringLiteral("fileRecursive"))->isChecked());
     ASSERT_EQ(w->ImageFiles().Count(), 1);
     EXPECT_TRUE(w->ImageFiles().Items(0)->FullPath().endsWith(QStringLiteral("inner.jpg")));
@@ -1034,7 +1040,7 @@ TEST_F(MainWindowTest, theSessionTellsTheWorkingPhotoAndTheBusySpells) {
     QList<bool> busy;
     QObject::connect(&session, &Session::PhotoChanged, [&](ImageFile* p) { photos << p; });
     QObject::connect(&session, &Session::BusyChanged, [&](bool b) { busy << b; });
-    w->SelectFolder(folder.path());
+    w->Browser().SelectFolder(folder.path());
     ASSERT_EQ(w->ImageFiles().Count(), 2);
     EXPECT_EQ(session.Photo(), w->CurrentImage());
     ASSERT_FALSE(photos.isEmpty());
@@ -1056,12 +1062,12 @@ TEST_F(MainWindowTest, makesThumbnailsOnlyForThePhotosOnScreen) {
     auto w = Make();
     w->resize(1000, 700);
     w->show();
-    w->SelectFolder(folder.path());
+    w->Browser().SelectFolder(folder.path());
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
     EXPECT_EQ(w->ImageFiles().Count(), 150);
-    EXPECT_GT(w->FileList()->ThumbnailsMade(), 0);
-    EXPECT_LT(w->FileList()->ThumbnailsMade(), 150);
+    EXPECT_GT(w->Browser().Model()->ThumbnailsMade(), 0);
+    EXPECT_LT(w->Browser().Model()->ThumbnailsMade(), 150);
 }
 
 TEST_F(MainWindowTest, searchesTheFolderWithTheTabsCriteria) {
@@ -1071,16 +1077,16 @@ TEST_F(MainWindowTest, searchesTheFolderWithTheTabsCriteria) {
     test::WritePhoto(folder.filePath(QStringLiteral("nikon.jpg")), 32, 24,
                      {{"Exif.Image.Make", "Nikon"}});
     auto w = Make();
-    w->SelectFolder(folder.path());
+    w->Browser().SelectFolder(folder.path());
     EXPECT_EQ(w->ImageFiles().Count(), 2);
     w->findChild<QComboBox*>(QStringLiteral("exExif"))->setCurrentIndex(1);
     w->findChild<QComboBox*>(QStringLiteral("cbExifOperator"))->setCurrentIndex(3); // similar to
     w->findChild<QLineEdit*>(QStringLiteral("edExifValue"))->setText(QStringLiteral("Cannon"));
-    w->Search();
+    w->findChild<QPushButton*>(QStringLiteral("btnSearch"))->click();
     ASSERT_EQ(w->ImageFiles().Count(), 1);
     EXPECT_TRUE(w->ImageFiles().Items(0)->FullPath().endsWith(QStringLiteral("canon.jpg")));
     const QString csv = folder.filePath(QStringLiteral("out.csv"));
-    EXPECT_EQ(w->ExportAttributes(MainWindow::ExportKind::BatchCsv, csv), QString());
+    EXPECT_EQ(w->Browser().Export(FileBrowser::ExportKind::BatchCsv, csv), QString());
     QFile f(csv);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll().count("\r\n"), 2);

@@ -16,6 +16,7 @@
 #include "imaging/ops/HSLvar.h"
 #include "lang/LangText.h"
 #include "lang/MessageBoxLayout.h"
+#include "panels/FileBrowser.h"
 #include "panels/FramesTab.h"
 #include "settings/AppPaths.h"
 #include "support/GuiTestSupport.h"
@@ -90,8 +91,8 @@ protected:
             ASSERT_TRUE(
                 image.save(QDir(source).filePath(QString(QChar(u'a' + i++)) + ".jpg"), "JPG", 95));
         }
-        w->currentFolder = source;
-        ASSERT_TRUE(w->RescanFolder(false));
+        w->GetSession().folder = source;
+        ASSERT_TRUE(w->Browser().Rescan(false));
         w->SelectPhoto(0);
         if (w->Editor().View().Count() == 0)
             w->Editor().InsertObject(idText); // batch watermarking needs a watermark
@@ -190,8 +191,8 @@ TEST_F(RunWindowTest, theOrientationPageFlipsTheWrittenPhotos) {
     halves.fill(Qt::red);
     QPainter(&halves).fillRect(200, 0, 200, 300, Qt::blue);
     ASSERT_TRUE(halves.save(QDir(source).filePath(QStringLiteral("a.jpg")), "JPG", 95));
-    w->currentFolder = source;
-    ASSERT_TRUE(w->RescanFolder(false));
+    w->GetSession().folder = source;
+    ASSERT_TRUE(w->Browser().Rescan(false));
     w->SelectPhoto(0);
     w->Editor().InsertObject(idText);
     struct Case {
@@ -420,7 +421,7 @@ TEST_F(RunWindowTest, savingTheCurrentPhotoWritesWhatTheActiveTabShows) {
     EXPECT_EQ(saved.size(), w->WorkingView()->Photo().size());
 
     // The crop tab writes the crop.
-    w->currentFolder = source;
+    w->GetSession().folder = source;
     ImageFile* record = w->ImageFiles().Items(0);
     record->CropWindow = Rect{100, 100, 299, 199};
     auto* pages = Find<QTabWidget>("pgMain");
@@ -478,7 +479,7 @@ TEST_F(RunWindowTest, photosThatFailAreSkippedAndNamedAtTheEnd) {
         QFile f(broken.fileName());
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
-    ASSERT_TRUE(w->RescanFolder(false));
+    ASSERT_TRUE(w->Browser().Rescan(false));
     w->SelectPhoto(0);
     {
         ModalScript script(ToFolder(dest));
@@ -585,7 +586,7 @@ TEST_F(RunWindowTest, theCropTabStoresTheDraggedWindowAndPresetsKeepIt) {
     QImage small(640, 480, QImage::Format_RGB32);
     small.fill(Qt::blue);
     ASSERT_TRUE(small.save(QDir(source).filePath("c.jpg"), "JPG", 95));
-    ASSERT_TRUE(w->RescanFolder(false));
+    ASSERT_TRUE(w->Browser().Rescan(false));
     w->SelectPhoto(0);
     auto* pages = Find<QTabWidget>("pgMain");
     pages->setCurrentWidget(Find<QWidget>("tsCrop"));
