@@ -170,7 +170,7 @@ void MainWindow::FormCreate() {
                                                                       formatTool_, objectEditor_,
                                                                       editorDock_, sidePanel_},
                                                        changeLock);
-    ConnectWorkingView();
+    ConnectWorkingTab();
     ConnectRunCommands();
     ConnectTabs();
     using A = ActionId;

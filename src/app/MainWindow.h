@@ -63,6 +63,7 @@ class FtpTab;
 class FramesTab;
 class SidePanel;
 class WatermarkController;
+class WorkingTab;
 class FileBrowser;
 class AboutDialog;
 class ImageFileList;
@@ -158,7 +159,6 @@ public:
     // The state of the session: photos, working photo, watermark, busy.
     Session& GetSession() { return *session_; }
     VectorViewWidget* WorkingView() const { return imv_; }
-    bool ApplyZoomText(const QString& typed);
     // The Collage tab and the page it built last.
     CollageTab& CollagePanel() const { return *collageTab_; }
     const QImage& CollageImage() const;
@@ -187,7 +187,6 @@ public:
     quint16 selectionKinds = 0;
     bool hasWorkingPhoto = false; // a working photo is loaded (the file list brings it)
     bool errorsSilenced = false;
-    int zoomFilter = 5; // resampling filter of the views' zoom (0: none)
 
 signals:
     // Emitted when the start timer has done its work.
@@ -227,9 +226,9 @@ private:
     void ConnectFileBrowser();
     void Search();
     void ShowAttributes();
-    void ConnectWorkingView();
-    void ShowWorkingPhoto(const QImage& photo);
-    QImage RenderWorkingPhoto(ImageFile& record);
+    // The page chooser offers the pages of the working photo.
+    void FillPageList();
+    void ConnectWorkingTab();
     RenderSettings GatherRenderSettings() const;
     // The tab shown in the middle changed: the tabs that build on showing are told.
     void TabChanged();
@@ -295,7 +294,7 @@ private:
     QScrollArea* tipBox_ = nullptr;
     QLabel* home_ = nullptr;
     QAction* hTips_ = nullptr;
-    QWidget* workingTab_ = nullptr;
+    WorkingTab* workingTab_ = nullptr;
     std::array<QWidget*, 6> tabs_{}; // in the order of MainPage
     QDockWidget *foldersDock_ = nullptr, *filesDock_ = nullptr, *sideDock_ = nullptr,
                 *editorDock_ = nullptr;

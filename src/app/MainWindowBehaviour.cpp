@@ -5,6 +5,7 @@
 #include "Session.h"
 #include "WatermarkController.h"
 #include "editor/ColorSwatch.h"
+#include "editor/CropView.h"
 #include "panels/CanvasToolbar.h"
 #include "panels/CollageTab.h"
 #include "panels/CropTab.h"
@@ -15,6 +16,7 @@
 #include "panels/ObjectEditorPanel.h"
 #include "panels/SearchTab.h"
 #include "panels/SidePanel.h"
+#include "panels/WorkingTab.h"
 
 #include "images/MetadataCatalogue.h"
 #include "lang/LangText.h"
@@ -212,7 +214,11 @@ void MainWindow::StopRun() {
 
 void MainWindow::ApplyOptionEffects() {
     errorsSilenced = Act(ActionId::optionsTurnOffErrorMessages)->isChecked();
-    zoomFilter = Act(ActionId::optionsUseZoomFilter)->isChecked() ? 5 : 0;
+    // The views scale smoothly (Lanczos-like) with the zoom filter, by nearest pixels without.
+    const bool smooth = Act(ActionId::optionsUseZoomFilter)->isChecked();
+    workingTab_->SetSmoothZoom(smooth);
+    cropTab_->View()->SetSmoothZoom(smooth);
+    collageTab_->SetSmoothZoom(smooth);
     const bool relative = Act(ActionId::optionsUseRelativeMargin)->isChecked();
     Editor().placement.relativeMargins = relative;
     for (QSpinBox* s : {objectEditor_->ui().MarginX, objectEditor_->ui().MarginY}) {

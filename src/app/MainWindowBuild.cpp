@@ -19,6 +19,7 @@
 #include "panels/ObjectEditorPanel.h"
 #include "panels/SearchTab.h"
 #include "panels/SidePanel.h"
+#include "panels/WorkingTab.h"
 
 #include "images/MetadataCatalogue.h"
 #include "lang/LangText.h"
@@ -298,8 +299,10 @@ void MainWindow::CreatePages() {
         pgMain_->addTab(page, caption);
         return page;
     };
-    imv_ = Named(new VectorViewWidget, "imv");
-    tabs_[0] = workingTab_ = add("tsWorking", tr("Working"), imv_);
+    workingTab_ = new WorkingTab(*session_, zoom_, changeLock);
+    imv_ = workingTab_->View();
+    pgMain_->addTab(workingTab_, tr("Working"));
+    tabs_[0] = workingTab_;
     using A = ActionId;
     cropTab_ = new CropTab({Act(A::cropLoad4x3), Act(A::cropLoad3x2), Act(A::cropClearSelection),
                             Act(A::cropApplyToAll)},

@@ -8,7 +8,9 @@
 #include "panels/CropTab.h"
 #include "panels/FileBrowser.h"
 #include "panels/FtpTab.h"
+#include "panels/ImageToolbar.h"
 #include "panels/SearchTab.h"
+#include "panels/WorkingTab.h"
 
 #include "browse/AttributeExport.h"
 #include "browse/PhotoSearch.h"
@@ -68,7 +70,7 @@ void MainWindow::SelectPhoto(int row) {
     if (row < 0 || row >= session_->Files().Count()) {
         session_->SetPhoto(nullptr);
         hasWorkingPhoto = false;
-        ShowWorkingPhoto(QImage());
+        workingTab_->ShowNothing();
         if (session_->Files().Count() > 0)
             statusPanels_[3]->setText(LangText("strSelImage"));
         ShowAttributes();
@@ -78,26 +80,31 @@ void MainWindow::SelectPhoto(int row) {
     // The option as it stands now decides whether this photo's crop window is kept.
     session_->Photo()->SaveCropWindow = Act(ActionId::optionsSaveCropWindows)->isChecked();
     session_->Photo()->EnsureParams();
+    FillPageList();
     hasWorkingPhoto = true;
     statusPanels_[3]->clear();
     if (!session_->running) {
         // The working photo goes through the render pipeline: the objects are refreshed and
         // placed for it as a run would do.
-        try {
-            ShowWorkingPhoto(RenderWorkingPhoto(*session_->Photo()));
+        if (workingTab_->RenderNow())
             statusPanels_[3]->setText(session_->Photo()->FullPath());
-        } catch (const std::exception& e) {
-            ShowWorkingPhoto(QImage());
-            statusPanels_[3]->setText(QString::fromUtf8(e.what()));
-        }
-        watermark_->ObjectsChanged();
         watermark_->ShowCurrentObject();
-        if (ActiveTab() == MainPage::Collage)
-            collageTab_->Build(); // every render ends with the collage while its tab is shown
-        else if (ActiveTab() == MainPage::Crop)
+        if (ActiveTab() == MainPage::Crop)
             cropTab_->ShowPhoto();
     }
     ShowAttributes();
+}
+
+void MainWindow::FillPageList() {
+    // Only TIFF pages and GIF frames are offered, and only with multi-page support.
+    const bool multipage = Act(ActionId::optionsMultipageSupport)->isChecked();
+    int pages = 1;
+    if (const ImageFile* photo = session_->Photo(); photo && multipage) {
+        const ImageParams& p = photo->Params();
+        if (p.fileType == FileType::Tiff || p.fileType == FileType::Gif)
+            pages = std::max(1, p.pageCount);
+    }
+    imageTool_->SetPageCount(pages, multipage);
 }
 
 void MainWindow::ShowAttributes() {

@@ -576,6 +576,7 @@ bool RunController::SaveCurrentImageTo(const QString& target) {
                 job.placement = session_.Editor().placement;
                 job.smartText = host_.CurrentTextContext();
                 job.hideErrorObjects = host_.Ticked(ActionId::optionsHideErrorObjects);
+                job.onlyPage = render.page; // the page shown
                 SaveImagePages(*session_.Photo(), target, job, session_.Editor().View());
                 session_.running = false;
             } else {
@@ -628,7 +629,9 @@ void RunController::StartPrint(ActionId action) {
         return;
     double dpiX = 0, dpiY = 0;
     try {
-        dlg->SetImage(RenderMerged(*session_.Photo(), 0, &dpiX, &dpiY), dpiX, dpiY);
+        // The preview shows the page the working view shows.
+        dlg->SetImage(RenderMerged(*session_.Photo(), host_.CurrentRender().page, &dpiX, &dpiY),
+                      dpiX, dpiY);
     } catch (const std::exception& e) {
         host_.ReportError(QString::fromUtf8(e.what()));
         return;

@@ -183,7 +183,8 @@ void CropView::EnsureCache() {
         return;
     const QImage scaled = image_.size() == target ? image_
                                                   : image_.scaled(target, Qt::IgnoreAspectRatio,
-                                                                  Qt::SmoothTransformation);
+                                                                  smooth_ ? Qt::SmoothTransformation
+                                                                          : Qt::FastTransformation);
     cache_ = scaled.convertToFormat(scaled.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                              : QImage::Format_RGB32);
     cache_.setDevicePixelRatio(dpr);

@@ -44,6 +44,12 @@ public:
 
     // The display-sized copy of the photo, for tests and measurements.
     QSize DisplayCacheSize() const { return cache_.size(); }
+    // The photo is scaled smoothly for the view, or by nearest pixels.
+    void SetSmoothZoom(bool smooth) {
+        smooth_ = smooth;
+        cache_ = QImage();
+        update();
+    }
     int DisplayCacheBuilds() const { return cacheBuilds_; }
 
     QSize sizeHint() const override { return {400, 300}; }
@@ -84,6 +90,7 @@ private:
 
     QImage image_;
     QImage cache_;
+    bool smooth_ = true;
     int cacheBuilds_ = 0;
     QRect selection_;
 

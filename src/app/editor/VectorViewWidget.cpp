@@ -167,6 +167,14 @@ void VectorViewWidget::SetModel(VectorView* model) {
     viewport()->update();
 }
 
+void VectorViewWidget::SetSmoothZoom(bool smooth) {
+    if (smooth_ == smooth)
+        return;
+    smooth_ = smooth;
+    photoDirty_ = true;
+    viewport()->update();
+}
+
 void VectorViewWidget::SetPhoto(const QImage& photo) {
     photo_ = photo;
     photoDirty_ = true;
@@ -373,14 +381,13 @@ void VectorViewWidget::BuildPhotoCache(const QRect& window) {
         std::min(photo_.height(), static_cast<int>(std::ceil((window.bottom() + 1) / z)) + 1);
     QImage scaled;
     if (window == QRect(QPoint(0, 0), d)) {
-        scaled = d == photo_.size()
-                     ? photo_
-                     : photo_.scaled(d, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        scaled =
+            d == photo_.size() ? photo_ : photo_.scaled(d, Qt::IgnoreAspectRatio, Transformation());
     } else {
         const QImage part = photo_.copy(x0, y0, x1 - x0, y1 - y0);
         const QPoint at(Round(x0 * z), Round(y0 * z));
         const QSize size(std::max(1, Round(x1 * z) - at.x()), std::max(1, Round(y1 * z) - at.y()));
-        scaled = part.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        scaled = part.scaled(size, Qt::IgnoreAspectRatio, Transformation())
                      .copy(QRect(window.topLeft() - at, window.size()));
     }
     photoCache_ = scaled.convertToFormat(

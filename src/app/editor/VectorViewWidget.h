@@ -34,6 +34,9 @@ public:
     // The full-size photo under the objects. Without one, a white canvas of the model's
     // background size is shown.
     void SetPhoto(const QImage& photo);
+    // The photo is scaled smoothly for the zoom, or by nearest pixels.
+    void SetSmoothZoom(bool smooth);
+    bool SmoothZoom() const { return smooth_; }
     const QImage& Photo() const { return photo_; }
 
     // Fit shrinks a photo larger than the viewport to fit it (never enlarges) and follows the
@@ -126,6 +129,10 @@ private:
     QImage photo_;
     double zoom_ = 1.0; // display pixels per photo pixel
     bool fit_ = true;
+    bool smooth_ = true;
+    Qt::TransformationMode Transformation() const {
+        return smooth_ ? Qt::SmoothTransformation : Qt::FastTransformation;
+    }
     MouseMode mode_ = MouseMode::Select;
     bool objectsVisible_ = true;
 

@@ -17,11 +17,11 @@ CanvasToolbar::CanvasToolbar(const CanvasActions& actions, QWidget* parent)
     for (size_t i = 0; i < 4; ++i) {
         margins_[i] = RangeSpin(names[i], kCanvasMarginRange);
         addWidget(margins_[i]);
-        connect(margins_[i], &QSpinBox::valueChanged, this, &CanvasToolbar::Changed);
+        connect(margins_[i], &QSpinBox::valueChanged, this, [this] { emit Changed(false); });
     }
     colour_ = Named(new ColorSwatch(RenderSettings().canvasColor, false), "CanvasColor");
     addWidget(colour_);
-    connect(colour_, &ColorSwatch::ColorChosen, this, &CanvasToolbar::Changed);
+    connect(colour_, &ColorSwatch::ColorChosen, this, [this] { emit Changed(false); });
     for (QAction* a : {actions.canvasColor, actions.resetCanvas, actions.dropShadow})
         addAction(a);
     connect(actions.canvasColor, &QAction::triggered, colour_, &ColorSwatch::MoreColors);
@@ -29,7 +29,7 @@ CanvasToolbar::CanvasToolbar(const CanvasActions& actions, QWidget* parent)
         for (QSpinBox* s : margins_)
             s->setValue(kCanvasMarginRange.value);
     });
-    connect(actions.dropShadow, &QAction::toggled, this, &CanvasToolbar::Changed);
+    connect(actions.dropShadow, &QAction::toggled, this, [this] { emit Changed(true); });
 }
 
 void CanvasToolbar::Fill(RenderSettings& settings) const {

@@ -34,8 +34,9 @@ public:
     QSpinBox* Margin(int side) const { return margins_[static_cast<size_t>(side)]; }
 
 signals:
-    // A control of the toolbar was changed by the user.
-    void Changed();
+    // A control of the toolbar was changed by the user: the drop shadow (`now`), or a margin,
+    // the colour or the reset, which settle first.
+    void Changed(bool now);
 
 private:
     CanvasActions actions_;

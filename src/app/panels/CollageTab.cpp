@@ -111,8 +111,8 @@ void CollageTab::ShowPage() {
         return;
     const QSize fitted = page_.size().scaled(view->viewport()->size().expandedTo(QSize(64, 64)),
                                              Qt::KeepAspectRatio);
-    label->setPixmap(
-        QPixmap::fromImage(page_.scaled(fitted, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    label->setPixmap(QPixmap::fromImage(page_.scaled(
+        fitted, Qt::KeepAspectRatio, smooth_ ? Qt::SmoothTransformation : Qt::FastTransformation)));
     label->adjustSize();
 }
 

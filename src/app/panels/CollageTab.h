@@ -42,6 +42,11 @@ public:
     bool Build(const QString& sizeText = {}, const QString& marginText = {});
     bool Building() const { return building_; }
     const QImage& Page() const { return page_; }
+    // The page is scaled smoothly for the view, or by nearest pixels.
+    void SetSmoothZoom(bool smooth) {
+        smooth_ = smooth;
+        ShowPage();
+    }
 
 signals:
     void Refused(const QString& error);
@@ -59,6 +64,7 @@ private:
     QImage page_;
     bool building_ = false;
     bool active_ = false;
+    bool smooth_ = true;
 };
 
 } // namespace tess

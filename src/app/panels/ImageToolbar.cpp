@@ -9,6 +9,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -29,6 +31,11 @@ ImageToolbar::ImageToolbar(const ImageActions& actions, QMenu* taskMenu, QWidget
     for (QAction* a : {actions.maintainAspectRatio, actions.largeOnly, actions.keepLongSide,
                        actions.fitWatermark})
         addAction(a);
+    // The page chooser of multi-page photos, shown with multi-page support.
+    pageLabelItem_ = addWidget(Named(new QLabel(tr("Page")), "lbPage"));
+    pages_ = NamedCombo("Pages", {QStringLiteral("1")});
+    pagesItem_ = addWidget(pages_);
+    SetPageCount(1, false);
     auto* task = Named(new QToolButton, "Task");
     task->setText(tr("Task"));
     task->setMenu(taskMenu_);
@@ -40,10 +47,25 @@ ImageToolbar::ImageToolbar(const ImageActions& actions, QMenu* taskMenu, QWidget
 
     auto changed = [this] {
         if (quiet_ == 0)
-            emit Changed();
+            emit Changed(true);
     };
-    connect(size_, &QComboBox::currentTextChanged, this, changed);
-    connect(filter_, &QComboBox::currentIndexChanged, this, changed);
+    // A size chosen from the list is taken at once; a typed one when Enter confirms it.
+    connect(size_, &QComboBox::activated, this, changed);
+    connect(size_->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        const QString typed = size_->currentText().trimmed();
+        bool number = false;
+        typed.toInt(&number);
+        if (number) {
+            // A plain number is a percentage.
+            const QSignalBlocker quiet(size_);
+            size_->setCurrentText(typed + u'%');
+        }
+        const QString text = size_->currentText();
+        if (text.contains(u'x', Qt::CaseInsensitive) || text.endsWith(u'%'))
+            emit Changed(true);
+    });
+    connect(filter_, &QComboBox::activated, this, changed);
+    connect(pages_, &QComboBox::activated, this, changed);
     for (QAction* a : {actions.maintainAspectRatio, actions.largeOnly, actions.keepLongSide,
                        actions.fitWatermark})
         connect(a, &QAction::toggled, this, changed);
@@ -142,7 +164,7 @@ void ImageToolbar::PageChanged() {
     brightness_->setEnabled(!autoLighting_->isChecked());
     contrast_->setEnabled(!autoLighting_->isChecked());
     --quiet_;
-    emit Changed();
+    emit Changed(false);
 }
 
 void ImageToolbar::FillTaskMenu() {
@@ -193,6 +215,7 @@ void ImageToolbar::Fill(RenderSettings& settings) const {
     settings.largeOnly = actions_.largeOnly->isChecked();
     settings.keepLongSide = actions_.keepLongSide->isChecked();
     settings.fitWatermark = actions_.fitWatermark->isChecked();
+    settings.page = std::max(0, pages_->currentIndex());
     settings.enhancements = EnhancementSettings();
 }
 
@@ -204,6 +227,17 @@ void ImageToolbar::Apply(const RenderSettings& s) {
     actions_.largeOnly->setChecked(s.largeOnly);
     actions_.keepLongSide->setChecked(s.keepLongSide);
     actions_.fitWatermark->setChecked(s.fitWatermark);
+    --quiet_;
+}
+
+void ImageToolbar::SetPageCount(int count, bool shown) {
+    ++quiet_;
+    pages_->clear();
+    for (int i = 1; i <= std::max(1, count); ++i)
+        pages_->addItem(QString::number(i));
+    pages_->setCurrentIndex(0);
+    pageLabelItem_->setVisible(shown);
+    pagesItem_->setVisible(shown);
     --quiet_;
 }
 

@@ -46,6 +46,9 @@ public:
     std::array<bool, kTaskPages> ActivePages() const;
     // The enhancement controls back at their defaults, as at every start; says nothing.
     void ResetEnhancements();
+    // The page chooser: pages "1" to `count`, the first chosen; shown with multi-page support.
+    void SetPageCount(int count, bool shown);
+    QComboBox* PageBox() const { return pages_; }
     // The filter names in the language of the window.
     void SetFilterNames(const QStringList& names);
 
@@ -54,8 +57,9 @@ public:
     QStackedWidget* TaskBook() const { return taskBook_; }
 
 signals:
-    // A control of the toolbar was changed by the user.
-    void Changed();
+    // A control of the toolbar was changed by the user: a choice (`now`), or a step of an
+    // enhancement control.
+    void Changed(bool now);
 
 private:
     void BuildTaskPages();
@@ -67,6 +71,8 @@ private:
     QMenu* taskMenu_;
     QComboBox* size_ = nullptr;
     QComboBox* filter_ = nullptr;
+    QComboBox* pages_ = nullptr;
+    QAction *pageLabelItem_ = nullptr, *pagesItem_ = nullptr;
     QStackedWidget* taskBook_ = nullptr;
     QRadioButton *rb0_ = nullptr, *rb90_ = nullptr, *rb180_ = nullptr, *rb270_ = nullptr;
     QRadioButton *rbFlipHorizontal_ = nullptr, *rbFlipVertical_ = nullptr;

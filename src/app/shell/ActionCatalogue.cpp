@@ -238,7 +238,10 @@ std::vector<ActionDefinition> Build() {
               "Save crop window size and position for future use.", false},
              {A::optionsTurnOffErrorMessages, "optionsTurnOffErrorMessages", "", false},
              {A::optionsUseZoomFilter, "optionsUseZoomFilter", "", true},
-             {A::optionsUseRelativeMargin, "Use relative margin", "", false}}) {
+             {A::optionsUseRelativeMargin, "Use relative margin", "", false},
+             {A::optionsAutoOrient, "Turn photos upright by their EXIF orientation",
+              "Photos are shown and written the right way up, as their camera recorded it.",
+              true}}) {
         ActionDefinition& a = b.Check(o.name, "Options", o.checked);
         a.caption = o.caption;
         a.hint = o.hint;

@@ -46,7 +46,7 @@ namespace tess {
     X(optionsOverwriteSource) X(optionsUseFileDate) X(optionsHideExifTitles) \
     X(optionsHideEmptyEntries) X(optionsHideErrorObjects) X(optionsOpenDestinationFolder) \
     X(optionsSaveCropWindows) X(optionsTurnOffErrorMessages) X(optionsUseZoomFilter) \
-    X(optionsUseRelativeMargin) X(optionsConvertAndRenameOptions) X(helpHelp) X(helpNextTip) \
+    X(optionsUseRelativeMargin) X(optionsAutoOrient) X(optionsConvertAndRenameOptions) X(helpHelp) X(helpNextTip) \
     X(helpWhatNew) X(helpTutorial) X(helpContents) X(helpFAQ) X(helpSupport) \
     X(helpCheckNewVersion) X(helpAbout) X(Watermarking) X(Converting) X(Renaming) X(Printing) \
     X(colCollage) X(colRepeat) X(cropCrop) X(cropLoad4x3) X(cropLoad3x2) X(cropClearSelection) \

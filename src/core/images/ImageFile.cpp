@@ -46,10 +46,13 @@ ImageFile::~ImageFile() {
 }
 
 void ImageFile::EnsureParams() {
-    if (IO.fileName != Item.FullPath()) {
+    // Read again for another file name, or when the photo is now wanted the other way up
+    // (the sizes of a turned photo are swapped).
+    if (IO.fileName != Item.FullPath() || paramsUpright_ != AutoOrient) {
         ReadOptions options;
         options.autoOrient = AutoOrient;
         IO = ReadImageParams(Item.FullPath(), options);
+        paramsUpright_ = AutoOrient;
     }
     if (SaveCropWindow && CropWindow.IsEmpty() && QFileInfo::exists(CropStorePath))
         LoadCropWindow();

@@ -30,8 +30,12 @@ public:
     void EnsureParams();
     // The parameter set as last read (no read is triggered).
     const ImageParams& Params() const { return IO; }
-    // Replaces the parameter set (a reader that decoded the pixels knows better).
-    void SetParams(ImageParams params) { IO = std::move(params); }
+    // Replaces the parameter set (a reader that decoded the pixels knows better); it was read
+    // for the record's current AutoOrient.
+    void SetParams(ImageParams params) {
+        IO = std::move(params);
+        paramsUpright_ = AutoOrient;
+    }
 
     // The crop window the user chose for this photo (empty for none): kept with the record and,
     // when the record goes away, in the folder's crop-window store.
@@ -78,6 +82,7 @@ private:
     FileItem Item;
     ImageParams IO;
     bool CropWindowChanged = false;
+    bool paramsUpright_ = true; // AutoOrient when the parameters were read
 };
 
 } // namespace tess

@@ -132,7 +132,10 @@ void SaveImagePages(ImageFile& record, const QString& target, const BatchJob& jo
     record.EnsureParams();
     const ImageParams& p = record.Params();
     const bool paged = p.fileType == FileType::Tiff || p.fileType == FileType::Gif;
-    const int pages = paged && job.render.multipageSupport ? std::max(1, p.pageCount) : 1;
+    // Saving the photo shown writes only its page; a run writes every page.
+    const bool single = job.onlyPage >= 0;
+    const int pages =
+        !single && paged && job.render.multipageSupport ? std::max(1, p.pageCount) : 1;
     const QString e = QFileInfo(target).suffix().toLower();
     const FileType outType = FileTypeFromExtension(target);
     // Pages are read from the source while the target fills up: a source written over (asked
@@ -158,7 +161,7 @@ void SaveImagePages(ImageFile& record, const QString& target, const BatchJob& jo
     // the source's order); a movie takes its frames in playing order.
     const bool movie = target.isEmpty();
     for (int n = 0; n < pages; ++n) {
-        const int i = movie ? n : pages - 1 - n;
+        const int i = single ? job.onlyPage : movie ? n : pages - 1 - n;
         RenderSettings rs = job.render;
         rs.page = i;
         VectorView objects = watermark;
@@ -189,7 +192,7 @@ void SaveImagePages(ImageFile& record, const QString& target, const BatchJob& jo
                                  u'.' + fi.suffix());
         }
         Q_UNUSED(e);
-        WriteImage(path, i, pages, image, out.params, job.output);
+        WriteImage(path, single ? 0 : i, pages, image, out.params, job.output);
     }
     if (overSource && QFileInfo::exists(written)) {
         if (std::rename(QFile::encodeName(written).constData(),

@@ -88,6 +88,7 @@ struct BatchJob {
     int startIndex = 0;     // optionsStartAt: the current photo's position
     int startAnswer = caNo; // 7 ordinary, 6 same folder allowed, 10 command line
     bool resume = false;    // "/resume": existing outputs are left alone
+    int onlyPage = -1;      // saving the photo shown: only this page is written (−1: every page)
     bool processOnly = false;
     bool saveCropWindows = false;
     bool hideErrorObjects = false; // optionsHideErrorObjects

@@ -103,6 +103,30 @@ QImage ApplyCanvas(const QImage& source, const RenderSettings& s) {
     return canvas;
 }
 
+void PlaceObjectsOn(QImage& img, VectorView& objects, const SmartTextContext& context,
+                    const PlacementOptions& placement, bool fitWatermark) {
+    objects.SetBackground(img.size());
+    PlacementOptions po = placement;
+    if (fitWatermark) {
+        po.fitCanvasToWatermark = [&img](VectorView& view) {
+            const QSize fit = FitCanvasSize(view, img.size());
+            if (fit == img.size())
+                return;
+            QImage bigger = detail::NewImage(fit.width(), fit.height(), QImage::Format_RGB32);
+            if (bigger.isNull())
+                throw ImageError("The canvas fitted to the watermark is too large");
+            bigger.fill(Qt::white);
+            QPainter p(&bigger);
+            p.drawImage((fit.width() - img.width()) / 2, (fit.height() - img.height()) / 2, img);
+            p.end();
+            img = bigger;
+            view.SetBackground(fit);
+        };
+    }
+    RefreshAllSmartTexts(objects, context, po);
+    PlaceAll(objects, po);
+}
+
 RenderOutput RenderImage(ImageFile& record, const RenderSettings& s, VectorView* objects,
                          const SmartTextContext& context, const PlacementOptions& placement) {
     RenderOutput out;
@@ -194,29 +218,8 @@ RenderOutput RenderImage(ImageFile& record, const RenderSettings& s, VectorView*
         }
     }
 
-    if (objects) {
-        objects->SetBackground(img.size());
-        PlacementOptions po = placement;
-        if (s.fitWatermark) {
-            po.fitCanvasToWatermark = [&img](VectorView& view) {
-                const QSize fit = FitCanvasSize(view, img.size());
-                if (fit == img.size())
-                    return;
-                QImage bigger = detail::NewImage(fit.width(), fit.height(), QImage::Format_RGB32);
-                if (bigger.isNull())
-                    throw ImageError("The canvas fitted to the watermark is too large");
-                bigger.fill(Qt::white);
-                QPainter p(&bigger);
-                p.drawImage((fit.width() - img.width()) / 2, (fit.height() - img.height()) / 2,
-                            img);
-                p.end();
-                img = bigger;
-                view.SetBackground(fit);
-            };
-        }
-        RefreshAllSmartTexts(*objects, context, po);
-        PlaceAll(*objects, po);
-    }
+    if (objects)
+        PlaceObjectsOn(img, *objects, context, placement, s.fitWatermark);
     record.OutputWidth = img.width();
     record.OutputHeight = img.height();
     out.image = std::move(img);

@@ -28,6 +28,11 @@ RenderOutput RenderImage(ImageFile& record, const RenderSettings& settings,
                          VectorView* objects = nullptr, const SmartTextContext& context = {},
                          const PlacementOptions& placement = {});
 
+// Refreshes the smart texts of `objects` for a rendered photo and places every object on it;
+// with `fitWatermark` the canvas grows (centred, white) until every object fits.
+void PlaceObjectsOn(QImage& image, VectorView& objects, const SmartTextContext& context,
+                    const PlacementOptions& placement, bool fitWatermark);
+
 // Draws the watermark objects into the rendered photo (nothing for a process-only run).
 void MergeWatermark(QImage& image, VectorView& objects, const SmartTextContext& context,
                     const PlacementOptions& placement, bool processOnly);
