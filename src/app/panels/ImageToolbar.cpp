@@ -24,7 +24,7 @@ ImageToolbar::ImageToolbar(const ImageActions& actions, QMenu* taskMenu, QWidget
     : QToolBar(tr("Image"), parent), actions_(actions), taskMenu_(taskMenu) {
     setObjectName(QStringLiteral("ImageTool"));
     size_ = NamedCombo("exImageSize", ImageSizeItems(), true);
-    size_->setCurrentText(kDefaultImageSize);
+    ShowSize(kDefaultImageSize);
     addWidget(size_);
     filter_ = NamedCombo("exResampleFilter", {});
     addWidget(filter_);
@@ -221,13 +221,21 @@ void ImageToolbar::Fill(RenderSettings& settings) const {
 
 void ImageToolbar::Apply(const RenderSettings& s) {
     ++quiet_;
-    size_->setCurrentText(s.imageSize);
+    ShowSize(s.imageSize);
     filter_->setCurrentIndex(std::clamp(s.resampleFilter, 0, std::max(0, filter_->count() - 1)));
     actions_.maintainAspectRatio->setChecked(s.maintainAspectRatio);
     actions_.largeOnly->setChecked(s.largeOnly);
     actions_.keepLongSide->setChecked(s.keepLongSide);
     actions_.fitWatermark->setChecked(s.fitWatermark);
     --quiet_;
+}
+
+void ImageToolbar::ShowSize(const QString& text) {
+    // A text of the list selects its item, so that the keys move on from there.
+    const int item = size_->findText(text, Qt::MatchFixedString);
+    if (item >= 0)
+        size_->setCurrentIndex(item);
+    size_->setCurrentText(text);
 }
 
 void ImageToolbar::SetPageCount(int count, bool shown) {

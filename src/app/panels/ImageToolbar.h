@@ -63,6 +63,7 @@ signals:
 
 private:
     void BuildTaskPages();
+    void ShowSize(const QString& text);
     void FillTaskMenu();
     // The rules between the controls of a page, then Changed().
     void PageChanged();
