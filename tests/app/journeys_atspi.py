@@ -510,9 +510,59 @@ def journey_flip_size_sepia():
     print("flip, size and sepia: %s, mirrored, sepia-toned (%s | %s)" % (geometry, left, right))
 
 
+def view_shot(a, name):
+    """The working view as it is on the screen, as a file: the page area of the middle tabs
+    (the tab widget's layered pane) while the Working tab shows."""
+    panes = [p.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+             for p in nodes(a, "layered pane")]
+    if not panes:
+        fail("no tab pages on the screen")
+    x, y, w, h = max(panes, key=lambda e: e[2] * e[3])
+    whole = os.path.join(WORK, name + "-screen.png")
+    screenshot(whole)
+    part = os.path.join(WORK, name + ".png")
+    subprocess.run(["convert", whole, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage", part],
+                   check=True)
+    return part
+
+
+def journey_live_view():
+    """The working view follows the controls at once: a size typed into the size box, then
+    Drop shadow, each change the photo on the screen without choosing it again."""
+    home = fresh_home("live")
+    pictures = os.path.join(home, "Pictures")
+    subprocess.run(["convert", "-size", "900x600", "gradient:orange-navy",
+                    os.path.join(pictures, "sky.jpg")], check=True)
+    proc = start(home=home)
+    try:
+        a = wait("the window", app)
+        wait("the photo in the file list", lambda: file_list(a) == ["sky.jpg"] or None)
+        wait("the photo on the working view",
+             lambda: status_path(a) == os.path.join(pictures, "sky.jpg") or None, 30)
+        before = view_shot(a, "live-before")
+        size = one(one(a, "tool bar", "Image"), "combo box")
+        click(size)
+        key("ctrl+a")
+        type_text("25")
+        key("Return")
+
+        def changed(since, name):
+            shot = view_shot(a, name)
+            return shot if pixels_changed(since, shot) > 2000 else None
+        smaller = wait("the view to show the photo at 25%", lambda: changed(before, "live-25"), 15)
+        shadow = wait("the Drop shadow button",
+                      lambda: ([n for n in nodes(a, None, "Drop shadow", showing=False)
+                                if n.getRoleName() != "menu item"] or [None])[0], 10)
+        press(shadow)
+        wait("the view to show the drop shadow", lambda: changed(smaller, "live-shadow"), 15)
+    finally:
+        close(proc)
+    print("live view: the size and the drop shadow showed at once")
+
+
 JOURNEYS = [journey_named_photos, journey_damaged_settings, journey_batch_text,
             journey_png_output, journey_search_camera, journey_rename_watermark,
-            journey_flip_size_sepia, journey_phone_photos]
+            journey_flip_size_sepia, journey_phone_photos, journey_live_view]
 # JOURNEYS="batch_text png_output" runs only those.
 chosen = os.environ.get("JOURNEYS", "").split()
 for journey in JOURNEYS:
