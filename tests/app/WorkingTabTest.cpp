@@ -23,6 +23,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -30,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -259,6 +261,36 @@ TEST_F(WorkingTabTest, optionsTakeEffectAtOnce) {
     EXPECT_TRUE(w->WorkingView()->SmoothZoom());
     Action("optionsUseZoomFilter")->trigger();
     EXPECT_FALSE(w->WorkingView()->SmoothZoom());
+}
+
+TEST_F(WorkingTabTest, theTaskPagesKeepTheirRulesAndTheTaskMenuMarksTheActiveOnes) {
+    auto* gray = Find<QCheckBox>("cbGrayScale");
+    auto* sepia = Find<QCheckBox>("cbSepia");
+    auto* amount = Find<QSpinBox>("seSepia");
+    auto* automatic = Find<QCheckBox>("cbAuto");
+    EXPECT_FALSE(amount->isEnabled());
+    sepia->click();
+    EXPECT_TRUE(amount->isEnabled());
+    gray->click(); // gray scale and sepia exclude each other
+    EXPECT_FALSE(sepia->isChecked());
+    EXPECT_FALSE(amount->isEnabled());
+    sepia->click();
+    EXPECT_FALSE(gray->isChecked());
+    automatic->click();
+    EXPECT_FALSE(Find<QSpinBox>("seBrightness")->isEnabled());
+    EXPECT_FALSE(Find<QSpinBox>("seContrast")->isEnabled());
+    EXPECT_TRUE(Find<QSpinBox>("seGamma")->isEnabled());
+    // The Task menu lists the six pages; those that change the photo are marked (bold).
+    auto* task = Find<QToolButton>("Task");
+    ASSERT_NE(task->menu(), nullptr);
+    emit task->menu()->aboutToShow();
+    const QList<QAction*> pages = task->menu()->actions();
+    ASSERT_EQ(pages.size(), 6);
+    std::vector<bool> marked;
+    for (QAction* page : pages)
+        marked.push_back(page->font().bold());
+    // Orientation, definition, colour functions, colour balance, hue and saturation, lighting.
+    EXPECT_EQ(marked, (std::vector<bool>{false, false, true, false, false, true}));
 }
 
 } // namespace
