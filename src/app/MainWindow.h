@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — the main window, the shell of the program. It owns the commands (a typed
-// catalogue of actions), the menus, the basic and tips toolbars, the docks and the status bar,
-// and composes the panels that own their controls (image, canvas and format toolbars, file
-// browser, object editor, side panel, and the Crop, Collage, FTP, Search and Frames tabs), the
-// session (photos, working photo, watermark) and the help controller, and connects them in one
-// place; the runs go through the run controller, which asks the window for what it shows
-// (the window is its RunHost). The working view, the editor's wiring and the file list's scans
-// are still its own.
+// catalogue of actions), the menus, the basic and tips toolbars, the docks, the status bar and
+// the settings, and composes the panels that own their controls and features (image, canvas
+// and format toolbars, file browser, object editor, side panel, and the Working, Crop,
+// Collage, FTP, Search and Frames tabs), the session (folder, photos, working photo,
+// watermark, runs) and the controllers (watermark design, runs, help), and connects them in
+// one place. Of its own it only chooses the working photo; the runs ask it for what it shows
+// through RunHost.
 #pragma once
 
 #include "RunController.h"
