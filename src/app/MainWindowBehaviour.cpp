@@ -6,6 +6,7 @@
 #include "WatermarkController.h"
 #include "editor/ColorSwatch.h"
 #include "editor/CropView.h"
+#include "editor/PositionPalette.h"
 #include "panels/CanvasToolbar.h"
 #include "panels/CollageTab.h"
 #include "panels/CropTab.h"
@@ -324,6 +325,7 @@ void MainWindow::TextRefresh() {
     const StringTables& t = Tables();
     setWindowTitle(batch ? t.title + QStringLiteral(" - freeware program") : t.title);
     imageTool_->SetFilterNames(t.resampleFilters);
+    objectEditor_->RefreshTexts();
     RefillCombo(zoom_, t.zoomChoices);
     searchTab_->SetFieldNames(t.exifTitles);
     RefillCombo(fileBrowser_->SortBy(), InfoLabels());

@@ -5,6 +5,7 @@
 #include "common/DateTime.h"
 #include "editor/ColorSwatch.h"
 #include "editor/PictureEditorView.h"
+#include "editor/PositionPalette.h"
 #include "editor/VectorViewWidget.h"
 #include "images/ImageFile.h"
 #include "images/MetadataCatalogue.h"
@@ -56,6 +57,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -131,6 +133,37 @@ WatermarkController::~WatermarkController() {
 
 void WatermarkController::Handle(ActionId id, std::function<void()> handler) {
     connect(Act(id), &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
+}
+
+void WatermarkController::SetAutoPosition(int position, bool toggle) {
+    VectorView& view = session_.Editor().View();
+    if (view.Selection().empty())
+        return;
+    const int current = view.Current() >= 0 ? GetObjAutoPosition(view.At(view.Current())) : 0;
+    const int chosen = toggle && current == position ? 0 : position;
+    for (int i : view.Selection()) {
+        VectorObject& o = view.At(i);
+        SetObjAutoPosition(o, chosen);
+        PlaceObject(o, view.Background(), session_.Editor().placement);
+    }
+    session_.Editor().ScheduleSnapshot();
+    ShowFormattingOfCurrent();
+    ObjectsChanged();
+}
+
+void WatermarkController::PlaceCurrent(std::optional<int> marginX, std::optional<int> marginY) {
+    VectorView& view = session_.Editor().View();
+    if (view.Current() < 0)
+        return;
+    PlaceObject(view.At(view.Current()), view.Background(), session_.Editor().placement, marginX,
+                marginY);
+    session_.Editor().ScheduleSnapshot();
+    ObjectsChanged();
+}
+
+void WatermarkController::ShowFormattingOfCurrent() {
+    session_.Editor().ShowCurrentFormatting();
+    EditorToControls();
 }
 
 bool WatermarkController::SnapshotPending() const {
@@ -688,10 +721,12 @@ void WatermarkController::ConnectPlacementCommands() {
             ObjectsChanged();
         });
     };
-    const std::pair<ActionId, QPoint> moves[] = {{ActionId::editMoveLeft, {-1, 0}},
-                                                 {ActionId::editMoveRight, {1, 0}},
-                                                 {ActionId::editMoveUp, {0, -1}},
-                                                 {ActionId::editMoveDown, {0, 1}}};
+    // The move commands act as the arrow keys with Ctrl.
+    const int ctrlStep = KeyMoveStep(false, true);
+    const std::pair<ActionId, QPoint> moves[] = {{ActionId::editMoveLeft, {-ctrlStep, 0}},
+                                                 {ActionId::editMoveRight, {ctrlStep, 0}},
+                                                 {ActionId::editMoveUp, {0, -ctrlStep}},
+                                                 {ActionId::editMoveDown, {0, ctrlStep}}};
     for (const auto& [name, step] : moves)
         edit(name, [step = step](VectorView& v) {
             tess::MoveSelected(v, step.x(), step.y());
@@ -721,12 +756,15 @@ void WatermarkController::ConnectPlacementCommands() {
         MoveInBound(v);
         return true;
     });
+    // Grow and shrink change a text's font size: the size box follows.
     edit(ActionId::editGrow, [this](VectorView& v) {
         GrowShrinkSelected(v, true, session_.Editor().placement);
+        ShowFormattingOfCurrent();
         return true;
     });
     edit(ActionId::editShrink, [this](VectorView& v) {
         GrowShrinkSelected(v, false, session_.Editor().placement);
+        ShowFormattingOfCurrent();
         return true;
     });
     edit(ActionId::editResetImageSize,
@@ -814,6 +852,20 @@ void WatermarkController::ConnectEditorCommands() {
 
     // Formatting controls: the format toolbar and the object editor's palette and colours.
     const ObjectEditorPanel::Controls& ed = editor_->ui();
+    // The automatic position: a cell of the palette (a second click on the checked cell
+    // clears it), none, and the margins of the current object.
+    connect(ed.AutoPositions, &PositionPalette::CellClicked, this,
+            [this](int position) { SetAutoPosition(position, true); });
+    connect(ed.AutoPositionNone, &QToolButton::clicked, this,
+            [this] { SetAutoPosition(0, false); });
+    connect(ed.MarginX, &QSpinBox::valueChanged, this, [this](int value) {
+        if (changeLock == 0)
+            PlaceCurrent(value, std::nullopt);
+    });
+    connect(ed.MarginY, &QSpinBox::valueChanged, this, [this](int value) {
+        if (changeLock == 0)
+            PlaceCurrent(std::nullopt, value);
+    });
     connect(format_, &FormatToolbar::FormatChanged, this,
             [this](quint32 mask) { ApplyFormat(mask); });
     connect(format_, &FormatToolbar::FillPaletteRequested, ed.FillBeginColor,
@@ -848,8 +900,11 @@ void WatermarkController::ConnectEditorCommands() {
             &WatermarkController::ExifFieldsChosen);
     connect(editor_->ui().ToolSymbols, &QTableWidget::cellClicked, this,
             [this](int row, int column) {
-                InsertTag(WatermarkEditor::SymbolTag(static_cast<uint>(128 + row * 16 + column),
-                                                     CurrentKindId()));
+                // A character without a glyph has no cell to click.
+                const QTableWidgetItem* cell = editor_->ui().ToolSymbols->item(row, column);
+                if (cell)
+                    InsertTag(WatermarkEditor::SymbolTag(cell->data(Qt::UserRole).toUInt(),
+                                                         CurrentKindId()));
             });
     connect(editor_->ui().ExifList, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* item) {

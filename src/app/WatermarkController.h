@@ -13,6 +13,7 @@
 #include <QPoint>
 #include <QString>
 #include <array>
+#include <optional>
 
 class QAction;
 class QDockWidget;
@@ -123,6 +124,12 @@ private:
     void FillCellChosen(int style);
     void SetFillPicture(const QImage& picture);
     void AfterLibraryLoad(bool imported = false);
+    // The automatic position of the selected objects (`toggle`: the current one clears it).
+    void SetAutoPosition(int position, bool toggle);
+    // The current object placed again, with a new margin stored.
+    void PlaceCurrent(std::optional<int> marginX, std::optional<int> marginY);
+    // The controls show the current object's formatting again.
+    void ShowFormattingOfCurrent();
 
     Session& session_;
     QWidget* window_;

@@ -23,6 +23,37 @@ TEST(TaggedLinePieces, turnSymbolTagsIntoTheirCharacter) {
               (QStringList{QStringLiteral("x"), QStringLiteral("{SYMB65:")}));
 }
 
+TEST(TaggedLinePieces, takeTheCodes128To159AsTheirWindows1252Characters) {
+    const struct {
+        int code;
+        char16_t character;
+    } cases[] = {{128, u'\u20AC'}, {133, u'\u2026'}, {145, u'\u2018'}, {149, u'\u2022'},
+                 {150, u'\u2013'}, {151, u'\u2014'}, {153, u'\u2122'}, {159, u'\u0178'},
+                 {160, u'\u00A0'}, {169, u'\u00A9'}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TaggedLinePieces(QStringLiteral("{SYMB%1:}").arg(c.code)),
+                  QStringList{QString(QChar(c.character))})
+            << c.code;
+}
+
+TEST(DrawTaggedLine, drawsTheTradeMarkTagAsTheLiteralTradeMark) {
+    auto draw = [](const QString& text) {
+        QImage img(120, 50, QImage::Format_ARGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        QFont f(QStringLiteral("Arial"));
+        f.setPixelSize(30);
+        p.setFont(f);
+        p.setPen(Qt::black);
+        DrawTaggedLine(&p, text, 5, 5, 0, false);
+        return img;
+    };
+    const QImage tag = draw(QStringLiteral("A{SYMB153:}")),
+                 literal = draw(QStringLiteral("A\u2122"));
+    EXPECT_EQ(tag, literal);
+    EXPECT_NE(tag, draw(QStringLiteral("A"))); // the mark has ink of its own
+}
+
 TEST(TheTextFont, arialResolvesToAMetricCompatibleFace) {
     const QFontInfo info(QFont(QStringLiteral("Arial")));
     EXPECT_TRUE(info.family().contains(QStringLiteral("Liberation Sans")) ||

@@ -154,6 +154,26 @@ TEST(BottomLeftTransparency, showsThePhotoThroughTheBackgroundUntilTurnedOff) {
     EXPECT_EQ(DrawnOnRed(view.At(logo), QSize(40, 20)).pixel(2, 2) & kRgbMask, 0xFF0000u);
 }
 
+TEST(BottomLeftTransparency, keepsTheBlackOfABlackLogoOnATransparentGround) {
+    // The commonest logo: black strokes on a transparent ground, whose corner pixel is
+    // transparent black.
+    QImage logo(30, 20, QImage::Format_ARGB32);
+    logo.fill(qRgba(0, 0, 0, 0));
+    for (int y = 5; y < 15; ++y)
+        for (int x = 5; x < 25; ++x)
+            logo.setPixel(x, y, qRgba(0, 0, 0, 255));
+    VectorView view;
+    const int index = view.AddObject(ImageObject(logo, 0, 0, true));
+    view.Select(index);
+    SetImageTransparent(view, true);
+    const Picture* pic = view.At(index).picture.get();
+    EXPECT_EQ(pic->image.pixel(10, 10), qRgba(0, 0, 0, 255));
+    EXPECT_EQ(qAlpha(pic->image.pixel(0, 0)), 0);
+    // Drawn on red, the logo is black and its ground red.
+    EXPECT_EQ(DrawnOnRed(view.At(index), QSize(30, 20)).pixel(10, 10) & kRgbMask, 0x000000u);
+    EXPECT_EQ(DrawnOnRed(view.At(index), QSize(30, 20)).pixel(1, 1) & kRgbMask, 0xFF0000u);
+}
+
 TEST(TransparencyByClick, makesExactlyThatColourFaint) {
     QImage img(10, 10, QImage::Format_RGB32);
     img.fill(qRgb(0, 0, 255));

@@ -2,6 +2,10 @@
 // Tessarine — the object editor panel.
 #include "panels/ObjectEditorPanel.h"
 
+#include "editor/PositionPalette.h"
+#include "images/TaggedText.h"
+#include "lang/LangText.h"
+
 #include "editor/ColorSwatch.h"
 #include "editor/PictureEditorView.h"
 #include "panels/Widgets.h"
@@ -9,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -75,10 +80,16 @@ ObjectEditorPanel::ObjectEditorPanel(QWidget* parent) : QWidget(parent) {
     ui_.ieview = Named(new PictureEditorView, "ieview");
     grid->addWidget(ui_.ieview, 4, 0, 1, 4);
 
-    ui_.AutoPositions = Named(new QListWidget, "AutoPositions");
-    ui_.AutoPositions->setViewMode(QListView::IconMode);
-    ui_.AutoPositions->setMaximumHeight(72);
-    grid->addWidget(ui_.AutoPositions, 5, 0, 1, 2);
+    // The automatic position: the palette, and a button for none.
+    auto* position = new QHBoxLayout;
+    ui_.AutoPositions = new PositionPalette;
+    position->addWidget(ui_.AutoPositions);
+    ui_.AutoPositionNone = Named(new QToolButton, "AutoPositionNone");
+    ui_.AutoPositionNone->setIcon(PositionPalette::GridIcon(0));
+    ui_.AutoPositionNone->setProperty("runtimeTexts", true);
+    position->addWidget(ui_.AutoPositionNone, 0, Qt::AlignTop);
+    position->addStretch(1);
+    grid->addLayout(position, 5, 0, 1, 2);
     ui_.MarginX = Named(new QSpinBox, "MarginX");
     ui_.MarginY = Named(new QSpinBox, "MarginY");
     for (QSpinBox* s : {ui_.MarginX, ui_.MarginY}) {
@@ -124,8 +135,14 @@ ObjectEditorPanel::ObjectEditorPanel(QWidget* parent) : QWidget(parent) {
     symbols->horizontalHeader()->setDefaultSectionSize(18);
     symbols->verticalHeader()->setDefaultSectionSize(18);
     symbols->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The characters the symbol tags stand for; a character the font has no glyph for (and
+    // the codes Windows-1252 leaves free) gets no cell.
+    const QFontMetrics metrics(symbols->font());
     for (int code = 128; code < 256; ++code) {
-        auto* cell = new QTableWidgetItem(QString(QChar(static_cast<ushort>(code))));
+        const QChar c = SymbolChar(static_cast<unsigned>(code));
+        if (!c.isPrint() || !metrics.inFont(c))
+            continue;
+        auto* cell = new QTableWidgetItem(QString(c));
         cell->setTextAlignment(Qt::AlignCenter);
         cell->setData(Qt::UserRole, code);
         symbols->setItem((code - 128) / 16, (code - 128) % 16, cell);
@@ -153,10 +170,22 @@ void ObjectEditorPanel::Show(const FormatControls& c, bool single) {
     ui_.NoStrokeColor->setChecked(c.strokeColor == kNoColor);
     ui_.ToolFillPattern->setCurrentRow(std::clamp(c.fillStyle, 0, kFillStyleCount - 1));
     RepaintFillPalette();
+    ui_.AutoPositions->SetPosition(c.autoPosition);
     if (single) {
         ui_.MarginX->setValue(c.marginX);
         ui_.MarginY->setValue(c.marginY);
     }
+}
+
+void ObjectEditorPanel::RefreshTexts() {
+    QStringList names;
+    for (int i = 1; i <= 9; ++i)
+        names << LangText(QStringLiteral("strPos%1").arg(i).toLatin1().constData());
+    ui_.AutoPositions->SetNames(names);
+    const QString none = LangText("strPos0");
+    ui_.AutoPositionNone->setToolTip(none);
+    ui_.AutoPositionNone->setAccessibleName(none);
+    ui_.AutoPositionNone->setText(none);
 }
 
 void ObjectEditorPanel::RepaintFillPalette() {

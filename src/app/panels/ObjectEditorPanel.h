@@ -20,6 +20,8 @@ class QTreeWidget;
 
 namespace tess {
 
+class PositionPalette;
+
 class ColorSwatch;
 class PictureEditorView;
 
@@ -37,7 +39,8 @@ public:
         QWidget* pnExifTable;
         QTreeWidget* lvExif;
         PictureEditorView* ieview;
-        QListWidget* AutoPositions;
+        PositionPalette* AutoPositions;
+        QToolButton* AutoPositionNone;
         QSpinBox *MarginX, *MarginY;
         QListWidget* ToolFillPattern;
         ColorSwatch *FillBeginColor, *FillEndColor;
@@ -52,6 +55,9 @@ public:
     void Read(FormatControls& c) const;
     // Shows the fill colours, style and stroke tick; the margins too for a single object.
     void Show(const FormatControls& c, bool single);
+    // The position palette's names ("Top left" ... "Bottom right", "No auto position") in the
+    // window's language.
+    void RefreshTexts();
     // The fill palette's cells drawn in the current fill colours.
     void RepaintFillPalette();
 

@@ -12,6 +12,21 @@
 
 namespace tess {
 
+namespace {} // namespace
+
+QChar SymbolChar(unsigned code) {
+    // 128..159 are the Windows-1252 characters there (the euro sign, dashes, quotes, the trade
+    // mark...); the five codes it leaves free stay as they are.
+    static constexpr char16_t kWindows1252[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    const unsigned byte = code % 256;
+    if (byte >= 0x80 && byte < 0xA0)
+        return QChar(kWindows1252[byte - 0x80]);
+    return QChar(static_cast<char16_t>(byte));
+}
+
 namespace {
 
 // The character of a symbol tag, or a null QChar when the group is no symbol tag.
@@ -25,7 +40,7 @@ QChar SymbolOf(const QString& group) {
     const qint64 n = group.mid(5, colon - 5).toLongLong(&ok);
     if (!ok || n < 0)
         return {};
-    return QChar(static_cast<ushort>(n % 256));
+    return SymbolChar(static_cast<unsigned>(n % 256));
 }
 
 QFont MakeFont(const QString& name, int height, unsigned style) {

@@ -9,6 +9,10 @@ class QPainter;
 
 namespace tess {
 
+// The character a symbol tag {SYMBn:} stands for: n modulo 256 as a character of Windows-1252
+// (so 128..159 are the euro sign, the dashes, quotes, bullet, trade mark and the like).
+QChar SymbolChar(unsigned code);
+
 enum FontStyle : unsigned {
     fsBold = 1u << 0,
     fsItalic = 1u << 1,

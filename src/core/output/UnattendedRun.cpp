@@ -6,6 +6,7 @@
 #include "lang/LangText.h"
 #include "settings/AppPaths.h"
 #include "settings/DataFileWriter.h"
+#include "watermark/SmartText.h"
 #include "watermark/WatermarkLibrary.h"
 #include "watermark/WmkFormat.h"
 
@@ -180,6 +181,11 @@ int PrepareUnattended(const BatchRequest& req, QTextStream& err, PreparedRun& ru
         }
     }
 
+    BatchJob job = MakeBatchJob(st);
+    // As the window does after loading a file: older texts ("auto", plain texts without "as")
+    // and boxes marked as frames become the objects they stand for.
+    RebuildAfterLoad(watermark, job.smartText, job.placement);
+
     const bool recursive = req.recursive || st.options.recursive;
     QStringList photos;
     if (req.filesFrom.isEmpty()) {
@@ -196,7 +202,6 @@ int PrepareUnattended(const BatchRequest& req, QTextStream& err, PreparedRun& ru
         files.Add(std::make_unique<ImageFile>(p, st.options.saveCropWindows));
     const int count = files.Count();
 
-    BatchJob job = MakeBatchJob(st);
     job.destFolder = dest;
     job.treeFolder = source;
     job.startAnswer = caYesToAll;

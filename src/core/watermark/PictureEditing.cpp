@@ -66,6 +66,19 @@ QImage WithAlphaForColour(const QImage& src, QRgb colour, int alpha) {
     return img;
 }
 
+// Every pixel equal to `pixel` in colour and alpha gets alpha 0.
+QImage WithAlphaForPixel(const QImage& src, QRgb pixel) {
+    QImage img = src.convertToFormat(QImage::Format_ARGB32);
+    const QRgb keyed = pixel & 0x00FFFFFFu;
+    for (int y = 0; y < img.height(); ++y) {
+        auto* px = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            if (px[x] == pixel)
+                px[x] = keyed;
+    }
+    return img;
+}
+
 QImage EffectOf(const Picture& pic, PictureEffect effect) {
     const QImage& img = pic.image;
     switch (effect) {
@@ -137,7 +150,14 @@ void MakeBottomLeftTransparent(VectorObject& o, bool useAlpha) {
     if (!o.picture || o.picture->image.isNull())
         return;
     const QImage& img = o.picture->image;
-    QImage keyed = WithAlphaForColour(img, img.pixel(0, img.height() - 1), 0);
+    // A picture with an alpha channel of its own (a logo on a transparent ground) keys the
+    // bottom-left pixel with its alpha: a transparent corner takes nothing opaque away, the
+    // colour alone would hide a black logo on transparent black.
+    QImage keyed =
+        img.hasAlphaChannel()
+            ? WithAlphaForPixel(
+                  img, img.convertToFormat(QImage::Format_ARGB32).pixel(0, img.height() - 1))
+            : WithAlphaForColour(img, img.pixel(0, img.height() - 1), 0);
     // Applied with every formatting: an unchanged picture stays shared.
     if (o.picture->alphaUsed == useAlpha && keyed == img)
         return;

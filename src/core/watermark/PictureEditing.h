@@ -23,7 +23,8 @@ namespace tess {
 // picture, or an object without picture.
 bool CropPicture(VectorView& view, int index, QRect selection, const PlacementOptions& options);
 
-// Every pixel of exactly the colour of the bottom-left pixel (column 0, last row) gets alpha 0;
+// Every pixel of exactly the colour of the bottom-left pixel (column 0, last row) gets alpha 0
+// (in a picture with an alpha channel, of its colour and alpha);
 // the picture's alpha is used or not as `useAlpha` says. The alpha stays stored when it is not
 // used, so turning it off shows that colour again and turning it on hides it again. Keeps
 // "meta". Does nothing for objects without picture.

@@ -106,6 +106,15 @@ QString WatermarkEditor::InsertImageObject(const QString& path) {
     if (ensureWatermark)
         ensureWatermark();
     controls_.imageTransparent = o.picture->alphaUsed;
+    // As for every other kind: a box that reads fully opaque ("100") gives a half-transparent
+    // picture, and a picture is neither embossed nor engraved.
+    ++changeLock;
+    if (controls_.strokeColor == kNoColor && controls_.fillBeginColor == kNoColor)
+        controls_.strokeColor = 0xFFFFFF;
+    if (controls_.transparency.startsWith(QStringLiteral("100")))
+        controls_.transparency = QStringLiteral("50");
+    controls_.emboss = controls_.engrave = false;
+    --changeLock;
     // A new object takes the toolbar's formatting (transparency, shadow, emboss).
     ApplyFormatting(o, controls_, fmAll, {}, view_.Background(), placement);
     const int index = view_.AddObject(std::move(o));
