@@ -6,6 +6,7 @@
 #include "Session.h"
 #include "WatermarkController.h"
 #include "editor/PictureEditorView.h"
+#include "editor/PositionPalette.h"
 #include "editor/VectorViewWidget.h"
 #include "lang/LangText.h"
 #include "panels/CollageTab.h"
@@ -31,10 +32,13 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -504,6 +508,81 @@ TEST_F(EditorWindowTest, theCollageTabLaysThePhotosOutAndRefusesABadSize) {
     // Repeat: every cell shows the photo.
     Trigger("colRepeat");
     EXPECT_NE(w->CollageImage().pixel(300, 600), qRgb(255, 255, 255));
+}
+
+} // namespace
+
+namespace {
+
+// The position palette, clicked as the user does, anchors the selected object by the
+// placement rules: for a table of positions and margins, in pixels and in percent of the photo.
+TEST_F(EditorWindowTest, thePositionPalettePlacesTheSelectedObjectByItsMargins) {
+    w->Watermark().InsertObject(idText);
+    ASSERT_EQ(View().Selection().size(), 1u);
+    const int index = View().Current();
+    auto* palette = Find<PositionPalette>("AutoPositions");
+    auto* marginX = Find<QSpinBox>("MarginX");
+    auto* marginY = Find<QSpinBox>("MarginY");
+    ASSERT_TRUE(palette && marginX && marginY);
+    w->UpdateCommandStates();
+    ASSERT_TRUE(palette->isEnabled());
+    const int W = 1000, H = 800;
+    const struct {
+        int position;
+        int mx, my;
+        bool relative;
+    } cases[] = {{1, 30, 30, false}, {3, 40, 10, false}, {5, 30, 30, false}, {7, 0, 55, false},
+                 {9, 25, 35, false}, {9, 5, 10, true},   {2, 10, 3, true},   {6, 20, 20, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "position " << c.position << " margins " << c.mx << ","
+                                        << c.my << (c.relative ? " %" : " px"));
+        QAction* relative = Action("optionsUseRelativeMargin");
+        if (relative->isChecked() != c.relative)
+            relative->trigger();
+        ASSERT_EQ(palette->Cell(c.position)->accessibleName(),
+                  LangText(QStringLiteral("strPos%1").arg(c.position).toLatin1().constData()));
+        if (GetObjAutoPosition(View().At(index)) != c.position)
+            QTest::mouseClick(palette->Cell(c.position), Qt::LeftButton);
+        ASSERT_EQ(GetObjAutoPosition(View().At(index)), c.position);
+        EXPECT_TRUE(palette->Cell(c.position)->isChecked());
+        marginX->setValue(c.mx);
+        marginY->setValue(c.my);
+        const VectorObject& o = View().At(index);
+        const int ow = o.Width(), oh = o.Height();
+        const int mx = c.relative ? c.mx * W / 100 : c.mx, my = c.relative ? c.my * H / 100 : c.my;
+        const int col = (c.position - 1) % 3, row = (c.position - 1) / 3;
+        const int x = col == 0 ? mx : col == 1 ? (W - ow) / 2 : W - ow - mx;
+        const int y = row == 0 ? my : row == 1 ? (H - oh) / 2 : H - oh - my;
+        EXPECT_EQ(o.rect.left, x);
+        EXPECT_EQ(o.rect.top, y);
+    }
+    // A second click on the checked cell, or "No auto position", leaves the object where it is
+    // without an anchor.
+    const int at = GetObjAutoPosition(View().At(index));
+    QTest::mouseClick(palette->Cell(at), Qt::LeftButton);
+    EXPECT_EQ(GetObjAutoPosition(View().At(index)), 0);
+    EXPECT_FALSE(palette->Cell(at)->isChecked());
+    QTest::mouseClick(palette->Cell(4), Qt::LeftButton);
+    EXPECT_EQ(GetObjAutoPosition(View().At(index)), 4);
+    QTest::mouseClick(Find<QToolButton>("AutoPositionNone"), Qt::LeftButton);
+    EXPECT_EQ(GetObjAutoPosition(View().At(index)), 0);
+}
+
+TEST_F(EditorWindowTest, aPictureInsertedWhileTheBoxReadsOpaqueComesHalfTransparent) {
+    auto* box = Find<QComboBox>("exTransparency");
+    ASSERT_NE(box, nullptr);
+    box->setCurrentText(QStringLiteral("100"));
+    const QString path = home.filePath(QStringLiteral("logo.png"));
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
+    ASSERT_TRUE(logo.save(path));
+    w->Watermark().InsertPictureFile(path);
+    ASSERT_EQ(View().Selection().size(), 1u);
+    const VectorObject& o = View().At(View().Current());
+    // 50 in the box: alpha 127 of 255, kept as transparency 255 - 127.
+    EXPECT_EQ(o.transparency, 255 - 50 * 255 / 100);
+    EXPECT_EQ(GetObjEmboss(o), 0);
+    EXPECT_EQ(box->currentText(), QStringLiteral("50"));
 }
 
 } // namespace
