@@ -560,9 +560,56 @@ def journey_live_view():
     print("live view: the size and the drop shadow showed at once")
 
 
+def journey_position_palette():
+    """A text inserted and "Bottom right" clicked in the position palette; after File > Exit the
+    saved watermark, stamped by `tessarine batch` onto a plain photo, has its text in the
+    bottom-right corner, inside the margins."""
+    home = fresh_home("palette")
+    pictures = os.path.join(home, "Pictures")
+    plain_photos(pictures, ["plain.jpg"], colour="gray30")
+    proc = start(home=home)
+    try:
+        a = wait("the window", app)
+        wait("the photo in the file list", lambda: file_list(a) == ["plain.jpg"] or None)
+        click(one(a, "push button", "Text"))
+        cell = wait("the Bottom right cell of the position palette",
+                    lambda: ([n for n in nodes(a, None, "Bottom right")
+                              if n.getRoleName() != "menu item"] or [None])[0], 20)
+        click(cell)
+        time.sleep(1)  # the edit becomes a step of the history, which writes the file
+        menu(a, "File", "Exit")
+        proc.wait(30)
+    finally:
+        close(proc)
+    library = os.path.join(home, "Documents", "My watermarks")
+    wmks = sorted(glob.glob(os.path.join(library, "*.wmk")))
+    if len(wmks) != 1:
+        fail("the library holds %s" % wmks)
+    out = os.path.join(home, "out")
+    env = dict(os.environ, HOME=home, TESSARINE_HOME=home)
+    r = subprocess.run([os.path.join(BIN, "tessarine"), "batch", "--source", pictures,
+                        "--dest", out, "--watermark", wmks[0]], env=env, capture_output=True,
+                       text=True)
+    if r.returncode != 0:
+        fail("tessarine batch failed: %s" % r.stderr)
+    stamped = os.path.join(out, "plain.jpg")
+    box = subprocess.run(["convert", os.path.join(pictures, "plain.jpg"), stamped, "-compose",
+                          "difference", "-composite", "-threshold", "15%", "-trim",
+                          "-format", "%w %h %X %Y", "info:"], capture_output=True,
+                         text=True).stdout.split()
+    w, h, x, y = (int(v) for v in box)
+    right, bottom = x + w, y + h
+    # 640x480 with the new text's margins (10 pixels): the ink ends near (630, 470), never
+    # past it.
+    if not (x > 320 and y > 240 and 590 <= right <= 631 and 430 <= bottom <= 471):
+        fail("the text was stamped at %dx%d+%d+%d, not in the bottom-right corner" % (w, h, x, y))
+    print("position palette: the text stamped at %dx%d+%d+%d" % (w, h, x, y))
+
+
 JOURNEYS = [journey_named_photos, journey_damaged_settings, journey_batch_text,
             journey_png_output, journey_search_camera, journey_rename_watermark,
-            journey_flip_size_sepia, journey_phone_photos, journey_live_view]
+            journey_flip_size_sepia, journey_phone_photos, journey_live_view,
+            journey_position_palette]
 # JOURNEYS="batch_text png_output" runs only those.
 chosen = os.environ.get("JOURNEYS", "").split()
 for journey in JOURNEYS:
