@@ -189,6 +189,25 @@ TEST(Drawing, castsTheShadowTowardsItsOffset) {
     ExpectMatchesGolden(sheet, "shadow");
 }
 
+TEST(Drawing, mergesTheShadowWithTheObjectOnceAtItsOpacity) {
+    // A half-transparent white box with the default shadow over grey 128: inside the box the
+    // photo shows through the box, not through its shadow: 128 + (255 - 128) / 2.
+    VectorObject box = test::Box(20, 20, 59, 59);
+    box.brushColor = 0xFFFFFF;
+    box.penColor = kNoColor;
+    box.shadow = {true, 3.0, 2, 2};
+    box.transparency = 128;
+    SetObjSmooth(box, false);
+    QImage img(100, 100, QImage::Format_RGB32);
+    img.fill(qRgb(128, 128, 128));
+    DrawObject(img, box);
+    const int inside = qGray(img.pixel(40, 40));
+    EXPECT_NEAR(inside, 128 + (255 - 128) * 128 / 255, 2);
+    // The shadow below right, out of the box, is the black blended at the same opacity.
+    EXPECT_LT(qGray(img.pixel(61, 61)), 128);
+    EXPECT_EQ(qGray(img.pixel(10, 10)), 128);
+}
+
 int FirstInkColumn(const QImage& img) {
     for (int x = 0; x < img.width(); ++x)
         for (int y = 0; y < img.height(); ++y)

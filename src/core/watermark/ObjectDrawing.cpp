@@ -313,37 +313,55 @@ void DrawObject(QImage& photo, const VectorObject& o) {
     }
     const QImage small = reduce(layer);
     if (o.shadow.enabled) {
+        // The shadow is cast into a scratch image with the object on top of it, and the two
+        // are merged with the photo once, at the object's opacity: a half-transparent object
+        // shows the photo through it, not its own shadow.
         const QImage sil = reduce(silhouette);
         const double radius = o.shadow.radius;
-        out.setOpacity(o.transparency / 255.0);
-        if (GetObjInnerShadow(o)) {
+        const QPoint offset(o.shadow.offsetX, o.shadow.offsetY);
+        const bool inner = GetObjInnerShadow(o);
+        const bool lit = !inner && GetObjShadow3D(o);
+        QRect box = area;
+        if (!inner) {
+            box |= area.translated(offset);
+            if (lit)
+                box |= area.translated(-offset);
+        }
+        QImage scratch(box.size(), QImage::Format_ARGB32_Premultiplied);
+        scratch.fill(Qt::transparent);
+        QPainter p(&scratch);
+        const QPoint at = area.topLeft() - box.topLeft();
+        if (inner) {
             // Shadow inside the shape: the blurred outside, offset, kept within the silhouette.
             QImage inverse(sil.size(), QImage::Format_ARGB32_Premultiplied);
             inverse.fill(Qt::black);
             {
-                QPainter p(&inverse);
-                p.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-                p.drawImage(0, 0, sil);
+                QPainter q(&inverse);
+                q.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+                q.drawImage(0, 0, sil);
             }
-            QImage inner = ShadowOf(inverse, radius + 3, Qt::black)
-                               .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            QImage blurred = ShadowOf(inverse, radius + 3, Qt::black)
+                                 .convertToFormat(QImage::Format_ARGB32_Premultiplied);
             QImage shifted(sil.size(), QImage::Format_ARGB32_Premultiplied);
             shifted.fill(Qt::transparent);
             {
-                QPainter p(&shifted);
-                p.drawImage(o.shadow.offsetX - 3, o.shadow.offsetY - 3, inner);
-                p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-                p.drawImage(0, 0, sil);
+                QPainter q(&shifted);
+                q.drawImage(offset - QPoint(3, 3), blurred);
+                q.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+                q.drawImage(0, 0, sil);
             }
-            out.drawImage(area.topLeft(), small);
-            out.drawImage(area.topLeft(), shifted);
-            return;
+            p.drawImage(at, small);
+            p.drawImage(at, shifted);
+        } else {
+            p.drawImage(at + offset, ShadowOf(sil, radius, Qt::black));
+            if (lit)
+                p.drawImage(at - offset, ShadowOf(sil, radius, Qt::white));
+            p.drawImage(at, small);
         }
-        out.drawImage(area.topLeft() + QPoint(o.shadow.offsetX, o.shadow.offsetY),
-                      ShadowOf(sil, radius, Qt::black));
-        if (GetObjShadow3D(o))
-            out.drawImage(area.topLeft() - QPoint(o.shadow.offsetX, o.shadow.offsetY),
-                          ShadowOf(sil, radius, Qt::white));
+        p.end();
+        out.setOpacity(o.transparency / 255.0);
+        out.drawImage(box.topLeft(), scratch);
+        return;
     }
     out.setOpacity(o.transparency / 255.0);
     out.drawImage(area.topLeft(), small);
