@@ -4,7 +4,9 @@
 #include "WatermarkTestSupport.h"
 #include "images/ImageFile.h"
 #include "support/TestSupport.h"
+#include "watermark/Attributes.h"
 #include "watermark/Groups.h"
+#include "watermark/Placement.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -104,6 +106,27 @@ TEST(SmartTexts, takeTheBirthdayFromTheTemplateOrThePicker) {
     RefreshSmartText(fromPicker, ctx, QSize(100, 100), PlacementOptions());
     EXPECT_EQ(fromPicker.Text(), QStringLiteral("1"));
     EXPECT_TRUE(DefaultTemplate(idAge, 36526).startsWith(QStringLiteral("36526|y \"years\"")));
+}
+
+TEST(SmartTexts, takeTheSizeOfTheirNewTextAlsoWhenTheyDoNotSizeThemselves) {
+    // A date text of an older file: auto size off, a box made for a short text.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("dated.jpg"));
+    test::WritePhoto(path, 20, 20, {{"Exif.Photo.DateTimeOriginal", "2005:03:10 14:05:09"}});
+    ImageFile photo(path, false);
+    SmartTextContext ctx;
+    ctx.currentImage = &photo;
+    VectorObject o = Smart(idDateTime, QStringLiteral("dddd, d MMMM yyyy hh:nn:ss"));
+    o.autoSize = false;
+    o.rect = {500, 300, 539, 329};
+    SetObjAutoPosition(o, 9);
+    RefreshSmartText(o, ctx, QSize(800, 600), PlacementOptions());
+    const QRect text = MeasureObjectText(o, o.font.height);
+    EXPECT_EQ(o.Width(), text.width());
+    EXPECT_EQ(o.Height(), text.height());
+    // Placed bottom right with its margins, it ends inside the photo.
+    EXPECT_EQ(o.rect.right, 800 - GetObjMarginX(o) - 1);
+    EXPECT_LT(o.rect.bottom, 600);
 }
 
 TEST(RebuildingAfterLoad, givesPlainTextsAndOlderFramesTheirKind) {

@@ -136,7 +136,9 @@ void RefreshSmartText(VectorObject& o, const SmartTextContext& ctx, QSize photo,
     QString text = SmartTextFor(o, ctx);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     o.SetText(text);
-    FitTextToContent(o, false);
+    // As formatting with an empty change: the box takes the new text's size whether or not
+    // the text sizes itself, so a longer text never runs past where it is placed.
+    FitTextToContent(o, true);
     PlaceObject(o, photo, placement);
 }
 
