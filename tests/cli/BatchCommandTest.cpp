@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — `tessarine batch` end to end on the real sample photos.
 #include "support/TestSupport.h"
+#include "watermark/Attributes.h"
+#include "watermark/WmkFormat.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -262,6 +265,70 @@ TEST(TheBatchCommand, showsProgressOnlyOnATerminal) {
     EXPECT_TRUE(terminal.out.contains("[1/4]")) << terminal.out.toStdString();
     EXPECT_TRUE(terminal.out.contains(" photos/s, about ")) << terminal.out.toStdString();
     EXPECT_TRUE(terminal.out.contains("4 of 4 photos written")) << terminal.out.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// Objects of older files, as they come out of a .wmk: a plain text without its template, a
+// text in the older "auto" form, and a box marked as a frame. The command-line batch rebuilds
+// them as the window does after loading: each one is stamped.
+TEST(TheBatchCommand, stampsTheObjectsOfOlderWatermarkFiles) {
+    QTemporaryDir home, source, dest;
+    QImage white(400, 300, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    ASSERT_TRUE(white.save(source.filePath(QStringLiteral("white.png"))));
+    auto text = [](const QString& words, int x) {
+        VectorObject o;
+        o.kind = ObjectKind::Text;
+        o.rect = {x, 120, x + 119, 159};
+        o.font.height = 30;
+        o.font.SetFaceName(QStringLiteral("Arial"));
+        o.SetText(words);
+        o.brushColor = 0x000000;
+        o.penColor = kNoColor;
+        return o;
+    };
+    WatermarkDocument doc;
+    doc.objects.push_back(text(QStringLiteral("PLAIN"), 20)); // no "as"
+    VectorObject older = text(QString(), 220);
+    older.name = "auto=0|OLDER\r\n";
+    doc.objects.push_back(older);
+    VectorObject frame;
+    frame.kind = ObjectKind::Box;
+    frame.rect = {0, 0, 9, 9};
+    frame.name = "frame=1\r\n";
+    frame.penColor = 0x0000FF; // red
+    frame.penWidth = 8;
+    frame.penStyle = kPenInsideFrame;
+    SetObjFillStyle(frame, 0);
+    doc.objects.push_back(frame);
+    const QString wmk = home.filePath(QStringLiteral("older.wmk"));
+    QFile f(wmk);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(WriteWmk(doc));
+    f.close();
+
+    const auto r = RunProcess(test::TessarineProgram(),
+                              {"batch", "--source", source.path(), "--dest", dest.path(),
+                               "--watermark", wmk, "--format", "png"},
+                              {"TESSARINE_HOME=" + home.path()});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QImage out(dest.filePath(QStringLiteral("white.png")));
+    ASSERT_EQ(out.size(), QSize(400, 300));
+    auto inkIn = [&out](QRect area) {
+        int ink = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                ink += qGray(out.pixel(x, y)) < 100;
+        return ink;
+    };
+    EXPECT_GT(inkIn(QRect(15, 110, 140, 60)), 50) << "the plain text";
+    EXPECT_GT(inkIn(QRect(215, 110, 140, 60)), 50) << "the older text";
+    // The frame runs along the border of the photo, whatever its rectangle said.
+    EXPECT_EQ(QColor(out.pixel(200, 2)), QColor(Qt::red));
+    EXPECT_EQ(QColor(out.pixel(397, 150)), QColor(Qt::red));
 }
 
 } // namespace
