@@ -2,11 +2,13 @@
 // Tessarine — tests of the watermark file format: round trips, older versions, damaged files.
 #include "watermark/WmkFormat.h"
 #include "WatermarkTestSupport.h"
+#include "imaging/ImageWriter.h"
 #include "support/TestSupport.h"
 #include "watermark/ClipboardRecord.h"
 #include "watermark/SmartText.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QtEndian>
 #include <cstring>
 #include <functional>
@@ -270,6 +272,51 @@ TEST(AnOlderWatermarkFile, ofVersionOneReadsAnIntegerScaleAndAnyPictureFormat) {
     EXPECT_EQ(doc.scale, 2.0);
     ASSERT_EQ(doc.objects.size(), 1u);
     EXPECT_EQ(doc.objects[0].picture->image.size(), QSize(3, 2));
+}
+
+// A picture encoded by our own writers (Qt writes no GIF), by the extension's format.
+QByteArray Encoded(const QImage& image, const char* extension) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.") + QString::fromLatin1(extension));
+    WriteImageFile(path, image, ImageParams(), WriteSettings());
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(AnOlderWatermarkFile, ofVersionTwoTakesPicturesInEveryFormatWeRead) {
+    // Two image objects sharing nothing: each picture's stream must be measured to find the
+    // next one, whatever its format.
+    QImage blue(5, 4, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    QImage green(3, 6, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    for (const char* format : {"png", "bmp", "jpg", "gif", "tif"}) {
+        SCOPED_TRACE(format);
+        Bytes objects;
+        objects.i32(2);
+        for (int slot = 0; slot < 2; ++slot) {
+            objects.i32(0).i32(0).i32(4).i32(3).u8(5).i32(0).i32(0).i32(0).u8(0).i32(1).i32(0);
+            objects.u8(0).u8(15).i32(slot);
+        }
+        Bytes file;
+        file.raw("IEV2").i32(0).f64(1.0).i32(2);
+        file.i32(1).raw(Encoded(blue, format));
+        file.i32(1).raw(Encoded(green, format));
+        file.raw(Zlib(objects.b));
+        WatermarkDocument doc;
+        ASSERT_NO_THROW(doc = ReadWmk(file.b));
+        ASSERT_EQ(doc.objects.size(), 2u);
+        ASSERT_TRUE(doc.objects[0].picture && doc.objects[1].picture);
+        EXPECT_EQ(doc.objects[0].picture->image.size(), QSize(5, 4));
+        EXPECT_EQ(doc.objects[1].picture->image.size(), QSize(3, 6));
+        EXPECT_GT(qBlue(doc.objects[0].picture->image.pixel(2, 2)), 200);
+        EXPECT_GT(qGreen(doc.objects[1].picture->image.pixel(1, 3)), 200);
+    }
+    // From version "3" on, pictures are PNG streams only.
+    Bytes later;
+    later.raw("IEV3").i32(0).f64(1.0).i32(1).i32(1).raw(Encoded(blue, "gif"));
+    later.raw(Zlib(QByteArray(4, '\0')));
+    EXPECT_THROW(ReadWmk(later.b), WmkError);
 }
 
 TEST(ADamagedWatermarkFile, loadsNothingAndSaysWhy) {

@@ -2,12 +2,16 @@
 // Tessarine — the watermark file (".wmk"): the object stream of a watermark.
 #include "watermark/WmkFormat.h"
 
+#include "imaging/ImageReader.h"
+
 #include "watermark/ClipboardRecord.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
+#include <QTemporaryFile>
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <zlib.h>
@@ -127,7 +131,101 @@ QByteArray Deflate(const QByteArray& data) {
     return out;
 }
 
-// Length of an image stream that starts at `p` (PNG, BMP or JPEG), which carries no length.
+// A GIF stream runs to its trailer: the screen descriptor and its colour table, then blocks
+// (extensions and images, each with its sub-blocks) until 0x3B.
+qint64 GifStreamLength(const uchar* u, qint64 avail) {
+    auto past = [] { return WmkError("Damaged watermark file: a picture runs past the end"); };
+    qint64 pos = 13;
+    if (u[10] & 0x80)
+        pos += 3LL << ((u[10] & 7) + 1);
+    auto skipSubBlocks = [&] {
+        while (true) {
+            if (pos >= avail)
+                throw past();
+            const int size = u[pos++];
+            if (size == 0)
+                return;
+            pos += size;
+        }
+    };
+    while (pos < avail) {
+        const uchar block = u[pos++];
+        if (block == 0x3B)
+            return pos;
+        if (block == 0x21) {
+            ++pos; // the label
+            skipSubBlocks();
+        } else if (block == 0x2C) {
+            if (pos + 9 > avail)
+                throw past();
+            const uchar flags = u[pos + 8];
+            pos += 9;
+            if (flags & 0x80)
+                pos += 3LL << ((flags & 7) + 1);
+            ++pos; // the LZW code size
+            skipSubBlocks();
+        } else {
+            throw WmkError("Damaged watermark file: a picture is damaged");
+        }
+    }
+    throw past();
+}
+
+// A TIFF stream ends where the last of its parts ends: the directories, the values they point
+// to, and the strips or tiles.
+qint64 TiffStreamLength(const uchar* u, qint64 avail) {
+    const bool little = u[0] == 'I';
+    auto u16 = [&](qint64 at) -> quint32 {
+        if (at < 0 || at + 2 > avail)
+            throw WmkError("Damaged watermark file: a picture runs past the end");
+        return little ? qFromLittleEndian<quint16>(u + at) : qFromBigEndian<quint16>(u + at);
+    };
+    auto u32 = [&](qint64 at) -> quint32 {
+        if (at < 0 || at + 4 > avail)
+            throw WmkError("Damaged watermark file: a picture runs past the end");
+        return little ? qFromLittleEndian<quint32>(u + at) : qFromBigEndian<quint32>(u + at);
+    };
+    static constexpr int kTypeSize[13] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8};
+    qint64 end = 8;
+    qint64 ifd = u32(4);
+    // A hostile stream may chain its directories in a loop or repeat huge tables: every value
+    // is read at most once per byte of the stream.
+    qint64 budget = avail;
+    std::vector<qint64> seen;
+    for (int directories = 0; ifd != 0 && directories < 1000; ++directories) {
+        if (std::find(seen.begin(), seen.end(), ifd) != seen.end())
+            break;
+        seen.push_back(ifd);
+        const qint64 n = u16(ifd);
+        end = std::max(end, ifd + 2 + 12 * n + 4);
+        std::vector<quint32> offsets, counts;
+        for (qint64 e = 0; e < n; ++e) {
+            const qint64 at = ifd + 2 + 12 * e;
+            const quint32 tag = u16(at), type = u16(at + 2), count = u32(at + 4);
+            const qint64 size = type < 13 ? qint64(kTypeSize[type]) * count : 0;
+            const qint64 value = size > 4 ? qint64(u32(at + 8)) : at + 8;
+            if (size > 4)
+                end = std::max(end, value + size);
+            if (tag == 273 || tag == 279 || tag == 324 || tag == 325) {
+                std::vector<quint32>& list = tag == 273 || tag == 324 ? offsets : counts;
+                for (quint32 i = 0; i < count; ++i) {
+                    if (--budget < 0)
+                        throw WmkError("Damaged watermark file: a picture is damaged");
+                    list.push_back(type == 3 ? u16(value + 2 * i) : u32(value + 4 * i));
+                }
+            }
+        }
+        for (size_t i = 0; i < offsets.size() && i < counts.size(); ++i)
+            end = std::max(end, qint64(offsets[i]) + counts[i]);
+        ifd = u32(ifd + 2 + 12 * n);
+    }
+    if (end > avail)
+        throw WmkError("Damaged watermark file: a picture runs past the end");
+    return end;
+}
+
+// Length of an image stream that starts at `p` (PNG, BMP, JPEG, GIF or TIFF), which carries
+// no length.
 qint64 ImageStreamLength(const char* p, qint64 avail) {
     const auto* u = reinterpret_cast<const uchar*>(p);
     if (avail >= 8 && std::memcmp(p, "\x89PNG\r\n\x1a\n", 8) == 0) {
@@ -171,6 +269,10 @@ qint64 ImageStreamLength(const char* p, qint64 avail) {
         }
         throw WmkError("Damaged watermark file: a picture runs past the end");
     }
+    if (avail >= 13 && (std::memcmp(p, "GIF87a", 6) == 0 || std::memcmp(p, "GIF89a", 6) == 0))
+        return GifStreamLength(u, avail);
+    if (avail >= 8 && (std::memcmp(p, "II*\0", 4) == 0 || std::memcmp(p, "MM\0*", 4) == 0))
+        return TiffStreamLength(u, avail);
     throw WmkError("Damaged watermark file: a picture is in an unknown format");
 }
 
@@ -184,6 +286,21 @@ QImage DecodePicture(const QByteArray& bytes) {
     if (size.isValid() && (qint64(size.width()) * size.height() > kWmkMaxOnePicture))
         throw WmkError("Damaged watermark file: a picture is too large");
     QImage img = reader.read();
+    if (img.isNull()) {
+        // A format Qt does not read (TIFF in the oldest files) goes through our own readers.
+        QTemporaryFile file;
+        if (file.open() && file.write(bytes) == bytes.size() && file.flush()) {
+            try {
+                ReadOptions options;
+                options.autoOrient = false;
+                img = ReadImage(file.fileName(), options).image;
+            } catch (const std::exception&) {
+                img = QImage();
+            }
+        }
+        if (!img.isNull() && qint64(img.width()) * img.height() > kWmkMaxOnePicture)
+            throw WmkError("Damaged watermark file: a picture is too large");
+    }
     if (img.isNull())
         throw WmkError("Damaged watermark file: a picture cannot be read");
     return img;
