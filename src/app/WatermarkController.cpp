@@ -667,7 +667,41 @@ void WatermarkController::UndoRedo(bool undo) {
     }
 }
 
+QString WatermarkController::OneLine(int index) const {
+    const QTreeWidgetItem* row = side_->ui().lvObjects->topLevelItem(index);
+    if (!row)
+        return {};
+    const QString line = QStringLiteral("%1=%2 (%3) (%4,%5,%6,%7)")
+                             .arg(row->text(0), row->text(1), row->text(2), row->text(3),
+                                  row->text(4), row->text(5), row->text(6));
+    return line.contains(u'|') ? line.section(u'|', 1) : line;
+}
+
 void WatermarkController::ConnectEditCommands() {
+    // Edit - Select object lists every object in its one-line form; choosing one selects it
+    // alone.
+    auto* objects = new QMenu(window_);
+    objects->setObjectName(QStringLiteral("exObjList"));
+    Act(ActionId::editSelectObject)->setMenu(objects);
+    connect(objects, &QMenu::aboutToShow, this, [this, objects] {
+        objects->clear();
+        RefreshObjectList();
+        const VectorView& view = session_.Editor().View();
+        for (int i = 0; i < view.Count(); ++i) {
+            QAction* entry = objects->addAction(OneLine(i));
+            entry->setCheckable(true);
+            entry->setChecked(view.IsSelected(i));
+            connect(entry, &QAction::triggered, this, [this, i] {
+                VectorView& v = session_.Editor().View();
+                if (i >= v.Count())
+                    return;
+                v.DeselectAll();
+                v.Select(i);
+                ObjectsChanged();
+                ShowCurrentObject();
+            });
+        }
+    });
     Handle(ActionId::editUndo, [this] { UndoRedo(true); });
     Handle(ActionId::editRedo, [this] { UndoRedo(false); });
     Handle(ActionId::editDelete, [this] {
@@ -831,16 +865,7 @@ void WatermarkController::ConnectEditorCommands() {
             view_->viewport()->setToolTip(QString());
             return;
         }
-        auto* list = side_->ui().lvObjects;
-        QTreeWidgetItem* row = list ? list->topLevelItem(index) : nullptr;
-        if (!row)
-            return;
-        QString line = QStringLiteral("%1=%2 (%3) (%4,%5,%6,%7)")
-                           .arg(row->text(0), row->text(1), row->text(2), row->text(3),
-                                row->text(4), row->text(5), row->text(6));
-        if (line.contains(u'|'))
-            line = line.section(u'|', 1);
-        view_->viewport()->setToolTip(line);
+        view_->viewport()->setToolTip(OneLine(index));
     });
     // Insert actions and drawing modes.
     for (const InsertAction& a : kInsertActions)

@@ -113,6 +113,8 @@ private:
     void FillExifList(const ObjectEditorState& s);
     void PlaceEditorPanel(int index);
     void RefreshObjectList();
+    // An object in one line: its name, value, position and rectangle, as the list shows it.
+    QString OneLine(int index) const;
     void ObjectDrawn(int index);
     void TemplateEdited();
     void ExifFieldsChosen();

@@ -30,6 +30,7 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -566,6 +567,28 @@ TEST_F(EditorWindowTest, thePositionPalettePlacesTheSelectedObjectByItsMargins) 
     EXPECT_EQ(GetObjAutoPosition(View().At(index)), 4);
     QTest::mouseClick(Find<QToolButton>("AutoPositionNone"), Qt::LeftButton);
     EXPECT_EQ(GetObjAutoPosition(View().At(index)), 0);
+}
+
+TEST_F(EditorWindowTest, selectObjectListsEveryObjectInOneLineAndSelectsTheChosenOne) {
+    w->Watermark().InsertObject(idText);
+    w->Watermark().InsertObject(idCameraModel);
+    ASSERT_EQ(View().Count(), 2);
+    QMenu* objects = Action("editSelectObject")->menu();
+    ASSERT_NE(objects, nullptr);
+    EXPECT_EQ(objects->objectName(), QStringLiteral("exObjList"));
+    emit objects->aboutToShow();
+    const QList<QAction*> entries = objects->actions();
+    ASSERT_EQ(entries.size(), 2);
+    const VectorObject& first = View().At(0);
+    EXPECT_TRUE(entries[0]->text().endsWith(QStringLiteral("(%1,%2,%3,%4)")
+                                                .arg(first.rect.left)
+                                                .arg(first.rect.top)
+                                                .arg(first.Width())
+                                                .arg(first.Height())))
+        << entries[0]->text().toStdString();
+    EXPECT_TRUE(entries[1]->isChecked()); // the object inserted last is selected
+    entries[0]->trigger();
+    EXPECT_EQ(View().Selection(), std::vector<int>{0});
 }
 
 TEST_F(EditorWindowTest, aPictureInsertedWhileTheBoxReadsOpaqueComesHalfTransparent) {
