@@ -23,11 +23,13 @@
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPainter>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -178,6 +180,16 @@ TEST_F(WorkingTabTest, everyControlGroupRendersThePhotoAsTheRunWritesIt) {
         {"hue", [](WorkingTabTest& t) { t.Find<QSpinBox>("seHue")->stepBy(90); }},
         {"automatic lighting", [](WorkingTabTest& t) { t.Find<QCheckBox>("cbAuto")->click(); }},
         {"gamma", [](WorkingTabTest& t) { t.Find<QSpinBox>("seGamma")->stepBy(8); }},
+        {"a frame",
+         [](WorkingTabTest& t) {
+             auto* pages = t.Find<QTabWidget>("pgMain");
+             pages->setCurrentWidget(t.Find<QWidget>("tsFrames"));
+             auto* frames = t.Find<QListWidget>("lvFrames");
+             ASSERT_GT(frames->count(), 0);
+             frames->setCurrentRow(0);
+             t.w->UpdateCommandStates();
+             t.Action("frameUse")->trigger(); // back to the Working tab with the frame
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
