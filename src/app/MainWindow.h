@@ -100,19 +100,9 @@ public:
     QMenu* ThemeMenu() const { return themeMenu_; }
     LanguageManager* Lang() const { return lang_; }
 
-    // The busy cursor, held for a scope: `const Busy busy(*this);`.
+    // The busy cursor (held for a scope with the session's BusyScope).
     void BeginBusy();
     void EndBusy();
-    class Busy {
-    public:
-        explicit Busy(MainWindow& w) : w_(w) { w_.BeginBusy(); }
-        ~Busy() { w_.EndBusy(); }
-        Busy(const Busy&) = delete;
-        Busy& operator=(const Busy&) = delete;
-
-    private:
-        MainWindow& w_;
-    };
 
     // Stops a run or a scan after the photo in progress.
     void StopRun();

@@ -60,11 +60,7 @@ int WatermarkEditor::InsertObject(int id) {
     SetObjId(o, id);
     o.rect = {0, 0, 99, 49};
     RefreshSmartText(o, ctx, view_.Background(), placement);
-    if (controls_.strokeColor == kNoColor && controls_.fillBeginColor == kNoColor)
-        controls_.strokeColor = 0xFFFFFF;
-    if (controls_.transparency.startsWith(QStringLiteral("100")))
-        controls_.transparency = QStringLiteral("50");
-    controls_.emboss = controls_.engrave = false;
+    ApplyInsertRules();
     --changeLock;
     ApplyFormatting(o, controls_, fmAll, {}, view_.Background(), placement);
     if (id != idFrame)
@@ -76,6 +72,16 @@ int WatermarkEditor::InsertObject(int id) {
     view_.Select(index);
     ScheduleSnapshot();
     return index;
+}
+
+void WatermarkEditor::ApplyInsertRules() {
+    // A new object is seen: no stroke on no fill gets a white one, a fully opaque box gives
+    // half transparency, and no object comes embossed or engraved.
+    if (controls_.strokeColor == kNoColor && controls_.fillBeginColor == kNoColor)
+        controls_.strokeColor = 0xFFFFFF;
+    if (controls_.transparency.startsWith(QStringLiteral("100")))
+        controls_.transparency = QStringLiteral("50");
+    controls_.emboss = controls_.engrave = false;
 }
 
 bool WatermarkEditor::PictureFits(QSize size) const {
@@ -109,11 +115,7 @@ QString WatermarkEditor::InsertImageObject(const QString& path) {
     // As for every other kind: a box that reads fully opaque ("100") gives a half-transparent
     // picture, and a picture is neither embossed nor engraved.
     ++changeLock;
-    if (controls_.strokeColor == kNoColor && controls_.fillBeginColor == kNoColor)
-        controls_.strokeColor = 0xFFFFFF;
-    if (controls_.transparency.startsWith(QStringLiteral("100")))
-        controls_.transparency = QStringLiteral("50");
-    controls_.emboss = controls_.engrave = false;
+    ApplyInsertRules();
     --changeLock;
     // A new object takes the toolbar's formatting (transparency, shadow, emboss).
     ApplyFormatting(o, controls_, fmAll, {}, view_.Background(), placement);

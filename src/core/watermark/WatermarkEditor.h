@@ -115,6 +115,8 @@ public:
 private:
     // Whether a picture of that size still fits into a watermark file with the others.
     bool PictureFits(QSize size) const;
+    // The controls' rules for a new object: stroke, transparency, no emboss.
+    void ApplyInsertRules();
     int AddImageObject(const QImage& picture, const QByteArray& meta);
     void Restore(const QByteArray& snapshot);
 
