@@ -591,6 +591,21 @@ TEST_F(EditorWindowTest, selectObjectListsEveryObjectInOneLineAndSelectsTheChose
     EXPECT_EQ(View().Selection(), std::vector<int>{0});
 }
 
+TEST_F(EditorWindowTest, moveCommandsStepAsCtrlArrowsAndGrowShowsTheNewFontSize) {
+    w->Watermark().InsertObject(idText);
+    const int index = View().Current();
+    const Rect before = View().At(index).rect;
+    Trigger("editMoveRight");
+    Trigger("editMoveDown");
+    EXPECT_EQ(View().At(index).rect.left, before.left + 20);
+    EXPECT_EQ(View().At(index).rect.top, before.top + 20);
+    auto* size = Find<QComboBox>("exFontSize");
+    const int height = View().At(index).font.height;
+    Trigger("editGrow");
+    EXPECT_EQ(View().At(index).font.height, height + 2);
+    EXPECT_EQ(size->currentText(), QString::number(height + 2));
+}
+
 TEST_F(EditorWindowTest, aPictureInsertedWhileTheBoxReadsOpaqueComesHalfTransparent) {
     auto* box = Find<QComboBox>("exTransparency");
     ASSERT_NE(box, nullptr);
