@@ -5,13 +5,11 @@
 #include "Session.h"
 #include "shell/ChangeGuard.h"
 
-#include "browse/FileListModel.h"
 #include "common/Errors.h"
 #include "dialogs/BrowseForFolderDialog.h"
 #include "dialogs/CodecDialog.h"
 #include "dialogs/OutputOptionsDialog.h"
 #include "dialogs/PrintDialog.h"
-#include "editor/VectorViewWidget.h"
 #include "images/ImageFile.h"
 #include "images/ImageFileList.h"
 #include "lang/LangText.h"
@@ -27,22 +25,16 @@
 #include "shell/BatchRun.h"
 #include "watermark/WatermarkEditor.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QPainter>
 #include <QPrinter>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
 
