@@ -329,6 +329,7 @@ void MainWindow::TextRefresh() {
     RefillCombo(zoom_, t.zoomChoices);
     searchTab_->SetFieldNames(t.exifTitles);
     RefillCombo(fileBrowser_->SortBy(), InfoLabels());
+    fileBrowser_->ShowSortInHeader();
     fileBrowser_->RefillFilter();
     vExif_->setHeaderLabels({LangText("strTitle"), LangText("strValue")});
     ShowTip();

@@ -49,6 +49,13 @@ void MainWindow::ConnectFileBrowser() {
         pBar_->setVisible(shown);
     });
     connect(files, &FileBrowser::Error, this, &MainWindow::ReportError);
+    // The photos listed follow the crop-window option at once: a window drawn after it was
+    // switched on is kept in the folder's store, and none is kept once it is off.
+    connect(Act(ActionId::optionsSaveCropWindows), &QAction::toggled, this, [this](bool save) {
+        for (int i = 0; i < session_->Files().Count(); ++i)
+            if (ImageFile* record = session_->Files().Items(i))
+                record->SaveCropWindow = save;
+    });
     connect(searchTab_, &SearchTab::SearchRequested, this, &MainWindow::Search);
     // Docked left or right the list shows names and values; at the top or bottom, thumbnails.
     connect(filesDock_, &QDockWidget::dockLocationChanged, this, [this](Qt::DockWidgetArea area) {

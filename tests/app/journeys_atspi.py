@@ -606,10 +606,64 @@ def journey_position_palette():
     print("position palette: the text stamped at %dx%d+%d+%d" % (w, h, x, y))
 
 
+def journey_crop_window():
+    """With "Save and use saved crop windows" switched on while a folder is listed, a crop
+    window drawn on the Crop tab survives a change of folder: back in the folder it is shown
+    again, and the folder's crop-window store holds it."""
+    home = fresh_home("crop")
+    pictures = os.path.join(home, "Pictures")
+    os.makedirs(os.path.join(home, "Other"))
+    plain_photos(pictures, ["wide.jpg"], colour="gray50", size="800x600")
+    plain_photos(os.path.join(home, "Other"), ["tall.jpg"], colour="gray70", size="300x500")
+    proc = start(home=home)
+    try:
+        a = wait("the window", app)
+        wait("the photo in the file list", lambda: file_list(a) == ["wide.jpg"] or None)
+        menu(a, "Options", "Save and use saved crop windows")
+        click(one(a, "page tab", "Crop"))
+        time.sleep(1)
+        panes = [p.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                 for p in nodes(a, "layered pane")]
+        x, y, w, h = max(panes, key=lambda e: e[2] * e[3])
+        start_x, start_y = x + w * 40 // 100, y + h * 45 // 100
+        end_x, end_y = x + w * 60 // 100, y + h * 70 // 100
+        subprocess.run(["xdotool", "mousemove", "--sync", str(start_x), str(start_y),
+                        "mousedown", "1", "mousemove", "--sync", str((start_x + end_x) // 2),
+                        str((start_y + end_y) // 2), "mousemove", "--sync", str(end_x),
+                        str(end_y), "mouseup", "1"], check=True)
+        time.sleep(0.5)
+        drawn = view_shot(a, "crop-drawn")
+
+        # Away to another folder and back: Open (the toolbar's) a photo there, then this one.
+        for path, shown in ((os.path.join(home, "Other", "tall.jpg"), "tall.jpg"),
+                            (os.path.join(pictures, "wide.jpg"), "wide.jpg")):
+            click(one(a, "push button", "Open"))
+            time.sleep(1.5)
+            type_text(path)
+            key("Return")
+            wait("%s in the file list" % shown, lambda: file_list(a) == [shown] or None)
+        click(one(a, "page tab", "Working"))
+        click(one(a, "page tab", "Crop"))
+        time.sleep(1)
+        again = view_shot(a, "crop-again")
+        if pixels_changed(drawn, again) > 500:
+            fail("the crop window is not shown again after coming back to the folder")
+    finally:
+        close(proc)
+    store = os.path.join(pictures, "ZelproCropWindows.db")
+    if not os.path.exists(store):
+        fail("the folder holds no crop-window store")
+    # The list was read again from the folder after coming back: the window shown came out of
+    # the store (a record of an 80-byte header and its data).
+    if os.path.getsize(store) <= 80:
+        fail("the crop-window store is empty")
+    print("crop window: kept in the folder's store and shown again")
+
+
 JOURNEYS = [journey_named_photos, journey_damaged_settings, journey_batch_text,
             journey_png_output, journey_search_camera, journey_rename_watermark,
             journey_flip_size_sepia, journey_phone_photos, journey_live_view,
-            journey_position_palette]
+            journey_position_palette, journey_crop_window]
 # JOURNEYS="batch_text png_output" runs only those.
 chosen = os.environ.get("JOURNEYS", "").split()
 for journey in JOURNEYS:

@@ -8,6 +8,7 @@
 #include "browse/FileSort.h"
 #include "browse/FolderScan.h"
 #include "browse/PhotoSearch.h"
+#include "images/ImageFile.h"
 #include "images/ImageFileList.h"
 #include "lang/LangText.h"
 #include "lang/StringTables.h"
@@ -21,8 +22,10 @@
 
 #include <QComboBox>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QListView>
 #include <QPainter>
+#include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QTreeView>
@@ -121,13 +124,32 @@ FileBrowser::FileBrowser(Session& session, const FileCommands& commands, QWidget
     connect(
         list_->selectionModel(), &QItemSelectionModel::currentChanged, this,
         [this](const QModelIndex& index) { emit PhotoChosen(index.isValid() ? index.row() : -1); });
+    // The report style's column header: the file, and the sort criterion's label (a click on
+    // it reverses the order).
+    header_ = Named(new QHeaderView(Qt::Horizontal), "lFilesHeader");
+    auto* columns = new QStandardItemModel(0, 2, header_);
+    columns->setHorizontalHeaderLabels({tr("File"), sortBy_->currentText()});
+    header_->setModel(columns);
+    header_->setSectionsClickable(true);
+    header_->setSortIndicatorShown(true);
+    header_->setStretchLastSection(true);
+    header_->resizeSection(0, 154);
+    header_->hide(); // the list starts with thumbnails
+    connect(header_, &QHeaderView::sectionClicked, this, [this](int section) {
+        if (section == 1)
+            commands_.sortDirection->trigger();
+    });
+    connect(sortBy_, &QComboBox::currentTextChanged, this, [this] { ShowSortInHeader(); });
+    layout->addWidget(header_);
     layout->addWidget(list_);
 
     connect(filter_, &QComboBox::activated, this,
             [this] { Rescan(commands_.recursive->isChecked()); });
     connect(sortBy_, &QComboBox::activated, this, [this](int k) { Sort(k); });
     connect(commands.recursive, &QAction::triggered, this, [this] {
-        sortDescending_.fill(false);
+        // The list goes back to the location order, ascending (the other criteria keep the
+        // direction they had).
+        sortDescending_[static_cast<size_t>(kSortLocation)] = false;
         sortBy_->setCurrentIndex(kSortLocation);
         Rescan(commands_.recursive->isChecked());
     });
@@ -177,6 +199,8 @@ QWidget* FileBrowser::FolderPart() const {
 
 void FileBrowser::SetThumbnails(bool thumbnails) {
     model_->SetThumbnails(thumbnails);
+    if (header_)
+        header_->setVisible(!thumbnails);
     if (thumbnails) {
         list_->setViewMode(QListView::IconMode);
         list_->setFlow(QListView::TopToBottom);
@@ -239,8 +263,28 @@ void FileBrowser::SelectFolder(const QString& folder, bool quietly) {
 
 void FileBrowser::Clear() {
     emit PhotoChosen(-1);
+    // The list view empties first; then the records go, with progress for a long list (a
+    // record going away may write its crop window into the folder's store).
+    std::vector<std::unique_ptr<ImageFile>> records = std::move(session_.Files().Records());
     session_.Files().Clear();
     Reset();
+    const int count = static_cast<int>(records.size());
+    const bool shown = count > kClearProgressStep;
+    for (int i = 0; i < count; ++i) {
+        records[static_cast<size_t>(i)].reset();
+        if (shown && (i + 1) % kClearProgressStep == 0)
+            emit Progress(i + 1, count, true);
+    }
+    if (shown)
+        emit Progress(count, count, false);
+}
+
+void FileBrowser::ShowSortInHeader() {
+    auto* columns = static_cast<QStandardItemModel*>(header_->model());
+    columns->setHeaderData(1, Qt::Horizontal, sortBy_->currentText());
+    header_->setSortIndicator(1, sortDescending_[static_cast<size_t>(SortCriterion())]
+                                     ? Qt::DescendingOrder
+                                     : Qt::AscendingOrder);
 }
 
 void FileBrowser::Reset() {
@@ -296,6 +340,7 @@ void FileBrowser::Sort(int k) {
     model_->SetCriterion(k);
     SortImageFiles(session_.Files(), k, sortDescending_[static_cast<size_t>(k)]);
     Reset();
+    ShowSortInHeader();
     emit Status(CountText());
     if (count_ > 0)
         list_->setCurrentIndex(model_->index(0));

@@ -12,6 +12,7 @@
 class QAction;
 class QComboBox;
 class QFileSystemModel;
+class QHeaderView;
 class QListView;
 class QToolBar;
 class QTreeView;
@@ -70,6 +71,9 @@ public:
     int Count() const { return count_; }
     // "N photos" for the status bar.
     QString CountText() const;
+    // The report style's header shows the sort criterion's label and direction.
+    void ShowSortInHeader();
+    QHeaderView* Header() const { return header_; }
     // Makes a row the current one (−1: none).
     void SelectRow(int row);
     // Whether a run holds the list (then it is not read again).
@@ -94,6 +98,7 @@ signals:
 private:
     void FolderChanged(const QString& folder);
     void Clear();
+    static constexpr int kClearProgressStep = 100; // records freed between progress steps
     void ExportWithDialog(ExportKind kind);
 
     Session& session_;
@@ -109,6 +114,7 @@ private:
     QToolBar* bar_;
     QComboBox *filter_, *sortBy_;
     QListView* list_;
+    QHeaderView* header_ = nullptr;
     FileListModel* model_;
 };
 

@@ -7,9 +7,10 @@
 
 namespace tess {
 
-class RunHost : public BatchHost {
+// What the batch on its thread asks of the run: answers, progress, the stop flag, errors.
+class RunThreadHost : public BatchHost {
 public:
-    explicit RunHost(BatchRun* run) : run_(run) {}
+    explicit RunThreadHost(BatchRun* run) : run_(run) {}
     int AskReplace(const QString& fileName) override {
         if (run_->stop_)
             return caCancel; // a stopped run replaces nothing more
@@ -71,7 +72,7 @@ void BatchRun::Start(const BatchRequest& request) {
 void BatchRun::Start(std::shared_ptr<PreparedRun> run, Kind kind) {
     run_ = std::move(run);
     thread_ = QThread::create([this, kind] {
-        RunHost host(this);
+        RunThreadHost host(this);
         try {
             result_ = kind == Kind::Rename
                           ? RunRename(run_->files, run_->job, host)

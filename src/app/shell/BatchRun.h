@@ -48,7 +48,7 @@ signals:
     void Finished(bool completed);
 
 private:
-    friend class RunHost;
+    friend class RunThreadHost;
     QThread* thread_ = nullptr;
     std::atomic<bool> stop_{false};
     BatchResult result_;
