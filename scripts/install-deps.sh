@@ -33,6 +33,8 @@ PACKAGES=(
   xvfb xauth xdotool x11-utils
   # the journeys through the window's accessibility tree (AT-SPI on a session bus of their own)
   at-spi2-core python3-pyatspi dbus-daemon
+  # a print server with a PDF queue, for the printing tests
+  cups cups-client printer-driver-cups-pdf
   # the Debian package (library dependencies), its desktop entries and manual page checked,
   # the icon drawn at every size
   dpkg-dev desktop-file-utils groff-base librsvg2-bin

@@ -10,6 +10,7 @@
 #include "images/ImageFileList.h"
 #include "lang/LangText.h"
 #include "lang/LanguageManager.h"
+#include "lang/StringTables.h"
 #include "output/BatchSettings.h"
 #include "panels/FileBrowser.h"
 #include "settings/AppPaths.h"
@@ -745,6 +746,9 @@ TEST_F(MainWindowTest, aLanguageFileTranslatesTheWindowAndTheTexts) {
             "[FrmWatermarker]\nfileOpen.Caption=\xC3\x96"
             "ffnen\nfileOpen.Hint=Ordner\\r\\noder Fotos\n"
             "pgMain.items[1]=Zuschneiden\n"
+            "Pages.EditCaption=Seite\n"
+            "fileRefresh.Hint=Liest den Ordner neu ein, mit allen Fotos, die seit dem letzten "
+            "Lesen hinzugekommen sind, und zeigt sie in der Liste\n"
             "[StrLiterals]\nstrWatermarkStatus=Dateien gew\xC3\xA4hlt\nstrTip0=Erster\\R\\nTipp\n");
     f.close();
     auto w = Make();
@@ -760,6 +764,16 @@ TEST_F(MainWindowTest, aLanguageFileTranslatesTheWindowAndTheTexts) {
               QStringLiteral("Zuschneiden"));
     EXPECT_EQ(w->findChild<QTabWidget*>(QStringLiteral("pgMain"))->tabText(0),
               QStringLiteral("Working"));
+    // The page chooser's label is its edit caption; a long hint is broken between words for
+    // the hint window and kept whole for the status bar.
+    EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("lbPage"))->text(), QStringLiteral("Seite"));
+    QAction* refresh = test::ActionOf(*w, QStringLiteral("fileRefresh"));
+    const QStringList lines = refresh->toolTip().split(u'\n');
+    EXPECT_GT(lines.size(), 1);
+    for (const QString& line : lines)
+        EXPECT_LE(line.size(), 72) << line.toStdString();
+    EXPECT_EQ(lines.join(u' '), refresh->statusTip());
+    EXPECT_TRUE(refresh->statusTip().endsWith(QStringLiteral("zeigt sie in der Liste")));
     EXPECT_EQ(w->StatusText(), QStringLiteral("0 Dateien gew\u00E4hlt"));
     EXPECT_TRUE(w->findChild<QLabel*>(QStringLiteral("exTip"))
                     ->text()
@@ -829,6 +843,61 @@ TEST_F(MainWindowTest, theThemeMenuOffersNexos5FirstAndTicksItByDefault) {
     EXPECT_EQ(themes.first()->toolTip(), QStringLiteral("Nexos5"));
     EXPECT_TRUE(themes.first()->isChecked());
     EXPECT_EQ(w->Lang()->CurrentTheme(), QStringLiteral("Nexos5"));
+}
+
+// A disabled command must look disabled whatever the theme: the same button, enabled and
+// disabled, is drawn differently.
+TEST_F(MainWindowTest, everyThemeDrawsDisabledCommandsDifferently) {
+    for (const QString& theme : ThemeNames()) {
+        ApplyTheme(theme);
+        const QPalette p = QApplication::palette();
+        for (QPalette::ColorRole role :
+             {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            EXPECT_NE(p.color(QPalette::Disabled, role), p.color(QPalette::Active, role))
+                << theme.toStdString() << " role " << role;
+        QPushButton enabled(QStringLiteral("Batch watermark"));
+        QPushButton disabled(QStringLiteral("Batch watermark"));
+        disabled.setEnabled(false);
+        enabled.resize(160, 30);
+        disabled.resize(160, 30);
+        EXPECT_NE(enabled.grab().toImage(), disabled.grab().toImage()) << theme.toStdString();
+    }
+    ApplyTheme(QStringLiteral("Nexos5"));
+}
+
+// "Auto language detect" chooses the system's language, stays the ticked item once the menu
+// is rebuilt, and is saved ticked.
+TEST_F(MainWindowTest, autoLanguageDetectStaysTickedAndIsSaved) {
+    struct Case {
+        const char* langId;
+        const char* translateItem;
+    };
+    // English has no translation file, so an English system is offered the template; the
+    // shipped German file makes the item edit it ("Edit current language file", in German).
+    for (const Case& c : {Case{"1033", "Translate into English (United States)"},
+                          Case{"1031", "strEditTranslation"}}) {
+        qputenv("TESSARINE_LANGID", c.langId);
+        QFile::remove(Settings());
+        {
+            auto w = Make();
+            QCoreApplication::processEvents(); // the menu rebuilt after the language was applied
+            EXPECT_TRUE(w->Lang()->AutoItem()->isChecked()) << c.langId;
+            const QList<QAction*> items = w->LanguageMenu()->actions();
+            ASSERT_FALSE(items.isEmpty());
+            // In the language just applied.
+            const QString expected = c.translateItem[0] == 's'
+                                         ? LangText(c.translateItem)
+                                         : QString::fromLatin1(c.translateItem);
+            EXPECT_EQ(items.first()->text(), expected) << c.langId;
+            w->close();
+        }
+        DataFile saved(Settings());
+        EXPECT_TRUE(saved.ReadBool(QStringLiteral("Language"), QStringLiteral("AutoSelect"), false))
+            << c.langId;
+        SetLangFile(nullptr);
+        LoadLanguageTexts(false);
+    }
+    qputenv("TESSARINE_LANGID", "1033");
 }
 
 TEST_F(MainWindowTest, relativeMarginsChangeTheMarginBoxes) {

@@ -3,6 +3,9 @@
 #include "dialogs/PrintDialog.h"
 
 #include "lang/LangText.h"
+#include "settings/AppPaths.h"
+#include "settings/DataFile.h"
+#include "settings/DataFileWriter.h"
 #include "shell/FormState.h"
 
 #include <QComboBox>
@@ -11,9 +14,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPageSetupDialog>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -24,6 +28,11 @@
 namespace tess {
 
 namespace {
+
+// Where the last printer or print file is remembered.
+QString PrinterSection() {
+    return QStringLiteral("FrmPrint.Printer");
+}
 
 // Position grid: cell side, gap between cells, free border around the grid (pixels).
 constexpr int kCell = 12;
@@ -203,8 +212,17 @@ PrintDialog::PrintDialog(QWidget* parent)
     : QDialog(parent), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
     setObjectName(QStringLiteral("FrmPrint"));
     setWindowTitle(QStringLiteral("Print"));
-    onLoadState = [this] { LoadFormStateFromSettings(this); };
-    onSaveState = [this] { SaveFormStateToSettings(this); };
+    onLoadState = [this] {
+        LoadFormStateFromSettings(this);
+        DataFile f(AppPaths::Current().SettingsFile());
+        LoadPrinterChoice(f);
+    };
+    onSaveState = [this] {
+        SaveFormStateToSettings(this);
+        DataFileWriter w(AppPaths::Current().SettingsFile());
+        SavePrinterChoice(w.File());
+        w.Commit();
+    };
 
     auto* panel = new QGroupBox(QStringLiteral("Printing"), this);
     panel->setObjectName(QStringLiteral("Printing"));
@@ -485,9 +503,41 @@ void PrintDialog::PrintClick() {
 }
 
 void PrintDialog::PrinterSetupClick() {
-    QPageSetupDialog setup(printer_.get(), this);
-    setup.exec();
+    QPrintDialog setup(printer_.get(), this);
+    setup.setObjectName(QStringLiteral("PrinterChoice"));
+    // The printer, a file to print to and the paper; which photos and how many copies are
+    // this dialog's.
+    setup.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    if (setup.exec() == QDialog::Accepted && printer_->copyCount() > 1) {
+        // Copies asked for there become the job's copies here: each copy is printed as a page
+        // of the job, never multiplied again by the printer.
+        Copies_->setValue(printer_->copyCount());
+    }
+    printer_->setCopyCount(1);
     PrintPreview();
+}
+
+void PrintDialog::LoadPrinterChoice(DataFile& f) {
+    const QString name = f.ReadString(PrinterSection(), QStringLiteral("Printer"), QString());
+    const QString file = f.ReadString(PrinterSection(), QStringLiteral("PrintFile"), QString());
+    if (!name.isEmpty()) {
+        // A printer that has gone since leaves the system's default in place.
+        if (QPrinterInfo::availablePrinterNames().contains(name)) {
+            printer_->setPrinterName(name);
+            printer_->setOutputFileName(QString());
+        }
+    } else if (!file.isEmpty()) {
+        printer_->setOutputFormat(QPrinter::PdfFormat);
+        printer_->setOutputFileName(file);
+    }
+}
+
+void PrintDialog::SavePrinterChoice(DataFile& f) const {
+    const bool toFile = printer_->outputFormat() == QPrinter::PdfFormat;
+    f.WriteString(PrinterSection(), QStringLiteral("Printer"),
+                  toFile ? QString() : printer_->printerName());
+    f.WriteString(PrinterSection(), QStringLiteral("PrintFile"),
+                  toFile ? printer_->outputFileName() : QString());
 }
 
 } // namespace tess

@@ -19,6 +19,8 @@ class QSpinBox;
 
 namespace tess {
 
+class DataFile;
+
 // A 3 by 3 grid of small squares choosing where the photo sits on the page: column 0 left,
 // 1 centre, 2 right; row 0 top, 1 centre, 2 bottom. The chosen cell is filled, the others are
 // outlined; green, red under the mouse, grey while disabled.
@@ -92,8 +94,13 @@ public:
     PrintSettings Settings() const;
     void SetSettings(const PrintSettings& settings);
 
-    // The dialog's printer; the printer setup works on it.
+    // The dialog's printer; the printer setup chooses it (any printer of the system, or a PDF
+    // file) with its paper.
     QPrinter* Printer();
+    // The last printer or print file, as stored with the form state. A stored printer that is
+    // no longer installed leaves the printer as it is.
+    void LoadPrinterChoice(DataFile& f);
+    void SavePrinterChoice(DataFile& f) const;
 
     // Redraws the preview: the printer's page at the view's size with the photo placed on it.
     void PrintPreview();

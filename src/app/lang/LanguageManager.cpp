@@ -103,11 +103,18 @@ void SetCaption(QObject* o, const QString& text) {
     }
 }
 
+// The hint as set, before a long one was wrapped for the hint window (the status tip keeps it
+// whole).
 QString HintOf(const QObject* o) {
-    if (auto* a = qobject_cast<const QAction*>(o))
+    if (auto* a = qobject_cast<const QAction*>(o)) {
+        if (!a->statusTip().isEmpty())
+            return a->statusTip();
         return a->toolTip() == a->text().remove(u'&') ? QString() : a->toolTip();
-    if (o->isWidgetType())
-        return static_cast<const QWidget*>(o)->toolTip();
+    }
+    if (o->isWidgetType()) {
+        auto* w = static_cast<const QWidget*>(o);
+        return w->statusTip().isEmpty() ? w->toolTip() : w->statusTip();
+    }
     return {};
 }
 
@@ -119,6 +126,45 @@ void SetHint(QObject* o, const QString& hint) {
         static_cast<QWidget*>(o)->setToolTip(hint);
         static_cast<QWidget*>(o)->setStatusTip(hint);
     }
+}
+
+// A label that is the edit caption of a toolbar edit or combo box (its buddy): translated
+// under the box's name, as N + ".EditCaption".
+QWidget* EditCaptionOf(const QObject* o) {
+    auto* label = qobject_cast<const QLabel*>(o);
+    return label && label->property("editCaption").toBool() ? label->buddy() : nullptr;
+}
+
+// Hints longer than a line are broken between words, so that the hint window stays narrow;
+// line breaks the translator put in are kept.
+QString WrapHint(const QString& hint) {
+    constexpr int kLine = 72;
+    QStringList out;
+    for (const QString& line : hint.split(u'\n')) {
+        QString rest = line;
+        while (rest.size() > kLine) {
+            qsizetype cut = rest.lastIndexOf(u' ', kLine);
+            if (cut <= 0)
+                cut = rest.indexOf(u' ', kLine);
+            if (cut <= 0)
+                break;
+            out << rest.left(cut);
+            rest = rest.mid(cut + 1);
+        }
+        out << rest;
+    }
+    return out.join(u'\n');
+}
+
+void SetTranslatedHint(QObject* o, const QString& hint) {
+    SetHint(o, hint);
+    const QString wrapped = WrapHint(hint);
+    if (wrapped == hint)
+        return;
+    if (auto* a = qobject_cast<QAction*>(o))
+        a->setToolTip(wrapped);
+    else if (o->isWidgetType())
+        static_cast<QWidget*>(o)->setToolTip(wrapped);
 }
 
 bool HasHint(const QObject* o) {
@@ -171,34 +217,71 @@ QString Unescape(QString text) {
 
 QString gDefaultStyle;
 
+// A theme's own palette sets its colours for the active and inactive groups only; disabled
+// texts are drawn halfway to their background, so that a disabled command looks disabled.
+class ThemeColours {
+public:
+    void Set(QPalette::ColorRole role, const QColor& colour) {
+        p_.setColor(QPalette::Active, role, colour);
+        p_.setColor(QPalette::Inactive, role, colour);
+        p_.setColor(QPalette::Disabled, role, colour);
+    }
+    QPalette Finish() {
+        const std::pair<QPalette::ColorRole, QPalette::ColorRole> texts[] = {
+            {QPalette::WindowText, QPalette::Window},
+            {QPalette::Text, QPalette::Base},
+            {QPalette::ButtonText, QPalette::Button},
+            {QPalette::HighlightedText, QPalette::Highlight},
+        };
+        for (const auto& [text, background] : texts)
+            p_.setColor(
+                QPalette::Disabled, text,
+                Mix(p_.color(QPalette::Active, text), p_.color(QPalette::Active, background)));
+        p_.setColor(QPalette::Disabled, QPalette::Highlight,
+                    Mix(p_.color(QPalette::Active, QPalette::Highlight),
+                        p_.color(QPalette::Active, QPalette::Window)));
+        // Fusion embosses disabled text with the light colour: none in a dark theme.
+        p_.setColor(QPalette::Disabled, QPalette::Light,
+                    p_.color(QPalette::Active, QPalette::Window));
+        return p_;
+    }
+
+private:
+    static QColor Mix(const QColor& a, const QColor& b) {
+        return QColor((a.red() + b.red()) / 2, (a.green() + b.green()) / 2,
+                      (a.blue() + b.blue()) / 2);
+    }
+    QPalette p_;
+};
+
 QPalette ThemePalette(const QString& name) {
     if (name == u"Dark") {
-        QPalette p;
-        p.setColor(QPalette::Window, QColor(45, 45, 48));
-        p.setColor(QPalette::WindowText, QColor(230, 230, 230));
-        p.setColor(QPalette::Base, QColor(30, 30, 30));
-        p.setColor(QPalette::AlternateBase, QColor(45, 45, 48));
-        p.setColor(QPalette::Text, QColor(230, 230, 230));
-        p.setColor(QPalette::Button, QColor(55, 55, 58));
-        p.setColor(QPalette::ButtonText, QColor(230, 230, 230));
-        p.setColor(QPalette::Highlight, QColor(0, 122, 204));
-        p.setColor(QPalette::HighlightedText, Qt::white);
-        p.setColor(QPalette::ToolTipBase, QColor(60, 60, 60));
-        p.setColor(QPalette::ToolTipText, QColor(230, 230, 230));
-        return p;
+        ThemeColours p;
+        p.Set(QPalette::Window, QColor(45, 45, 48));
+        p.Set(QPalette::WindowText, QColor(230, 230, 230));
+        p.Set(QPalette::Base, QColor(30, 30, 30));
+        p.Set(QPalette::AlternateBase, QColor(45, 45, 48));
+        p.Set(QPalette::Text, QColor(230, 230, 230));
+        p.Set(QPalette::Button, QColor(55, 55, 58));
+        p.Set(QPalette::ButtonText, QColor(230, 230, 230));
+        p.Set(QPalette::Highlight, QColor(0, 122, 204));
+        p.Set(QPalette::HighlightedText, Qt::white);
+        p.Set(QPalette::ToolTipBase, QColor(60, 60, 60));
+        p.Set(QPalette::ToolTipText, QColor(230, 230, 230));
+        return p.Finish();
     }
     if (name == u"Nexos5") {
-        QPalette p;
-        p.setColor(QPalette::Window, QColor(232, 237, 244));
-        p.setColor(QPalette::WindowText, QColor(20, 30, 45));
-        p.setColor(QPalette::Base, Qt::white);
-        p.setColor(QPalette::AlternateBase, QColor(242, 246, 251));
-        p.setColor(QPalette::Text, QColor(20, 30, 45));
-        p.setColor(QPalette::Button, QColor(221, 229, 240));
-        p.setColor(QPalette::ButtonText, QColor(20, 30, 45));
-        p.setColor(QPalette::Highlight, QColor(62, 116, 190));
-        p.setColor(QPalette::HighlightedText, Qt::white);
-        return p;
+        ThemeColours p;
+        p.Set(QPalette::Window, QColor(232, 237, 244));
+        p.Set(QPalette::WindowText, QColor(20, 30, 45));
+        p.Set(QPalette::Base, Qt::white);
+        p.Set(QPalette::AlternateBase, QColor(242, 246, 251));
+        p.Set(QPalette::Text, QColor(20, 30, 45));
+        p.Set(QPalette::Button, QColor(221, 229, 240));
+        p.Set(QPalette::ButtonText, QColor(20, 30, 45));
+        p.Set(QPalette::Highlight, QColor(62, 116, 190));
+        p.Set(QPalette::HighlightedText, Qt::white);
+        return p.Finish();
     }
     return QApplication::style() ? QApplication::style()->standardPalette() : QPalette();
 }
@@ -312,16 +395,21 @@ void ApplyLanguage(QWidget* form, const LangFile* file) {
         if (auto* t = qobject_cast<QToolBar*>(o))
             if (auto* ext = t->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
                 ext->setToolTip(LangText("strChevronHint"));
+        if (QWidget* edit = EditCaptionOf(o)) {
+            static_cast<QLabel*>(o)->setText(
+                value(edit->objectName() + QStringLiteral(".EditCaption")));
+            continue;
+        }
         if (LinkedToAction(o))
             continue;
         if (HasHint(o))
-            SetHint(o, value(n + QStringLiteral(".Hint")));
+            SetTranslatedHint(o, value(n + QStringLiteral(".Hint")));
         if (HasCaption(o)) {
             const QString caption = value(n + QStringLiteral(".Caption"));
             if (!caption.isEmpty()) {
                 SetCaption(o, caption);
                 if (HintOf(o).isEmpty())
-                    SetHint(o, caption);
+                    SetTranslatedHint(o, caption);
             }
         }
     }
@@ -342,6 +430,11 @@ QString ComponentTexts(QWidget* form) {
         if (ToggledBy(o) || LinkedToAction(o) || o->property("runtimeTexts").toBool())
             continue;
         const QString n = o->objectName();
+        if (QWidget* edit = EditCaptionOf(o)) {
+            lines << edit->objectName() + QStringLiteral(".EditCaption=") +
+                         Escape(static_cast<QLabel*>(o)->text());
+            continue;
+        }
         if (HasCaption(o) && !CaptionOf(o).trimmed().isEmpty())
             lines << n + QStringLiteral(".Caption=") + Escape(CaptionOf(o));
         // A hint that repeats the caption is not written: applying the caption gives it back.
@@ -463,8 +556,10 @@ void LanguageManager::BuildLanguageMenu() {
     englishItem_ = languageMenu_->addAction(LangText("strEnglish"));
     englishItem_->setObjectName(QStringLiteral("langEnglish"));
     englishItem_->setProperty("runtimeTexts", true);
+    // English is the built-in language, not a translation: it has no identifier, so an
+    // English system is offered the translation template like any other.
     englishItem_->setToolTip(CustomLanPath());
-    englishItem_->setData(1033);
+    englishItem_->setData(-1);
     QList<QAction*> items = {autoItem_, englishItem_};
     for (const QString& folder : {LanguagesFolder(), UserLanguagesFolder()}) {
         for (const LanguageFileInfo& info : ListLanguageFiles(folder)) {
@@ -534,7 +629,7 @@ void LanguageManager::SelectAuto() {
             match = a;
             break;
         }
-    SelectLanguage(match ? match : englishItem_);
+    Load(match ? match : englishItem_, true);
     autoItem_->setChecked(true);
 }
 
@@ -545,6 +640,10 @@ void LanguageManager::SelectLanguage(QAction* item) {
         SelectAuto();
         return;
     }
+    Load(item, false);
+}
+
+void LanguageManager::Load(QAction* item, bool automatic) {
     QString file;
     if (item == englishItem_) {
         file = CustomLanPath();
@@ -573,12 +672,13 @@ void LanguageManager::SelectLanguage(QAction* item) {
         refresh_();
     if (loaded) {
         // The menu is rebuilt once the clicked item has finished its signal.
+        // Chosen by the Auto item, the Auto item stays the ticked one.
         const bool english = item == englishItem_;
         QMetaObject::invokeMethod(
             this,
-            [this, english, file] {
+            [this, english, file, automatic] {
                 BuildLanguageMenu();
-                if (QAction* a = english ? englishItem_ : ItemForFile(file))
+                if (QAction* a = automatic ? autoItem_ : english ? englishItem_ : ItemForFile(file))
                     a->setChecked(true);
             },
             Qt::QueuedConnection);

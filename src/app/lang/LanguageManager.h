@@ -44,6 +44,8 @@ private:
     void BuildLanguageMenu();
     void BuildThemeMenu(const QString& saved);
     void SelectAuto();
+    // Loads and applies a language item; `automatic` when the Auto item chose it.
+    void Load(QAction* item, bool automatic);
     void Translate();
     void EditTranslation();
     QAction* ItemForFile(const QString& path) const;

@@ -32,8 +32,11 @@ ImageToolbar::ImageToolbar(const ImageActions& actions, QMenu* taskMenu, QWidget
                        actions.fitWatermark})
         addAction(a);
     // The page chooser of multi-page photos, shown with multi-page support.
-    pageLabelItem_ = addWidget(Named(new QLabel(tr("Page")), "lbPage"));
+    auto* pageLabel = Named(new QLabel(tr("Page")), "lbPage");
+    pageLabelItem_ = addWidget(pageLabel);
     pages_ = NamedCombo("Pages", {QStringLiteral("1")});
+    pageLabel->setBuddy(pages_);
+    pageLabel->setProperty("editCaption", true); // the chooser's edit caption
     pagesItem_ = addWidget(pages_);
     SetPageCount(1, false);
     auto* task = Named(new QToolButton, "Task");

@@ -3,6 +3,7 @@
 #include "lang/LangText.h"
 
 #include "common/Errors.h"
+#include "lang/CodePage.h"
 
 #include <QFile>
 #include <QMutex>
@@ -92,10 +93,10 @@ LangFile LangFile::FromFile(const QString& path) {
         throw FileError(
             QStringLiteral("\"%1\" is too large for a language file").arg(path).toStdString());
     const QByteArray bytes = file.readAll();
-    // Language files are UTF-8 when valid, else single-byte Windows-1252-style text.
-    QString text = QString::fromUtf8(bytes);
-    if (text.contains(QChar::ReplacementCharacter))
-        text = QString::fromLatin1(bytes);
+    // UTF-8 when valid, else the Windows code page of the file's own language.
+    QString text = LanguageFileEncoding::Of(bytes).Decode(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
     return FromText(text);
 }
 

@@ -4,6 +4,7 @@
 
 #include "common/Errors.h"
 #include "imaging/AtomicFile.h"
+#include "lang/CodePage.h"
 #include "lang/LangText.h"
 
 #include <QDir>
@@ -74,11 +75,10 @@ bool WriteTranslationTemplate(const QString& customLanPath, const QString& newPa
 
     // Decide the encoding exactly as LangFile::FromFile does, so that the text added here
     // reads back the way the rest of the file does.
-    const bool utf8 = !QString::fromUtf8(bytes).contains(QChar::ReplacementCharacter);
-    const auto decode = [utf8](const QByteArray& b) {
-        return utf8 ? QString::fromUtf8(b) : QString::fromLatin1(b);
-    };
-    const auto encode = [utf8](const QString& s) { return utf8 ? s.toUtf8() : s.toLatin1(); };
+    const LanguageFileEncoding encoding = LanguageFileEncoding::Of(bytes);
+    const bool utf8 = encoding.codePage == LanguageFileEncoding::kUtf8;
+    const auto decode = [&encoding](const QByteArray& b) { return encoding.Decode(b); };
+    const auto encode = [&encoding](const QString& s) { return encoding.Encode(s); };
     const QByteArray eol =
         bytes.contains("\r\n") ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
 
