@@ -372,7 +372,7 @@ void MainWindow::ShowClosingNotice() {
     closingNotice_->setObjectName(QStringLiteral("ClosingNotice"));
     closingNotice_->setWindowOpacity(128.0 / 255.0);
     auto* label =
-        new QLabel(AppPaths::Current().Title() + QStringLiteral("\n is closing. Please wait ..."),
+        new QLabel(Tables().title + QStringLiteral("\n is closing. Please wait ..."),
                    closingNotice_);
     QFont f = label->font();
     f.setPointSize(30);
@@ -422,8 +422,9 @@ void MainWindow::LoadSettingsFrom(const QString& path) {
             versionChanged = true;
             wmFolder = f->ReadString(w, QStringLiteral("CurWmFolder"), QString());
             session_->watermarkFile = f->ReadString(w, QStringLiteral("DefWatermark"), QString());
-            // An upgrade starts from the defaults, keeping only the watermark and its folder
-            // (and the language and theme, written again at exit).
+            // An upgrade starts from the defaults, keeping only the watermark and its folder,
+            // the number of starts (the wizard greets a first start only), and the language
+            // and theme (written again at exit).
             const bool autoSelect =
                 f->ReadBool(QStringLiteral("Language"), QStringLiteral("AutoSelect"), true);
             const QString lastLang =
@@ -436,6 +437,7 @@ void MainWindow::LoadSettingsFrom(const QString& path) {
             DataFileWriter fresh(path, true);
             fresh.File().WriteString(w, QStringLiteral("DefWatermark"), session_->watermarkFile);
             fresh.File().WriteString(w, QStringLiteral("CurWmFolder"), wmFolder);
+            fresh.File().WriteInteger(w, QStringLiteral("Counter"), startCount);
             fresh.File().WriteBool(QStringLiteral("Language"), QStringLiteral("AutoSelect"),
                                    autoSelect);
             fresh.File().WriteString(QStringLiteral("Language"), QStringLiteral("LastLangFile"),
@@ -444,7 +446,6 @@ void MainWindow::LoadSettingsFrom(const QString& path) {
             if (!update.isEmpty()) // where the version file is, set for this installation
                 fresh.File().WriteString(kStates, QStringLiteral("UpdateURL"), update);
             fresh.Commit();
-            startCount = 0;
             f = std::make_unique<DataFile>(path);
         }
         {

@@ -258,10 +258,19 @@ void MainWindow::CreateToolbars() {
 
 void MainWindow::CreatePanels() {
     setDockNestingEnabled(true);
+    // A tall panel scrolls inside its dock rather than pushing the window past the screen.
     auto dock = [this](const char* name, const QString& title, Qt::DockWidgetArea area,
-                       QWidget* content) {
+                       QWidget* content, bool scrolls = false) {
         auto* d = Named(new QDockWidget(title, this), name);
-        d->setWidget(content);
+        if (scrolls) {
+            auto* scroll = new QScrollArea;
+            scroll->setFrameShape(QFrame::NoFrame);
+            scroll->setWidgetResizable(true);
+            scroll->setWidget(content);
+            d->setWidget(scroll);
+        } else {
+            d->setWidget(content);
+        }
         addDockWidget(area, d);
         return d;
     };
@@ -285,7 +294,8 @@ void MainWindow::CreatePanels() {
 
     // Object editor
     objectEditor_ = new ObjectEditorPanel;
-    editorDock_ = dock("pnObjEditor", tr("Object editor"), Qt::RightDockWidgetArea, objectEditor_);
+    editorDock_ =
+        dock("pnObjEditor", tr("Object editor"), Qt::RightDockWidgetArea, objectEditor_, true);
     resize(1280, 860);
 }
 

@@ -15,6 +15,7 @@
 #include "lang/LangText.h"
 #include "lang/LanguageManager.h"
 #include "lang/MsgDlg.h"
+#include "lang/StringTables.h"
 #include "output/AviWriter.h"
 #include "output/ImageSize.h"
 #include "output/PrintLayout.h"
@@ -240,7 +241,7 @@ void RunController::Start(ActionId action) {
         return;
     }
     QString folder = session_.destFolder;
-    const bool chosen = FolderDialog()->Browse(folder, AppPaths::Current().Title(),
+    const bool chosen = FolderDialog()->Browse(folder, Tables().title,
                                                LangText("strSelNewFolder"), QString(), goTo);
     session_.destFolder = folder; // kept also when the choice was cancelled
     if (!chosen)
@@ -414,7 +415,7 @@ void RunController::StartAviRun(ActionId action) {
     processOnly_ = action == ActionId::fileBatchProcessImages;
     const QString filter =
         QStringLiteral("%1 %2 (*.avi)").arg(LangText("strAVI"), LangText("strFiles"));
-    QFileDialog dlg(host_.RunWindow(), AppPaths::Current().Title(), session_.destFolder, filter);
+    QFileDialog dlg(host_.RunWindow(), Tables().title, session_.destFolder, filter);
     dlg.setObjectName(QStringLiteral("SaveDlg"));
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
@@ -490,7 +491,7 @@ void RunController::SaveCurrentImage() {
     if (folder.isEmpty())
         folder = host_.TreeFolder();
     const QStringList filters = SaveFilters();
-    QFileDialog dlg(host_.RunWindow(), AppPaths::Current().Title());
+    QFileDialog dlg(host_.RunWindow(), Tables().title);
     dlg.setObjectName(QStringLiteral("SaveDlg"));
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
@@ -635,7 +636,7 @@ void RunController::StartPrint(ActionId action) {
     BeginRun(ActionId::Printing, currentOnly ? 1 : session_.Files().Count());
     printing_ = true;
     QPrinter* printer = dlg->Printer();
-    printer->setDocName(AppPaths::Current().Title());
+    printer->setDocName(Tables().title);
     QPainter painter;
     bool started = painter.begin(printer);
     if (started) {
@@ -714,7 +715,7 @@ void RunController::PrintCollage() {
         return;
     host_.RunWindow()->repaint();
     QPrinter* printer = dlg->Printer();
-    printer->setDocName(AppPaths::Current().Title());
+    printer->setDocName(Tables().title);
     QPainter painter;
     if (!painter.begin(printer)) {
         host_.ReportError(QStringLiteral("The printer cannot be started."));

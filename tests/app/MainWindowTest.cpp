@@ -674,7 +674,33 @@ TEST_F(MainWindowTest, windowBoundsOffTheScreenAreCentred) {
     EXPECT_EQ(w->geometry().width(), 600);
 }
 
-TEST_F(MainWindowTest, aNewVersionKeepsOnlyTheWatermarkAndItsFolder) {
+// The window fits the screen's work area, at the first start (maximised) and with bounds
+// stored for a larger screen.
+TEST_F(MainWindowTest, theWindowFitsTheScreenItStartsOn) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    {
+        auto w = Make();
+        ShowAndStart(*w);
+        EXPECT_TRUE(area.contains(w->geometry())) << w->geometry().height();
+        EXPECT_LE(w->minimumSizeHint().height(), 768);
+        EXPECT_LE(w->minimumSizeHint().width(), 1366);
+        w->close();
+    }
+    {
+        DataFile f(Settings());
+        const QString s = QStringLiteral("FrmWatermarker.WindowState");
+        f.WriteInteger(s, QStringLiteral("Width"), area.width() + 400);
+        f.WriteInteger(s, QStringLiteral("Height"), area.height() + 300);
+        f.WriteInteger(s, QStringLiteral("Left"), 0);
+        f.WriteInteger(s, QStringLiteral("Top"), 0);
+        f.WriteInteger(s, QStringLiteral("WindowState"), 0);
+    }
+    auto w = Make();
+    EXPECT_TRUE(area.contains(w->geometry())) << w->geometry().width() << "x"
+                                              << w->geometry().height();
+}
+
+TEST_F(MainWindowTest, aNewVersionKeepsOnlyTheWatermarkItsFolderAndTheStartCount) {
     QTemporaryDir library;
     const QString wmk = library.filePath(QStringLiteral("Logo.wmk"));
     {
@@ -697,8 +723,8 @@ TEST_F(MainWindowTest, aNewVersionKeepsOnlyTheWatermarkAndItsFolder) {
     EXPECT_TRUE(w->versionChanged);
     EXPECT_EQ(w->GetSession().watermarkFile, wmk);
     EXPECT_EQ(w->GetSession().watermarkFolder, library.path());
-    EXPECT_EQ(w->startCount, 0);
-    EXPECT_EQ(w->tipIndex, 0); // the default 11, then the next tip
+    EXPECT_EQ(w->startCount, 9); // no first start again: the wizard stays away
+    EXPECT_EQ(w->tipIndex, 0);   // the default 11, then the next tip
     EXPECT_FALSE(test::ActionOf(*w, QStringLiteral("optionsStartAt"))->isChecked());
     DataFile f(Settings());
     EXPECT_EQ(f.ReadInteger(QStringLiteral("States"), QStringLiteral("Tip"), -7), -7);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — tests of the message box dialog (offscreen).
 #include "app/lang/MsgDlg.h"
+#include "lang/LangText.h"
+#include "lang/StringTables.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -32,6 +34,16 @@ TEST(TheMessageBoxDialog, ofTheCustomTypeHasTheProgramTitleAndNoIcon) {
     EXPECT_EQ(dlg.findChild<QLabel*>(QStringLiteral("Image")), nullptr);
     EXPECT_EQ(dlg.findChild<QLabel*>(QStringLiteral("Message"))->x(), dlg.Layout().textRect.x());
     EXPECT_FALSE(dlg.windowTitle().isEmpty());
+}
+
+TEST(TheMessageBoxDialog, ofTheCustomTypeIsTitledWithTheTranslatedProductName) {
+    SetLangFile(std::make_shared<LangFile>(
+        LangFile::FromText(QStringLiteral("[StrLiterals]\nstrProduct=Tessarine Profi\n"))));
+    LoadLanguageTexts(false);
+    MsgDlg dlg(QStringLiteral("Hallo"), MsgDlgType::Custom, mbOK);
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Tessarine Profi"));
+    SetLangFile(nullptr);
+    LoadLanguageTexts(false);
 }
 
 } // namespace

@@ -359,7 +359,7 @@ void ApplyLanguage(QWidget* form, const LangFile* file) {
     };
     // A form the file says nothing about keeps its caption.
     const QString formCaption =
-        form->windowTitle().isEmpty() ? AppPaths::Current().Title() : form->windowTitle();
+        form->windowTitle().isEmpty() ? Tables().title : form->windowTitle();
     form->setWindowTitle(value(QStringLiteral("Caption"), formCaption));
     QList<QObject*> toggles;
     for (QObject* o : ComponentsOf(form)) {
@@ -706,7 +706,7 @@ void LanguageManager::EditTranslation() {
 void LanguageManager::Translate() {
     const int id = SystemLanguageId();
     const QString name = LanguageName(id);
-    const QString title = AppPaths::Current().Title();
+    const QString title = Tables().title;
     QString welcome = LangText("TranslateWelcomeStr");
     for (const QString& arg : {title, name, name})
         welcome.replace(welcome.indexOf(QStringLiteral("%s")), 2, arg);

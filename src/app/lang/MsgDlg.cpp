@@ -3,7 +3,7 @@
 #include "app/lang/MsgDlg.h"
 
 #include "lang/LangText.h"
-#include "settings/AppPaths.h"
+#include "lang/StringTables.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -32,7 +32,7 @@ QStyle::StandardPixmap IconOf(MsgDlgType type) {
 MsgDlg::MsgDlg(const QString& message, MsgDlgType type, MsgButtons buttons, QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("MsgDlg"));
-    setWindowTitle(MsgDlgTitle(type, AppPaths::Current().Title()));
+    setWindowTitle(MsgDlgTitle(type, Tables().title));
     const QFontMetrics fm(font());
     static const QString letters =
         QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");

@@ -107,11 +107,16 @@ FileBrowser::FileBrowser(Session& session, const FileCommands& commands, QWidget
     layout->setContentsMargins(0, 0, 0, 0);
     bar_ = Named(new QToolBar(tr("File list")), "ttFileList");
     filter_ = NamedCombo("exFileFilter", {}, true);
+    // The "all images" filter lists every extension: the box shows its start, the list the rest.
+    filter_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    filter_->setMinimumContentsLength(24);
     sortBy_ = NamedCombo("exSortByList", {});
     bar_->addWidget(filter_);
     bar_->addWidget(sortBy_);
     for (QAction* a : {commands.sortDirection, commands.recursive, commands.refresh})
         bar_->addAction(a);
+    // Narrowed below its buttons, the bar offers the rest behind its chevron.
+    bar_->setMinimumWidth(120);
     layout->addWidget(bar_);
     model_ = new FileListModel(session_.Files(), this);
     list_ = Named(new QListView, "lFiles");

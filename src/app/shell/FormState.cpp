@@ -25,6 +25,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 
 namespace tess {
 
@@ -363,16 +364,20 @@ void LoadFormState(QWidget* form, DataFile& f) {
     const QString name = Components(form);
     if (BorderIsSizeable(form)) {
         const QString s = name + QStringLiteral(".WindowState");
-        const int width = f.ReadInteger(s, QStringLiteral("Width"), form->width());
-        const int height = f.ReadInteger(s, QStringLiteral("Height"), form->height());
+        const QScreen* screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
+        // The screen's work area (without panels and docks); bounds saved on a larger screen
+        // shrink to it.
+        const QRect desk = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+        const int width =
+            std::min(f.ReadInteger(s, QStringLiteral("Width"), form->width()), desk.width());
+        const int height =
+            std::min(f.ReadInteger(s, QStringLiteral("Height"), form->height()), desk.height());
         int left = f.ReadInteger(s, QStringLiteral("Left"), -1);
         int top = f.ReadInteger(s, QStringLiteral("Top"), -1);
-        const QScreen* screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
-        const QSize desk = screen ? screen->size() : QSize(1024, 768);
-        if (left < 0 || left + width > desk.width())
-            left = (desk.width() - width) / 2;
-        if (top < 0 || top + height > desk.height())
-            top = (desk.height() - height) / 2;
+        if (left < desk.left() || left + width > desk.right() + 1)
+            left = desk.left() + (desk.width() - width) / 2;
+        if (top < desk.top() || top + height > desk.bottom() + 1)
+            top = desk.top() + (desk.height() - height) / 2;
         form->setGeometry(left, top, width, height);
         const int state = f.ReadInteger(s, QStringLiteral("WindowState"), -1);
         if (state == 2)
