@@ -109,12 +109,13 @@ void MainWindow::ConnectCommands() {
     connect(sidePanel_->ui().btnNext, &QAbstractButton::clicked, this, &MainWindow::WizardNext);
     connect(sidePanel_->ui().btnPrevious, &QAbstractButton::clicked, this,
             &MainWindow::WizardPrevious);
-    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
-        const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    // What the clipboard holds decides Paste, also when it was filled before the start.
+    auto clipboardChanged = [this] {
         clipboardHasPaste_ =
-            mime && (mime->hasImage() ||
-                     mime->hasFormat(QStringLiteral("application/x-tessarine-objects")));
-    });
+            WatermarkController::CanPaste(QGuiApplication::clipboard()->mimeData());
+    };
+    clipboardChanged();
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, clipboardChanged);
 }
 
 void MainWindow::ConnectTabs() {

@@ -828,6 +828,11 @@ void WatermarkController::CopyToClipboard() {
     QGuiApplication::clipboard()->setMimeData(mime);
 }
 
+bool WatermarkController::CanPaste(const QMimeData* mime) {
+    return mime && (mime->hasFormat(QString::fromLatin1(kObjectsMimeType)) ||
+                    mime->hasFormat(QStringLiteral("image/svg+xml")) || mime->hasImage());
+}
+
 void WatermarkController::PasteFromClipboard() {
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
     if (!mime)

@@ -16,6 +16,7 @@
 #include <optional>
 
 class QAction;
+class QMimeData;
 class QDockWidget;
 class QImage;
 class QTimer;
@@ -70,6 +71,8 @@ public:
     void UndoRedo(bool undo);
     void CopyToClipboard();
     void PasteFromClipboard();
+    // Whether the clipboard holds what Paste takes: our objects, an SVG drawing or a picture.
+    static bool CanPaste(const QMimeData* mime);
     void SetMouseMode(ActionId action);
     // Moves the selected objects by a step (the arrow keys with a modifier).
     void MoveSelected(QPoint step);

@@ -25,6 +25,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -34,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -924,6 +926,40 @@ TEST_F(MainWindowTest, autoLanguageDetectStaysTickedAndIsSaved) {
         LoadLanguageTexts(false);
     }
     qputenv("TESSARINE_LANGID", "1033");
+}
+
+// Paste follows what the clipboard holds, including what was copied before the start and a
+// drawing offered only as SVG.
+TEST_F(MainWindowTest, pasteIsOfferedForWhatTheClipboardHolds) {
+    struct Case {
+        const char* what;
+        const char* format; // empty: a picture
+        bool pastes;
+    };
+    QTemporaryDir work;
+    StartOptions photo;
+    photo.openFiles << work.filePath(QStringLiteral("a.jpg"));
+    photo.argumentCount = 1;
+    test::WritePhoto(photo.openFiles.first(), 40, 30);
+    for (const Case& c : {Case{"an SVG drawing only", "image/svg+xml", true},
+                          Case{"a picture", "", true},
+                          Case{"plain text", "text/plain", false}}) {
+        auto* mime = new QMimeData;
+        if (*c.format)
+            mime->setData(QString::fromLatin1(c.format), QByteArrayLiteral("<svg/>"));
+        else
+            mime->setImageData(QImage(8, 8, QImage::Format_RGB32));
+        QGuiApplication::clipboard()->setMimeData(mime);
+        auto w = Make(photo);
+        ShowAndStart(*w);
+        test::Wait(300);
+        w->UpdateCommandStates();
+        EXPECT_EQ(test::ActionOf(*w, QStringLiteral("editPaste"))->isEnabled(), c.pastes)
+            << c.what << " before the start";
+        QGuiApplication::clipboard()->clear();
+        w->UpdateCommandStates();
+        EXPECT_FALSE(test::ActionOf(*w, QStringLiteral("editPaste"))->isEnabled()) << c.what;
+    }
 }
 
 TEST_F(MainWindowTest, relativeMarginsChangeTheMarginBoxes) {

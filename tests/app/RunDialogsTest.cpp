@@ -5,6 +5,7 @@
 #include "dialogs/BrowseForFolderDialog.h"
 #include "dialogs/CodecDialog.h"
 #include "output/AviWriter.h"
+#include "settings/AppPaths.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractItemModel>
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -80,6 +82,40 @@ TEST_F(BrowseForFolderTest, PrepareSelectsAndExpandsTheGivenFolderAndShowsItsPat
     // Kept between uses: a later call without a folder keeps the last selection.
     dlg.Prepare({}, QStringLiteral("Again"), {}, {}, {});
     EXPECT_EQ(dlg.SelectedFolder(), Path("a/b"));
+}
+
+// The picker opens in the size and place it was last confirmed in; a cancelled picker leaves
+// them as they were.
+TEST_F(BrowseForFolderTest, keepsTheSizeAndPlaceItWasConfirmedIn) {
+    const QByteArray home = qgetenv("TESSARINE_HOME");
+    qputenv("TESSARINE_HOME", tmp.filePath(QStringLiteral("home")).toUtf8());
+    AppPaths::Init(QCoreApplication::applicationFilePath());
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect chosen(area.left() + 40, area.top() + 30, 510, 530);
+    auto browse = [this](BrowseForFolderDialog& picker, const QRect& bounds, bool confirm) {
+        QRect seen;
+        QTimer::singleShot(0, &picker, [&] {
+            seen = picker.geometry();
+            if (bounds.isValid())
+                picker.setGeometry(bounds);
+            confirm ? picker.accept() : picker.reject();
+        });
+        QString folder = Path("a");
+        picker.Browse(folder, QStringLiteral("Pick"), {}, {}, {});
+        return seen;
+    };
+    {
+        BrowseForFolderDialog first;
+        browse(first, chosen, true);
+    }
+    {
+        BrowseForFolderDialog second;
+        EXPECT_EQ(browse(second, QRect(area.topLeft(), QSize(300, 300)), false), chosen);
+    }
+    BrowseForFolderDialog third;
+    EXPECT_EQ(browse(third, {}, false), chosen);
+    qputenv("TESSARINE_HOME", home);
+    AppPaths::Init(QCoreApplication::applicationFilePath());
 }
 
 TEST_F(BrowseForFolderTest, GoButtonAppearsOnlyWithAGoToFolderAndSelectsIt) {

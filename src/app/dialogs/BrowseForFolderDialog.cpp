@@ -4,6 +4,7 @@
 
 #include "app/lang/MsgDlg.h"
 #include "lang/LangText.h"
+#include "shell/FormState.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -59,7 +60,12 @@ bool IsSameOrUnder(const QString& path, const QString& dir) {
 
 BrowseForFolderDialog::BrowseForFolderDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FrmBrowseForFolder"));
+    // A sizeable window: its bounds are kept with its form state.
+    setProperty("sizeableBorder", true);
+    setSizeGripEnabled(true);
     resize(420, 480);
+    onLoadState = [this] { LoadFormStateFromSettings(this); };
+    onSaveState = [this] { SaveFormStateToSettings(this); };
 
     comment_ = new QLabel(this);
     comment_->setObjectName(QStringLiteral("lbComment"));
@@ -142,8 +148,12 @@ BrowseForFolderDialog::BrowseForFolderDialog(QWidget* parent) : QDialog(parent) 
 
 bool BrowseForFolderDialog::Browse(QString& folder, const QString& title, const QString& comment,
                                    const QString& root, const QString& goTo) {
+    if (onLoadState)
+        onLoadState();
     Prepare(folder, title, comment, root, goTo);
     const bool confirmed = exec() == QDialog::Accepted;
+    if (confirmed && onSaveState)
+        onSaveState();
     folder = SelectedFolder();
     return confirmed;
 }

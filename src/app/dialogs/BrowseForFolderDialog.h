@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 #include <QString>
 
 class QFileSystemModel;
@@ -20,8 +21,9 @@ class BrowseForFolderDialog : public QDialog {
 public:
     explicit BrowseForFolderDialog(QWidget* parent = nullptr);
 
-    // Shows the dialog modally, prepared as by Prepare(). `folder` receives the selected folder
-    // whatever the answer; true when OK was pressed.
+    // Shows the dialog modally, prepared as by Prepare(), in the size and place it was last
+    // confirmed in. `folder` receives the selected folder whatever the answer; true when OK was
+    // pressed.
     bool Browse(QString& folder, const QString& title, const QString& comment, const QString& root,
                 const QString& goTo);
 
@@ -37,6 +39,10 @@ public:
     // Creates "New folder" (or the first free "New folder (n)") under the selected folder,
     // selects it and starts editing its name. Returns its path, empty when nothing was made.
     QString NewFolder();
+
+    // Load and save of the dialog's form state (the settings file by default).
+    std::function<void()> onLoadState;
+    std::function<void()> onSaveState;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -70,9 +70,10 @@ bool CanChangeDocks(QWidget* form, const QObject* o) {
     return false;
 }
 
+// A main window, or a dialog the user sizes (it says so by its "sizeableBorder" property).
 bool BorderIsSizeable(QWidget* form) {
     const Qt::WindowFlags type = form->windowFlags() & Qt::WindowType_Mask;
-    return type == Qt::Window || type == Qt::Widget;
+    return type == Qt::Window || type == Qt::Widget || form->property("sizeableBorder").toBool();
 }
 
 double ToDays(const QDateTime& dt) {
