@@ -14,9 +14,14 @@ int main(int argc, char** argv) {
         return tess::cli::Run(argc, argv);
     QApplication app(argc, argv);
     tess::AppPaths::Init(QCoreApplication::applicationFilePath(), QString::fromLocal8Bit(argv[0]));
-    QApplication::setApplicationName(QStringLiteral("Brightloom"));
+    // The window class the desktop entries name (StartupWMClass).
+    const bool batch = tess::AppPaths::Current().IsBatchEdition();
+    QApplication::setApplicationName(batch ? QStringLiteral("Brightloom")
+                                           : QStringLiteral("Tessarine"));
+    QGuiApplication::setDesktopFileName(batch ? QStringLiteral("brightloom")
+                                              : QStringLiteral("tessarine"));
     tess::InitMetadataLibrary();
-    tess::LoadLanguageTexts(tess::AppPaths::Current().IsBatchEdition());
+    tess::LoadLanguageTexts(batch);
 
     tess::StartOptions options;
     const QStringList args = app.arguments().mid(1);

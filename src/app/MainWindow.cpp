@@ -371,9 +371,8 @@ void MainWindow::ShowClosingNotice() {
         new QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool);
     closingNotice_->setObjectName(QStringLiteral("ClosingNotice"));
     closingNotice_->setWindowOpacity(128.0 / 255.0);
-    auto* label =
-        new QLabel(Tables().title + QStringLiteral("\n is closing. Please wait ..."),
-                   closingNotice_);
+    auto* label = new QLabel(Tables().title + QStringLiteral("\n is closing. Please wait ..."),
+                             closingNotice_);
     QFont f = label->font();
     f.setPointSize(30);
     label->setFont(f);

@@ -241,8 +241,8 @@ void RunController::Start(ActionId action) {
         return;
     }
     QString folder = session_.destFolder;
-    const bool chosen = FolderDialog()->Browse(folder, Tables().title,
-                                               LangText("strSelNewFolder"), QString(), goTo);
+    const bool chosen = FolderDialog()->Browse(folder, Tables().title, LangText("strSelNewFolder"),
+                                               QString(), goTo);
     session_.destFolder = folder; // kept also when the choice was cancelled
     if (!chosen)
         return;

@@ -55,10 +55,29 @@ bool IsSubcommand(int argc, char** argv) {
            cmd == QLatin1String("--version");
 }
 
+namespace {
+
+QtMessageHandler gOuterHandler = nullptr;
+
+// Notes and warnings Qt gives while it starts (such as a missing XDG_RUNTIME_DIR under cron or
+// in a container) are not the command's output; errors still are.
+void QuietStart(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type != QtCriticalMsg && type != QtFatalMsg)
+        return;
+    if (gOuterHandler)
+        gOuterHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+} // namespace
+
 int Run(int argc, char** argv) {
     // The command line never shows a window; drawing texts needs the font system only.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    gOuterHandler = qInstallMessageHandler(QuietStart);
     QGuiApplication app(argc, argv);
+    qInstallMessageHandler(gOuterHandler);
     AppPaths::Init(QCoreApplication::applicationFilePath(), QString::fromLocal8Bit(argv[0]));
     InitMetadataLibrary();
     QTextStream out(stdout);

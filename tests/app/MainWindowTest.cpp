@@ -698,8 +698,8 @@ TEST_F(MainWindowTest, theWindowFitsTheScreenItStartsOn) {
         f.WriteInteger(s, QStringLiteral("WindowState"), 0);
     }
     auto w = Make();
-    EXPECT_TRUE(area.contains(w->geometry())) << w->geometry().width() << "x"
-                                              << w->geometry().height();
+    EXPECT_TRUE(area.contains(w->geometry()))
+        << w->geometry().width() << "x" << w->geometry().height();
 }
 
 TEST_F(MainWindowTest, aNewVersionKeepsOnlyTheWatermarkItsFolderAndTheStartCount) {
@@ -942,8 +942,7 @@ TEST_F(MainWindowTest, pasteIsOfferedForWhatTheClipboardHolds) {
     photo.argumentCount = 1;
     test::WritePhoto(photo.openFiles.first(), 40, 30);
     for (const Case& c : {Case{"an SVG drawing only", "image/svg+xml", true},
-                          Case{"a picture", "", true},
-                          Case{"plain text", "text/plain", false}}) {
+                          Case{"a picture", "", true}, Case{"plain text", "text/plain", false}}) {
         auto* mime = new QMimeData;
         if (*c.format)
             mime->setData(QString::fromLatin1(c.format), QByteArrayLiteral("<svg/>"));

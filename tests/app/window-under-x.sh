@@ -2,7 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the program under a real X server (Xvfb): the main window shows with the edition's
 # title, Alt+X (fileExit) closes it and writes the settings file, and the next start comes up
-# again from those settings. The batch edition starts under its own title.
+# again from those settings. The batch edition starts under its own title. Each edition's
+# window carries the class its desktop entry names (StartupWMClass), so that the desktop ties
+# the window to its launcher.
 # Usage: window-under-x.sh BIN_DIR
 set -euo pipefail
 bin=$1
@@ -21,11 +23,18 @@ wait_window() {
   return 1
 }
 
+data="$(cd "$(dirname "$0")/../../data" && pwd)"
+
 # Starts the program as $1, waits for the title $2, closes it with Alt+X.
 run_once() {
   "$bin/$1" /noflash >"$work/out.log" 2>&1 &
   app_pid=$!
   id=$(wait_window "$2")
+  wm_class=$(grep '^StartupWMClass=' "$data/$1.desktop" | cut -d= -f2)
+  if ! xprop -id "$id" WM_CLASS | grep -q ", \"$wm_class\"\$"; then
+    echo "$1: window class $(xprop -id "$id" WM_CLASS), desktop entry says '$wm_class'" >&2
+    return 1
+  fi
   sleep 1.5 # the start timer
   # On a busy machine the first key press can come before the window has the focus: the
   # window gets the focus and the key again when it is still open after a while.

@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -26,6 +27,33 @@ QStringList Relative(const QString& root, const QStringList& paths) {
         out << QDir(root).relativeFilePath(p);
     out.sort();
     return out;
+}
+
+// Under cron or in a container there is no XDG_RUNTIME_DIR and no display: a run that goes
+// well prints its summary and nothing else, whichever way it was asked for.
+TEST(TheBatchCommand, printsNothingOfQtsOwnWithoutARuntimeFolder) {
+    QTemporaryDir home, dest;
+    const QString watermark = test::SampleWatermark();
+    const QString samples = QFileInfo(watermark).absolutePath();
+    const QStringList requests[] = {
+        {"batch", "--source", samples, "--dest", dest.filePath("a"), "--watermark", watermark},
+        {"/s", samples, "/d", dest.filePath("b"), "/w", watermark},
+    };
+    for (const QStringList& args : requests) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.insert(QStringLiteral("TESSARINE_HOME"), home.path());
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(test::TessarineProgram(), args);
+        ASSERT_TRUE(p.waitForFinished(120000)) << args.first().toStdString();
+        EXPECT_EQ(p.exitCode(), 0) << args.first().toStdString();
+        EXPECT_EQ(QString::fromUtf8(p.readAllStandardError()), QString())
+            << args.first().toStdString();
+        EXPECT_TRUE(p.readAllStandardOutput().contains("photos written"));
+    }
 }
 
 TEST(TheBatchCommand, watermarksAFolderTreeAndListsWhatFailed) {

@@ -4,8 +4,8 @@
 #pragma once
 
 #include <QDialog>
-#include <functional>
 #include <QString>
+#include <functional>
 
 class QFileSystemModel;
 class QLabel;
