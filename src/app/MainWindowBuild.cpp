@@ -49,6 +49,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -68,6 +69,27 @@ template <class W> W* Named(W* w, const char* name) {
     w->setObjectName(QString::fromLatin1(name));
     return w;
 }
+
+// A panel's contents that scroll when the screen is too low for them: the panel asks for its
+// full size, but can be made as low as a few lines.
+class PanelScroller : public QScrollArea {
+public:
+    PanelScroller() {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    QSize sizeHint() const override {
+        if (!widget())
+            return QScrollArea::sizeHint();
+        return widget()->sizeHint() + QSize(verticalScrollBar()->sizeHint().width(), 0);
+    }
+    QSize minimumSizeHint() const override {
+        if (!widget())
+            return QScrollArea::minimumSizeHint();
+        return {widget()->minimumSizeHint().width() + verticalScrollBar()->sizeHint().width(), 80};
+    }
+};
 
 QLabel* Label(const char* name, const QString& text, QWidget* parent = nullptr) {
     return Named(new QLabel(text, parent), name);
@@ -263,9 +285,7 @@ void MainWindow::CreatePanels() {
                        QWidget* content, bool scrolls = false) {
         auto* d = Named(new QDockWidget(title, this), name);
         if (scrolls) {
-            auto* scroll = new QScrollArea;
-            scroll->setFrameShape(QFrame::NoFrame);
-            scroll->setWidgetResizable(true);
+            auto* scroll = new PanelScroller;
             scroll->setWidget(content);
             d->setWidget(scroll);
         } else {

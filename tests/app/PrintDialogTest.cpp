@@ -3,6 +3,7 @@
 // grid, showing and closing it, the preview, and a photo printed through it into a PDF that
 // poppler's pdftoppm renders back.
 #include "dialogs/PrintDialog.h"
+#include "settings/DataFile.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -308,6 +309,29 @@ TEST_F(PrintDialogTest, printAcceptsAndSavesTheStateCancelRejectsWithoutSaving) 
         EXPECT_EQ(loads, 1);
         EXPECT_EQ(saves, c.saves);
     }
+}
+
+// The last print file is offered again; a printer that is no longer installed leaves the
+// system's choice in place.
+TEST_F(PrintDialogTest, remembersThePrintFileAndIgnoresAPrinterThatWentAway) {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("photos.pdf"));
+    DataFile stored(dir.filePath(QStringLiteral("settings.ini")));
+    dlg->Printer()->setOutputFormat(QPrinter::PdfFormat);
+    dlg->Printer()->setOutputFileName(pdf);
+    dlg->SavePrinterChoice(stored);
+
+    PrintDialog again;
+    again.LoadPrinterChoice(stored);
+    EXPECT_EQ(again.Printer()->outputFormat(), QPrinter::PdfFormat);
+    EXPECT_EQ(again.Printer()->outputFileName(), pdf);
+
+    stored.WriteString(QStringLiteral("FrmPrint.Printer"), QStringLiteral("Printer"),
+                       QStringLiteral("No such printer"));
+    PrintDialog third;
+    const QString before = third.Printer()->printerName();
+    third.LoadPrinterChoice(stored);
+    EXPECT_EQ(third.Printer()->printerName(), before);
 }
 
 TEST_F(PrintDialogTest, showingKeepsTheSizeModeByItsTextAndFallsBackToFit) {

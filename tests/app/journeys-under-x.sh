@@ -3,7 +3,8 @@
 # Journeys through the real program under a real X server, driven and read through its
 # accessibility tree (AT-SPI) and real mouse input, as a person (or a screen reader) meets it:
 # photos named on the command line, a damaged settings file, phone photos, a text stamped by a
-# batch from the menu, PNG output, a search by camera model, a watermark renamed in the library.
+# batch from the menu, PNG output, a search by camera model, a watermark renamed in the library,
+# photos printed to a PDF file and to a CUPS queue through the print dialogs, and more.
 # JOURNEYS="batch_text search_camera" runs only those.
 # Usage: journeys-under-x.sh BIN_DIR SOURCE_DIR PHOTOS_DIR
 set -euo pipefail
@@ -13,7 +14,8 @@ for tool in dbus-run-session convert; do
 done
 [ -x /usr/libexec/at-spi-bus-launcher ] || { echo "no AT-SPI bus: skipped"; exit 77; }
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "no pyatspi: skipped"; exit 77; }
-# The window's full height: on a 1000-pixel screen its file list lies below the screen's edge.
+# Wide enough for the file list's bar to show its buttons beside the filter box (which takes
+# all but 160 pixels of the bar, up to the width of its text).
 XVFB_SCREEN=${XVFB_SCREEN:-1920x1400}
 source "$(dirname "$0")/xvfb.sh"
 # Qt offers its accessibility tree on the AT-SPI bus of this session only.

@@ -6,6 +6,7 @@
 import glob
 import hashlib
 import os
+import pwd
 import shutil
 import subprocess
 import sys
@@ -660,10 +661,232 @@ def journey_crop_window():
     print("crop window: kept in the folder's store and shown again")
 
 
+def dump(root, depth=0):
+    """The tree below a node, for working out a journey."""
+    try:
+        print("  " * depth + "%s %r" % (root.getRoleName(), root.name))
+        for c in root:
+            dump(c, depth + 1)
+    except Exception:
+        pass
+
+
+def printer_choice(a):
+    """The system's printer choice, titled "Print" like our own dialog: the one offering the
+    printer's Properties."""
+    def find():
+        for w in a:
+            try:
+                if w.getRoleName() == "dialog" and nodes(w, "push button", "Properties"):
+                    return w
+            except Exception:
+                pass
+        return None
+    return wait("the printer choice", find, 20)
+
+
+def print_through_dialogs(a, command, copies, choose_printer):
+    """File > `command`; the copies typed into the print dialog; Printer setup, where
+    `choose_printer` picks the printer; then Print in both dialogs."""
+    menu(a, "File", command)
+    ours = dialog(a, "Print")
+    spin = one(ours, "spin button", "Copies")
+    click(spin)
+    key("ctrl+a")
+    type_text(str(copies))
+    key("Tab")
+    click(one(ours, "push button", "Printer setup"))
+    setup = printer_choice(a)
+    choose_printer(setup)
+    click(one(setup, "push button", "Print"))
+    wait("the printer choice to close",
+         lambda: not any(w.getRoleName() == "dialog" and nodes(w, "push button", "Properties")
+                         for w in a) or None, 10)
+    click(one(ours, "push button", "Print"))
+
+
+def pdf_pages(pdf, name):
+    """The pages of a PDF as pictures at 30 dots per inch: [(path, width, height)]."""
+    prefix = os.path.join(WORK, name)
+    subprocess.run(["pdftoppm", "-r", "30", "-png", pdf, prefix], check=True)
+    pages = []
+    for path in sorted(glob.glob(prefix + "-*.png")):
+        size = subprocess.run(["identify", "-format", "%w %h", path], capture_output=True,
+                              text=True).stdout.split()
+        pages.append((path, int(size[0]), int(size[1])))
+    return pages
+
+
+def printed_photo(page):
+    """Where the photo lies on a printed page, and its colour: (x, y, w, h, colour)."""
+    path = page[0]
+    box = subprocess.run(["convert", path, "-fuzz", "15%", "-format", "%@", "info:"],
+                         capture_output=True, text=True).stdout
+    size, x, y = box.split("+")
+    w, h = (int(v) for v in size.split("x"))
+    x, y = int(x), int(y)
+    return x, y, w, h, pixel(path, x + w // 2, y + h // 2)
+
+
+def cups_pdf_queue():
+    """A print queue of CUPS writing PDF files (cups-pdf), made ready for the journey: the
+    scheduler started and the queue added when they are not there (as root). Returns the queue,
+    the folder its files land in, and what to undo; None with a message when that cannot be."""
+    undo = []
+    if not (shutil.which("lpstat") and shutil.which("lpadmin") and
+            (shutil.which("cupsd") or os.path.exists("/usr/sbin/cupsd"))):
+        return None, "no CUPS installed"
+    if "is running" not in subprocess.run(["lpstat", "-r"], capture_output=True,
+                                          text=True).stdout:
+        if os.geteuid() != 0:
+            return None, "the print scheduler is not running and only root may start it"
+        subprocess.run(["/usr/sbin/cupsd"], check=True)
+        undo.append(["pkill", "-x", "cupsd"])
+        wait("the print scheduler", lambda: "is running" in subprocess.run(
+            ["lpstat", "-r"], capture_output=True, text=True).stdout or None, 20)
+    queue = None
+    for line in subprocess.run(["lpstat", "-v"], capture_output=True, text=True).stdout.splitlines():
+        if line.rstrip().endswith("cups-pdf:/"):
+            queue = line.split()[2].rstrip(":")
+    if not queue:
+        models = subprocess.run(["lpinfo", "-m"], capture_output=True, text=True).stdout.split()
+        model = next((m for m in models if m.endswith("CUPS-PDF_noopt.ppd")), None)
+        if not model or os.geteuid() != 0:
+            for command in undo:
+                subprocess.run(command)
+            return None, "no PDF queue (printer-driver-cups-pdf) and none can be added"
+        queue = "TessarineJourney"
+        subprocess.run(["lpadmin", "-p", queue, "-E", "-v", "cups-pdf:/", "-m", model],
+                       check=True, capture_output=True)
+        undo.insert(0, ["lpadmin", "-x", queue])
+    # cups-pdf writes into the folder its configuration names, below the user's own home.
+    home = pwd.getpwuid(os.geteuid()).pw_dir
+    out = os.path.join(home, "PDF")
+    try:
+        with open("/etc/cups/cups-pdf.conf") as conf:
+            for line in conf:
+                if line.startswith("Out "):
+                    out = line.split(None, 1)[1].strip().replace("${HOME}", home)
+    except OSError:
+        pass
+    return (queue, out, undo), None
+
+
+def journey_print_cups():
+    """File > Print current image to a CUPS queue chosen in the printer setup: the queue's PDF
+    holds one page with the photo, and the job carries the program's title."""
+    ready, why = cups_pdf_queue()
+    if not ready:
+        print("print to CUPS: skipped, %s" % why)
+        return
+    queue, out, undo = ready
+    try:
+        home = fresh_home("cups")
+        plain_photos(os.path.join(home, "Pictures"), ["a.jpg"], "red", "600x400")
+        before = set(glob.glob(os.path.join(out, "*.pdf")))
+        proc = start(home=home)
+        try:
+            a = wait("the window", app)
+            wait("the photo in the file list", lambda: len(file_list(a)) == 1 or None)
+            print_through_dialogs(
+                a, "Print current image", 1,
+                lambda setup: combo_choose(one(setup, "combo box", None), queue))
+            made = wait("the queue's PDF", lambda: sorted(
+                set(glob.glob(os.path.join(out, "*.pdf"))) - before) or None, 90)
+        finally:
+            close(proc)
+        pdf = made[0]
+        if "Tessarine" not in os.path.basename(pdf):
+            fail("the job was not titled with the program's name: %s" % pdf)
+        wait("the queue's PDF to be complete", lambda: subprocess.run(
+            ["pdfinfo", pdf], capture_output=True).returncode == 0 or None, 30)
+        pages = pdf_pages(pdf, "queued")
+        if len(pages) != 1:
+            fail("the queue printed %d pages, not 1" % len(pages))
+        x, y, w, h, colour = printed_photo(pages[0])
+        if not (colour[0] > 180 and colour[2] < 80) or abs(w / h - 1.5) > 0.04:
+            fail("the queue's page shows %s at %dx%d, not the photo" % (colour, w, h))
+        os.remove(pdf)
+    finally:
+        for command in undo:
+            subprocess.run(command, capture_output=True)
+    print("print to CUPS: the queue %s wrote the photo's page" % queue)
+
+
+def journey_print_pdf():
+    """Two photos, two copies each, printed with File > Batch print to a PDF file chosen in the
+    printer setup: four pages, the photos in turn, each fitted between the one-inch margins and
+    centred. The next start offers the same file again."""
+    home = fresh_home("print")
+    pictures = os.path.join(home, "Pictures")
+    plain_photos(pictures, ["a.jpg"], "red", "600x400")
+    plain_photos(pictures, ["b.jpg"], "blue", "400x600")
+    pdf = os.path.join(home, "photos.pdf")
+
+    def to_pdf(setup):
+        combo_choose(one(setup, "combo box", None), "Print to File (PDF)")
+        field = one(setup, "text", "Output file:")
+        click(field)
+        key("ctrl+a")
+        type_text(pdf)
+
+    proc = start(home=home)
+    try:
+        a = wait("the window", app)
+        wait("the photos in the file list", lambda: len(file_list(a)) == 2 or None)
+        print_through_dialogs(a, "Batch print", 2, to_pdf)
+        wait("the PDF to be written", lambda: subprocess.run(
+            ["pdfinfo", pdf], capture_output=True).returncode == 0 or None, 60)
+        menu(a, "File", "Exit")  # the settings are saved at the end
+        proc.wait(30)
+    finally:
+        close(proc)
+    pages = pdf_pages(pdf, "printed")
+    if len(pages) != 4:
+        fail("%d pages printed, not 4" % len(pages))
+    colours = []
+    for n, page in enumerate(pages, 1):
+        x, y, w, h, colour = printed_photo(page)
+        _, width, height = page
+        colours.append(colour)
+        # Fit to page in the centre cell: the photo keeps its proportions, sits in the middle,
+        # and touches the one-inch margins (30 pixels here, plus what the paper cannot print)
+        # on two sides.
+        landscape = n % 2 == 1
+        if abs(w / h - (1.5 if landscape else 2 / 3)) > 0.04:
+            fail("page %d: the photo is %dx%d, out of proportion" % (n, w, h))
+        if abs(x - (width - x - w)) > 2 or abs(y - (height - y - h)) > 2:
+            fail("page %d: the photo at %d,%d %dx%d is not centred on %dx%d" %
+                 (n, x, y, w, h, width, height))
+        if min(x, y) < 29 or min(x, y) > 45:
+            fail("page %d: the photo at %d,%d does not touch the one-inch margins" % (n, x, y))
+    def kind(c):
+        return "red" if c[0] > 180 and c[2] < 80 else "blue" if c[2] > 180 and c[0] < 80 else c
+    if [kind(c) for c in colours] != ["red", "blue", "red", "blue"]:
+        fail("the pages came out as %s, not the photos in turn" % colours)
+    # The file chosen is offered again after a restart.
+    proc = start(home=home)
+    try:
+        a = wait("the window", app)
+        wait("the photos in the file list", lambda: len(file_list(a)) == 2 or None)
+        menu(a, "File", "Batch print")
+        ours = dialog(a, "Print")
+        click(one(ours, "push button", "Printer setup"))
+        setup = printer_choice(a)
+        field = one(setup, "text", "Output file:")
+        wait("the last file in the printer setup", lambda: text_of(field) == pdf or None, 10)
+        click(one(setup, "push button", "Cancel"))
+        click(one(ours, "push button", "Cancel"))
+    finally:
+        close(proc)
+    print("print to PDF: 4 pages, photos in turn, centred between the margins; file kept")
+
+
 JOURNEYS = [journey_named_photos, journey_damaged_settings, journey_batch_text,
             journey_png_output, journey_search_camera, journey_rename_watermark,
             journey_flip_size_sepia, journey_phone_photos, journey_live_view,
-            journey_position_palette, journey_crop_window]
+            journey_position_palette, journey_crop_window, journey_print_pdf,
+            journey_print_cups]
 # JOURNEYS="batch_text png_output" runs only those.
 chosen = os.environ.get("JOURNEYS", "").split()
 for journey in JOURNEYS:

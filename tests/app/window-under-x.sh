@@ -4,7 +4,7 @@
 # title, Alt+X (fileExit) closes it and writes the settings file, and the next start comes up
 # again from those settings. The batch edition starts under its own title. Each edition's
 # window carries the class its desktop entry names (StartupWMClass), so that the desktop ties
-# the window to its launcher.
+# the window to its launcher. The window fits the screen it starts on.
 # Usage: window-under-x.sh BIN_DIR
 set -euo pipefail
 bin=$1
@@ -30,6 +30,13 @@ run_once() {
   "$bin/$1" /noflash >"$work/out.log" 2>&1 &
   app_pid=$!
   id=$(wait_window "$2")
+  # The window fits the screen (1600 x 1000 here), its file list included.
+  read -r width height < <(xwininfo -id "$id" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
+  read -r screen_w screen_h < <(xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[1], d[2]}')
+  if [ "$width" -gt "$screen_w" ] || [ "$height" -gt "$screen_h" ]; then
+    echo "$1: the window is ${width}x${height} on a ${screen_w}x${screen_h} screen" >&2
+    return 1
+  fi
   wm_class=$(grep '^StartupWMClass=' "$data/$1.desktop" | cut -d= -f2)
   if ! xprop -id "$id" WM_CLASS | grep -q ", \"$wm_class\"\$"; then
     echo "$1: window class $(xprop -id "$id" WM_CLASS), desktop entry says '$wm_class'" >&2

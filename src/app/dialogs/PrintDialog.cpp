@@ -200,9 +200,11 @@ LengthSpinBox* LengthBox(const char* name, QWidget* parent) {
     return box;
 }
 
-QLabel* Label(const char* name, const QString& text, QWidget* parent) {
+// A label naming the control beside it (also for screen readers).
+QLabel* Label(const char* name, const QString& text, QWidget* parent, QWidget* buddy = nullptr) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
+    label->setBuddy(buddy);
     return label;
 }
 
@@ -236,11 +238,11 @@ PrintDialog::PrintDialog(QWidget* parent)
     MTop_ = LengthBox("MTop", panel);
     MBottom_ = LengthBox("MBottom", panel);
     auto* margins = new QFormLayout;
-    margins->addRow(Label("lblUnit", QStringLiteral("Unit"), panel), excbUnit_);
-    margins->addRow(Label("lblLeft", QStringLiteral("Left"), panel), MLeft_);
-    margins->addRow(Label("lblRight", QStringLiteral("Right"), panel), MRight_);
-    margins->addRow(Label("lblTop", QStringLiteral("Top"), panel), MTop_);
-    margins->addRow(Label("lblBottom", QStringLiteral("Bottom"), panel), MBottom_);
+    margins->addRow(Label("lblUnit", QStringLiteral("Unit"), panel, excbUnit_), excbUnit_);
+    margins->addRow(Label("lblLeft", QStringLiteral("Left"), panel, MLeft_), MLeft_);
+    margins->addRow(Label("lblRight", QStringLiteral("Right"), panel, MRight_), MRight_);
+    margins->addRow(Label("lblTop", QStringLiteral("Top"), panel, MTop_), MTop_);
+    margins->addRow(Label("lblBottom", QStringLiteral("Bottom"), panel, MBottom_), MBottom_);
     panelLayout->addLayout(margins);
 
     PositionTool_ = new PositionTool(panel);
@@ -263,10 +265,13 @@ PrintDialog::PrintDialog(QWidget* parent)
     lblWidth_ = Label("lblWidth", QStringLiteral("Width"), panel);
     lblHeight_ = Label("lblHeight", QStringLiteral("Height"), panel);
     auto* size = new QFormLayout;
+    lblPreset_->setBuddy(excbPreSize_);
+    lblWidth_->setBuddy(ImageWidth_);
+    lblHeight_->setBuddy(ImageHeight_);
     size->addRow(lblPreset_, excbPreSize_);
     size->addRow(lblWidth_, ImageWidth_);
     size->addRow(lblHeight_, ImageHeight_);
-    size->addRow(Label("lblCopies", QStringLiteral("Copies"), panel), Copies_);
+    size->addRow(Label("lblCopies", QStringLiteral("Copies"), panel, Copies_), Copies_);
     panelLayout->addLayout(size);
     panelLayout->addStretch(1);
 
@@ -533,11 +538,11 @@ void PrintDialog::LoadPrinterChoice(DataFile& f) {
 }
 
 void PrintDialog::SavePrinterChoice(DataFile& f) const {
-    const bool toFile = printer_->outputFormat() == QPrinter::PdfFormat;
+    // A printer with an output file prints to that file, whatever its format says.
+    const QString file = printer_->outputFileName();
     f.WriteString(PrinterSection(), QStringLiteral("Printer"),
-                  toFile ? QString() : printer_->printerName());
-    f.WriteString(PrinterSection(), QStringLiteral("PrintFile"),
-                  toFile ? printer_->outputFileName() : QString());
+                  file.isEmpty() ? printer_->printerName() : QString());
+    f.WriteString(PrinterSection(), QStringLiteral("PrintFile"), file);
 }
 
 } // namespace tess

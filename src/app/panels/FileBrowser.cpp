@@ -107,9 +107,6 @@ FileBrowser::FileBrowser(Session& session, const FileCommands& commands, QWidget
     layout->setContentsMargins(0, 0, 0, 0);
     bar_ = Named(new QToolBar(tr("File list")), "ttFileList");
     filter_ = NamedCombo("exFileFilter", {}, true);
-    // The "all images" filter lists every extension: the box shows its start, the list the rest.
-    filter_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    filter_->setMinimumContentsLength(24);
     sortBy_ = NamedCombo("exSortByList", {});
     bar_->addWidget(filter_);
     bar_->addWidget(sortBy_);
