@@ -25,6 +25,7 @@
 #include "lang/MsgDlg.h"
 #include "lang/StringTables.h"
 #include "settings/AppPaths.h"
+#include "shell/AccessibleNames.h"
 #include "shell/ActionCatalogue.h"
 #include "shell/ArrowKeys.h"
 #include "shell/BatchRun.h"
@@ -337,6 +338,7 @@ void MainWindow::TextRefresh() {
     sidePanel_->RefreshTabTexts();
     ShowWizardStep(WizardStep());
     runs_->ApplyDialogTexts();
+    NameControls(this);
 }
 
 QString MainWindow::StatusText() const {

@@ -23,6 +23,7 @@
 #include "output/RenderImage.h"
 #include "output/WriteOutput.h"
 #include "settings/AppPaths.h"
+#include "shell/AccessibleNames.h"
 #include "shell/BatchRun.h"
 #include "watermark/WatermarkEditor.h"
 
@@ -146,13 +147,15 @@ QList<QWidget*> RunController::Dialogs() {
 
 void RunController::ApplyDialogTexts() {
     const auto file = CurrentLangFile();
-    if (!file)
-        return;
     for (QWidget* d :
          {static_cast<QWidget*>(frmOutput_.get()), static_cast<QWidget*>(frmPrint_.get()),
-          static_cast<QWidget*>(frmBrowse_.get())})
-        if (d)
+          static_cast<QWidget*>(frmBrowse_.get())}) {
+        if (!d)
+            continue;
+        if (file)
             ApplyLanguage(d, file.get());
+        NameControls(d);
+    }
 }
 
 RunController::RunController(Session& session, RunHost& host, QObject* parent)

@@ -12,9 +12,11 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -60,6 +62,7 @@ constexpr double kShadow = 5;
 PositionTool::PositionTool(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
     setFixedSize(sizeHint());
+    setFocusPolicy(Qt::StrongFocus); // the arrow keys choose a cell
 }
 
 QSize PositionTool::sizeHint() const {
@@ -115,6 +118,50 @@ void PositionTool::paintEvent(QPaintEvent*) {
                 p.drawRect(cell.adjusted(0, 0, -1, -1));
             }
         }
+    if (hasFocus()) {
+        p.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+}
+
+void PositionTool::keyPressEvent(QKeyEvent* event) {
+    int c = column_, r = row_;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        --c;
+        break;
+    case Qt::Key_Right:
+        ++c;
+        break;
+    case Qt::Key_Up:
+        --r;
+        break;
+    case Qt::Key_Down:
+        ++r;
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    c = std::clamp(c, 0, 2);
+    r = std::clamp(r, 0, 2);
+    if (c == column_ && r == row_)
+        return;
+    column_ = c;
+    row_ = r;
+    update();
+    emit CellChosen(c, r);
+}
+
+void PositionTool::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void PositionTool::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void PositionTool::mousePressEvent(QMouseEvent* event) {

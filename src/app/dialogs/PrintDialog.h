@@ -23,7 +23,7 @@ class DataFile;
 
 // A 3 by 3 grid of small squares choosing where the photo sits on the page: column 0 left,
 // 1 centre, 2 right; row 0 top, 1 centre, 2 bottom. The chosen cell is filled, the others are
-// outlined; green, red under the mouse, grey while disabled.
+// outlined; green, red under the mouse, grey while disabled. The arrow keys move the choice.
 class PositionTool : public QWidget {
     Q_OBJECT
 public:
@@ -49,6 +49,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     // The cell under a point (with half the gap around each cell); false between none.

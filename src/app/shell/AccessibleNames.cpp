@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Tessarine — names and descriptions of controls for screen readers and keyboard users.
+#include "shell/AccessibleNames.h"
+
+#include "lang/LangText.h"
+#include "lang/ReadableCaption.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QToolButton>
+
+namespace tess {
+
+namespace {
+
+constexpr const char* kAutoName = "autoAccessibleName";
+
+bool IsControl(const QWidget* w) {
+    if (qobject_cast<const QScrollBar*>(w))
+        return false; // part of its view
+    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QAbstractSlider*>(w) ||
+           qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QTabBar*>(w) ||
+           qobject_cast<const QLineEdit*>(w);
+}
+
+// A box's own edit field is named with its box.
+bool IsPartOfBox(const QWidget* w) {
+    return qobject_cast<const QLineEdit*>(w) &&
+           (qobject_cast<const QComboBox*>(w->parent()) ||
+            qobject_cast<const QAbstractSpinBox*>(w->parent()));
+}
+
+QString Clean(QString text) {
+    text.remove(u'&');
+    text = text.section(u'\n', 0, 0).trimmed();
+    while (text.endsWith(u':') || text.endsWith(u'.'))
+        text.chop(1);
+    return text.trimmed();
+}
+
+// What a button says of itself: its text, or its command's.
+QString ButtonText(const QWidget* w) {
+    if (auto* tool = qobject_cast<const QToolButton*>(w); tool && tool->defaultAction())
+        return Clean(tool->defaultAction()->text());
+    if (auto* button = qobject_cast<const QAbstractButton*>(w))
+        return Clean(button->text());
+    return {};
+}
+
+QString LabelOf(const QWidget* w) {
+    const QWidget* scope = w->window();
+    for (const QLabel* label : scope->findChildren<QLabel*>())
+        if (label->buddy() == w && !label->text().isEmpty())
+            return Clean(label->text());
+    return {};
+}
+
+QString NameFor(const QWidget* w) {
+    if (w->inherits("QToolBarExtension"))
+        return Clean(LangText("strChevronHint"));
+    QString name = LabelOf(w);
+    if (name.isEmpty())
+        name = Clean(w->toolTip().isEmpty() ? w->statusTip() : w->toolTip());
+    if (name.isEmpty() && !w->objectName().isEmpty() && !w->objectName().startsWith(u"qt_"))
+        name = MakeReadableCaption(w->objectName());
+    return name;
+}
+
+} // namespace
+
+void NameControls(QWidget* root) {
+    if (!root)
+        return;
+    QList<QWidget*> widgets = root->findChildren<QWidget*>();
+    widgets.prepend(root);
+    for (QWidget* w : widgets) {
+        if (!IsControl(w) || IsPartOfBox(w))
+            continue;
+        const bool ours = w->property(kAutoName).toBool();
+        if (!w->accessibleName().isEmpty() && !ours)
+            continue; // named by the program
+        // A button that says what it does needs nothing more.
+        if (!ours && !ButtonText(w).isEmpty())
+            continue;
+        const QString name = NameFor(w);
+        if (name.isEmpty())
+            continue;
+        w->setAccessibleName(name);
+        w->setProperty(kAutoName, true);
+        const QString hint = w->toolTip().isEmpty() ? w->statusTip() : w->toolTip();
+        if (w->accessibleDescription().isEmpty() || ours)
+            w->setAccessibleDescription(hint);
+    }
+}
+
+} // namespace tess

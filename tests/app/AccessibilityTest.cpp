@@ -1,0 +1,135 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Tessarine — what a screen reader (or a test tool) finds in the window and the dialogs: every
+// visible control named by what it is, described by its hint, and reachable by the keyboard.
+#include "MainWindow.h"
+#include "RunController.h"
+#include "dialogs/BrowseForFolderDialog.h"
+#include "dialogs/OutputOptionsDialog.h"
+#include "dialogs/PrintDialog.h"
+#include "settings/AppPaths.h"
+#include "support/GuiTestSupport.h"
+#include "support/TestSupport.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+using namespace tess;
+
+namespace {
+
+// A control a person works with (labels, frames and panels only show things).
+bool IsControl(const QWidget* w) {
+    if (qobject_cast<const QScrollBar*>(w))
+        return false; // part of its view
+    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QAbstractSlider*>(w) ||
+           qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QTabBar*>(w) ||
+           (qobject_cast<const QLineEdit*>(w) && !qobject_cast<const QComboBox*>(w->parent()) &&
+            !qobject_cast<const QAbstractSpinBox*>(w->parent()));
+}
+
+QString Describe(const QWidget* w) {
+    return QStringLiteral("%1 \"%2\" in %3")
+        .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(),
+             w->parentWidget() ? w->parentWidget()->objectName() : QString());
+}
+
+// Every visible control of a window that a screen reader would announce without a name, or
+// (for boxes that hold a value) only by that value.
+QStringList Unnamed(QWidget* window) {
+    QStringList out;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisible() || !IsControl(w))
+            continue;
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+        QString name = a ? a->text(QAccessible::Name).trimmed() : QString();
+        // On Linux a box's accessible name is its text; what it is comes from its own name.
+        if (qobject_cast<QComboBox*>(w))
+            name = w->accessibleName();
+        QString value;
+        if (auto* combo = qobject_cast<QComboBox*>(w))
+            value = combo->currentText();
+        else if (auto* spin = qobject_cast<QAbstractSpinBox*>(w))
+            value = spin->text();
+        else if (auto* edit = qobject_cast<QLineEdit*>(w))
+            value = edit->text();
+        if (name.isEmpty() || (!value.isEmpty() && name == value.trimmed()))
+            out << Describe(w) + QStringLiteral(" (\"%1\")").arg(name);
+    }
+    return out;
+}
+
+class AccessibilityTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qputenv("TESSARINE_HOME", home.path().toUtf8());
+        qputenv("HOME", home.path().toUtf8());
+        qputenv("TESSARINE_LANGID", "1033");
+        AppPaths::Init(QCoreApplication::applicationFilePath());
+        StartOptions o;
+        o.noFlash = true;
+        o.openFiles << home.filePath(QStringLiteral("photo.jpg"));
+        o.argumentCount = 1;
+        test::WritePhoto(o.openFiles.first(), 64, 48);
+        w = std::make_unique<MainWindow>(o);
+        w->show();
+        test::Wait(300);
+    }
+
+    QTemporaryDir home;
+    std::unique_ptr<MainWindow> w;
+};
+
+TEST_F(AccessibilityTest, everyVisibleControlOfTheWindowAndItsDialogsHasAName) {
+    EXPECT_EQ(Unnamed(w.get()), QStringList());
+    QList<QWidget*> dialogs = {w->Runs().OutputDialog(), w->Runs().PrintOptions(),
+                               w->Runs().FolderDialog()};
+    for (QWidget* d : dialogs) {
+        d->show();
+        test::Wait(50);
+        EXPECT_EQ(Unnamed(d), QStringList()) << d->objectName().toStdString();
+        d->hide();
+    }
+}
+
+// The keyboard reaches every control of the dialogs (the window's toolbar commands are in its
+// menus), and the print position is chosen with the arrow keys.
+TEST_F(AccessibilityTest, theKeyboardReachesEveryControlOfTheDialogs) {
+    for (QWidget* d : {static_cast<QWidget*>(w->Runs().OutputDialog()),
+                       static_cast<QWidget*>(w->Runs().PrintOptions()),
+                       static_cast<QWidget*>(w->Runs().FolderDialog())}) {
+        d->show();
+        test::Wait(50);
+        for (QWidget* c : d->findChildren<QWidget*>()) {
+            if (c->isVisible() && IsControl(c) && !c->inherits("QToolBarExtension")) {
+                EXPECT_TRUE(c->focusPolicy() & Qt::TabFocus)
+                    << Describe(c).toStdString() << " cannot be reached with Tab";
+            }
+        }
+        d->hide();
+    }
+    PrintDialog* print = w->Runs().PrintOptions();
+    print->show();
+    auto* grid = print->findChild<PositionTool*>(QStringLiteral("PositionTool"));
+    ASSERT_TRUE(grid->focusPolicy() & Qt::TabFocus);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Right);
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(print->Settings().column, 2);
+    EXPECT_EQ(print->Settings().row, 2);
+    print->hide();
+}
+
+} // namespace
