@@ -238,6 +238,12 @@ void MainWindow::showEvent(QShowEvent* event) {
     startTimer_->start();
 }
 
+// The user's pictures folder (the desktop's user folders name it), else the home folder.
+QString MainWindow::PicturesFolder() {
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return !pictures.isEmpty() && QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
+}
+
 void MainWindow::StartTimerFired() {
     startTimer_->stop();
     QString start;
@@ -246,7 +252,7 @@ void MainWindow::StartTimerFired() {
     else if (!lastFolder.isEmpty() && QFileInfo(lastFolder).isDir())
         start = lastFolder;
     else
-        start = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        start = PicturesFolder();
     if (!options_.openFiles.isEmpty() && !WillRunFromCommandLine())
         fileBrowser_->Open(options_.openFiles);
     else if (QFileInfo(start).isDir() && !WillRunFromCommandLine())

@@ -116,6 +116,9 @@ public:
     void ShowNextTip();
     void ShowTip(); // the current tip, without advancing
     int WizardStep() const;
+    // The photos that come with the program; empty when they were not installed.
+    static QString SamplesFolder();
+    static QString PicturesFolder();
     void ShowWizard(); // the side panel's wizard page at step 1
     void ShowWizardStep(int step);
     void WizardNext();

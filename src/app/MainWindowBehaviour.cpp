@@ -38,6 +38,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -108,6 +109,10 @@ void MainWindow::ConnectCommands() {
                           ActionId::optionsHideEmptyEntries})
         SetHandler(name, [this] { ApplyOptionEffects(); });
     connect(sidePanel_->ui().btnNext, &QAbstractButton::clicked, this, &MainWindow::WizardNext);
+    connect(sidePanel_->ui().btnSamples, &QAbstractButton::clicked, this, [this] {
+        if (const QString samples = SamplesFolder(); !samples.isEmpty())
+            fileBrowser_->SelectFolder(samples);
+    });
     connect(sidePanel_->ui().btnPrevious, &QAbstractButton::clicked, this,
             &MainWindow::WizardPrevious);
     // What the clipboard holds decides Paste, also when it was filled before the start.
@@ -257,6 +262,7 @@ void MainWindow::ShowWizardStep(int step) {
     auto* text = sidePanel_->ui().exlbWizard;
     auto* title = sidePanel_->ui().exWizardTitle;
     text->setProperty("Tag", step);
+    sidePanel_->ui().btnSamples->setVisible(step == 1 && !SamplesFolder().isEmpty());
     if (step < 1 || step > 4) {
         title->clear();
         text->clear();
@@ -265,6 +271,11 @@ void MainWindow::ShowWizardStep(int step) {
     const QByteArray n = QByteArray::number(step);
     title->setText(LangText(("strWizCap" + n).constData()));
     text->setText(LangText(("strWiz" + n).constData()));
+}
+
+QString MainWindow::SamplesFolder() {
+    const QString folder = AppPaths::Current().dataFolder + QStringLiteral("/samples");
+    return QFileInfo(folder).isDir() ? folder : QString();
 }
 
 int MainWindow::WizardStep() const {

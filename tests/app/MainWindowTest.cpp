@@ -46,6 +46,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace tess;
@@ -567,6 +568,45 @@ TEST_F(MainWindowTest, theFirstStartShowsTheWizardAndLaterStartsTheWatermarkPage
     EXPECT_EQ(w->findChild<QStackedWidget*>(QStringLiteral("nbWWA"))->currentWidget()->objectName(),
               QStringLiteral("Watermark"));
     EXPECT_TRUE(w->findChild<QAction*>(QStringLiteral("exWatermark"))->isChecked());
+}
+
+// A first start opens the folder tree at the user's pictures folder (the home folder when
+// there is none), and the wizard's first step offers the sample photos.
+TEST_F(MainWindowTest, theFirstStartOpensThePicturesFolderAndOffersTheSamples) {
+    const QString fotos = home.filePath(QStringLiteral("Fotos"));
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"no pictures folder", [] {}, home.path()},
+        {"the folder the user's folders name",
+         [&] {
+             QDir().mkpath(fotos);
+             QDir().mkpath(home.filePath(QStringLiteral(".config")));
+             QFile dirs(home.filePath(QStringLiteral(".config/user-dirs.dirs")));
+             ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+             dirs.write("XDG_PICTURES_DIR=\"$HOME/Fotos\"\n");
+         },
+         fotos},
+    };
+    for (const Case& c : cases) {
+        c.prepare();
+        QFile::remove(Settings());
+        auto w = Make();
+        ShowAndStart(*w);
+        EXPECT_EQ(w->GetSession().folder, c.expected) << c.what;
+        auto* samples = w->findChild<QPushButton*>(QStringLiteral("btnSamples"));
+        ASSERT_NE(samples, nullptr);
+        EXPECT_TRUE(samples->isVisible()) << c.what;
+        samples->click();
+        test::Wait(300);
+        EXPECT_EQ(w->ImageFiles().Count(), 3) << c.what; // the three sample photos
+        w->WizardNext();
+        EXPECT_FALSE(samples->isVisible());
+        w->close();
+    }
 }
 
 TEST_F(MainWindowTest, theWizardStepsForwardAndBack) {

@@ -64,7 +64,11 @@ SidePanel::SidePanel(QWidget* parent) : QWidget(parent) {
     ui_.exlbWizard = Named(new QLabel, "exlbWizard");
     ui_.exlbWizard->setWordWrap(true);
     ui_.exlbWizard->setProperty("Tag", 0);
-    wizard->addWidget(ui_.exlbWizard, 1);
+    wizard->addWidget(ui_.exlbWizard);
+    // The first step offers the photos that come with the program, to try things on.
+    ui_.btnSamples = Named(new QPushButton(tr("Open the sample photos")), "btnSamples");
+    wizard->addWidget(ui_.btnSamples, 0, Qt::AlignLeft);
+    wizard->addStretch(1);
     auto* buttons = Named(new QWidget, "Panel4");
     auto* row = new QHBoxLayout(buttons);
     ui_.btnPrevious = Named(new QPushButton(tr("< Previous")), "btnPrevious");

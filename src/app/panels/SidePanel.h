@@ -32,6 +32,7 @@ public:
         QStackedWidget* nbWWA;
         QLabel *exWizardTitle, *exlbWizard;
         QPushButton *btnPrevious, *btnNext;
+        QPushButton* btnSamples; // the wizard's first step: the bundled sample photos
         QTreeWidget* vWMList;
         VectorViewWidget* iv;
         QTreeWidget* vExif;
