@@ -233,6 +233,13 @@ void MainWindow::showEvent(QShowEvent* event) {
         QTimer::singleShot(0, this, [this] {
             resizeDocks({foldersDock_, sideDock_}, {230, 300}, Qt::Horizontal);
             resizeDocks({filesDock_}, {190}, Qt::Vertical);
+            // The object editor shows whole under the side panel when the screen allows.
+            if (!editorDock_->isFloating() && !sideDock_->isFloating() &&
+                dockWidgetArea(editorDock_) == dockWidgetArea(sideDock_)) {
+                const int both = editorDock_->height() + sideDock_->height();
+                const int editor = std::min(editorDock_->sizeHint().height(), both * 3 / 4);
+                resizeDocks({sideDock_, editorDock_}, {both - editor, editor}, Qt::Vertical);
+            }
         });
     }
     startTimer_->start();

@@ -18,9 +18,11 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QToolBar>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -36,6 +38,7 @@ bool IsControl(const QWidget* w) {
     return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QComboBox*>(w) ||
            qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QAbstractSlider*>(w) ||
            qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QTabBar*>(w) ||
+           qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
            (qobject_cast<const QLineEdit*>(w) && !qobject_cast<const QComboBox*>(w->parent()) &&
             !qobject_cast<const QAbstractSpinBox*>(w->parent()));
 }

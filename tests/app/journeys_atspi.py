@@ -813,6 +813,106 @@ def journey_print_cups():
     print("print to CUPS: the queue %s wrote the photo's page" % queue)
 
 
+def journey_smart_text_day():
+    """A photographer's day: a smart text (the date and time each photo was taken) inserted and
+    anchored bottom right with the position palette, then Batch watermark of the folder from the
+    menu: every photo comes out with its own text in its bottom-right corner, and the source
+    photos are left as they were."""
+    home = fresh_home("day")
+    pictures = os.path.join(home, "Pictures")
+    names = ["one.jpg", "two.jpg"]
+    plain_photos(pictures, names, "gray40")
+    for n, stamp in zip(names, ["2024:05:01 08:15:00", "2025:11:30 19:45:00"]):
+        subprocess.run(["exiftool", "-q", "-overwrite_original", "-DateTimeOriginal=" + stamp,
+                        os.path.join(pictures, n)], check=True)
+    before = digest(pictures)
+    proc = start(home=home)
+    try:
+        a = wait("the window", app)
+        wait("the photos in the file list", lambda: len(file_list(a)) == 2 or None)
+        press(wait("the Date time command",
+                   lambda: ([n for n in nodes(a, None, "Date time", showing=False)
+                             if n.getRoleName() != "menu item"] or [None])[0], 10))
+        cell = wait("the Bottom right cell of the position palette",
+                    lambda: ([n for n in nodes(a, None, "Bottom right")
+                              if n.getRoleName() != "menu item"] or [None])[0], 20)
+        click(cell)
+        time.sleep(1)
+        menu(a, "File", "Batch watermark")
+        click(one(dialog(a, "Convert and rename options"), "push button", "OK"))
+        choose_folder(dialog(a, "Tessarine Professional"), home, "stamped")
+        wait("the status bar to report the run",
+             lambda: any(l.name.startswith("2 written") for l in nodes(a, "label")) or None, 90)
+    finally:
+        close(proc)
+    if digest(pictures) != before:
+        fail("the source photos were changed")
+    out = os.path.join(home, "stamped")
+    boxes = []
+    for n in names:
+        box = subprocess.run(["convert", os.path.join(pictures, n), os.path.join(out, n),
+                              "-compose", "difference", "-composite", "-threshold", "15%",
+                              "-trim", "-format", "%w %h %X %Y", "info:"],
+                             capture_output=True, text=True).stdout.split()
+        w, h, x, y = (int(v) for v in box)
+        # 640x480, the text's margins 10 pixels: its ink ends near (630, 470), never past it.
+        if not (y > 240 and 590 <= x + w <= 631 and 430 <= y + h <= 471):
+            fail("%s: the text lies at %dx%d+%d+%d, not in the bottom-right corner" %
+                 (n, w, h, x, y))
+        boxes.append((w, h, x, y))
+    # Each photo's own date: the two texts differ.
+    if pixels_changed(os.path.join(out, names[0]), os.path.join(out, names[1])) < 50:
+        fail("both photos carry the same text")
+    print("smart text day: each photo stamped with its own date, bottom right (%s)" % boxes)
+
+
+# What a screen reader announces: the roles a person works with.
+CONTROL_ROLES = {"push button", "toggle button", "check box", "radio button", "combo box",
+                 "spin button", "text", "page tab", "slider", "list", "tree", "tree table",
+                 "table"}
+
+
+def unnamed_controls(root):
+    out = []
+    for n in nodes(root):
+        try:
+            if n.getRoleName() in CONTROL_ROLES and not n.name.strip():
+                out.append("%s in %s" % (n.getRoleName(), n.parent.name or n.parent.getRoleName()))
+        except Exception:
+            pass
+    return out
+
+
+def journey_named_controls():
+    """No visible control of the window, the output options, the print dialog or the folder
+    picker is announced without a name."""
+    home = fresh_home("names")
+    plain_photos(os.path.join(home, "Pictures"), ["a.jpg"])
+    proc = start(home=home)
+    try:
+        a = wait("the window", app)
+        wait("the photo in the file list", lambda: len(file_list(a)) == 1 or None)
+        problems = ["window: " + p for p in unnamed_controls(one(a, "frame", None))]
+        menu(a, "Options", "Convert and rename options")
+        options = dialog(a, "Convert and rename options")
+        problems += ["output options: " + p for p in unnamed_controls(options)]
+        click(one(options, "push button", "Cancel"))
+        menu(a, "File", "Print current image")
+        ours = dialog(a, "Print")
+        problems += ["print: " + p for p in unnamed_controls(ours)]
+        click(one(ours, "push button", "Cancel"))
+        menu(a, "File", "Batch process images")
+        click(one(dialog(a, "Convert and rename options"), "push button", "OK"))
+        picker = dialog(a, "Tessarine Professional")
+        problems += ["folder picker: " + p for p in unnamed_controls(picker)]
+        click(one(picker, "push button", "Cancel"))
+    finally:
+        close(proc)
+    if problems:
+        fail("controls without a name: %s" % problems)
+    print("named controls: none unnamed in the window and its dialogs")
+
+
 def journey_print_pdf():
     """Two photos, two copies each, printed with File > Batch print to a PDF file chosen in the
     printer setup: four pages, the photos in turn, each fitted between the one-inch margins and
@@ -886,7 +986,7 @@ JOURNEYS = [journey_named_photos, journey_damaged_settings, journey_batch_text,
             journey_png_output, journey_search_camera, journey_rename_watermark,
             journey_flip_size_sepia, journey_phone_photos, journey_live_view,
             journey_position_palette, journey_crop_window, journey_print_pdf,
-            journey_print_cups]
+            journey_print_cups, journey_smart_text_day, journey_named_controls]
 # JOURNEYS="batch_text png_output" runs only those.
 chosen = os.environ.get("JOURNEYS", "").split()
 for journey in JOURNEYS:

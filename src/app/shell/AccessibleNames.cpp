@@ -12,8 +12,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QTextEdit>
 #include <QToolButton>
 
 namespace tess {
@@ -28,6 +30,7 @@ bool IsControl(const QWidget* w) {
     return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QComboBox*>(w) ||
            qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QAbstractSlider*>(w) ||
            qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QTabBar*>(w) ||
+           qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
            qobject_cast<const QLineEdit*>(w);
 }
 
@@ -82,8 +85,19 @@ void NameControls(QWidget* root) {
     QList<QWidget*> widgets = root->findChildren<QWidget*>();
     widgets.prepend(root);
     for (QWidget* w : widgets) {
-        if (!IsControl(w) || IsPartOfBox(w))
+        if (!IsControl(w))
             continue;
+        if (IsPartOfBox(w)) {
+            // An editable box's field is announced with the box's own name.
+            auto* box = w->parentWidget();
+            if (w->accessibleName().isEmpty() || w->property(kAutoName).toBool()) {
+                const QString boxName =
+                    box->accessibleName().isEmpty() ? NameFor(box) : box->accessibleName();
+                w->setAccessibleName(boxName);
+                w->setProperty(kAutoName, true);
+            }
+            continue;
+        }
         const bool ours = w->property(kAutoName).toBool();
         if (!w->accessibleName().isEmpty() && !ours)
             continue; // named by the program
