@@ -30,6 +30,7 @@
 #include "settings/DataFile.h"
 #include "settings/DataFileWriter.h"
 #include "shell/ActionCatalogue.h"
+#include "shell/ActionIcons.h"
 #include "shell/BatchRun.h"
 #include "shell/FormState.h"
 #include "watermark/WatermarkEditor.h"
@@ -134,6 +135,7 @@ void MainWindow::FormCreate() {
             QApplication::restoreOverrideCursor();
     });
     runs_ = std::make_unique<RunController>(*session_, static_cast<RunHost&>(*this));
+    UseBundledIcons();
     CreateActions();
     CreateMenus();
     CreateToolbars();

@@ -206,6 +206,7 @@ private:
     void FillFixedChoices();
     void ConnectCommands();
     void ApplyOptionEffects();
+    void ApplyToolbarStyle();
     void StartTimerFired();
     void StartCommandLineRun();
     bool WillRunFromCommandLine() const;
@@ -295,6 +296,7 @@ private:
     QTabWidget* pgMain_ = nullptr;
     QLabel* exTip_ = nullptr;
     QLabel* statusPanels_[4] = {};
+    QLabel* statusObjectIcon_ = nullptr;
     QPushButton* btnCancel_ = nullptr;
     QProgressBar* pBar_ = nullptr;
     QTreeWidget* vExif_ = nullptr;

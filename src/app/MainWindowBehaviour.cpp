@@ -100,6 +100,7 @@ void MainWindow::ConnectCommands() {
     SetHandler(ActionId::fileExit, [this] { close(); });
     SetHandler(ActionId::helpNextTip, [this] { ShowNextTip(); });
     SetHandler(ActionId::viewShowWizard, [this] { ShowWizard(); });
+    SetHandler(ActionId::viewTextBesideIcons, [this] { ApplyToolbarStyle(); });
     SetHandler(ActionId::viewRestoreAll, [this] { RestoreLayout(false); });
     SetHandler(ActionId::viewOldInterface, [this] { RestoreLayout(true); });
     SetHandler(ActionId::objSelect, [this] { Act(ActionId::objSelect)->setChecked(true); });
@@ -131,6 +132,9 @@ void MainWindow::ConnectTabs() {
     connect(watermark_.get(), &WatermarkController::StatesChanged, this,
             [this] { statesDirty_ = true; });
     connect(watermark_.get(), &WatermarkController::Status, statusPanels_[0], &QLabel::setText);
+    connect(watermark_.get(), &WatermarkController::HoverIcon, this, [this](const QIcon& icon) {
+        statusObjectIcon_->setPixmap(icon.isNull() ? QPixmap() : icon.pixmap(QSize(16, 16)));
+    });
     connect(watermark_.get(), &WatermarkController::ModeStatus, statusPanels_[3], &QLabel::setText);
     connect(watermark_.get(), &WatermarkController::Error, this, &MainWindow::ReportError);
     connect(this, &MainWindow::MoveObjectsRequested, watermark_.get(),
@@ -220,7 +224,21 @@ void MainWindow::StopRun() {
 
 // --- Options ---------------------------------------------------------------------------------
 
+void MainWindow::ApplyToolbarStyle() {
+    // Icons with the caption as their hint; the names beside them when asked for. The tips bar
+    // has no commands.
+    const Qt::ToolButtonStyle style = Act(ActionId::viewTextBesideIcons)->isChecked()
+                                          ? Qt::ToolButtonTextBesideIcon
+                                          : Qt::ToolButtonIconOnly;
+    for (QToolBar* bar : findChildren<QToolBar*>()) {
+        if (bar == tipTool_)
+            continue;
+        bar->setToolButtonStyle(style);
+    }
+}
+
 void MainWindow::ApplyOptionEffects() {
+    ApplyToolbarStyle();
     errorsSilenced = Act(ActionId::optionsTurnOffErrorMessages)->isChecked();
     // The views scale smoothly (Lanczos-like) with the zoom filter, by nearest pixels without.
     const bool smooth = Act(ActionId::optionsUseZoomFilter)->isChecked();

@@ -25,6 +25,7 @@
 #include "lang/LangText.h"
 #include "lang/ReadableCaption.h"
 #include "shell/ActionCatalogue.h"
+#include "shell/ActionIcons.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -116,6 +117,7 @@ void MainWindow::CreateActions() {
         a->setText(IsIdentifierCaption(caption) ? MakeReadableCaption(caption) : caption);
         a->setToolTip(QString::fromUtf8(def.hint));
         a->setStatusTip(QString::fromUtf8(def.hint));
+        a->setIcon(ActionIcon(a->objectName()));
         if (*def.shortcut)
             a->setShortcut(QKeySequence(QString::fromLatin1(def.shortcut)));
         a->setCheckable(def.autoCheck);
@@ -236,6 +238,9 @@ void MainWindow::CreateToolbars() {
         this);
     addToolBar(Qt::TopToolBarArea, formatTool_);
     FormatToolbar* format = formatTool_;
+    // The photo's size and canvas on a row of their own: every command fits a 1366-pixel
+    // screen.
+    addToolBarBreak(Qt::TopToolBarArea);
 
     imageTool_ = new ImageToolbar({Act(A::imageMaintainAspectRatio), Act(A::imageLargeOnly),
                                    Act(A::imageKeepLongSide), Act(A::imageFitWatermark)},
@@ -311,6 +316,9 @@ void MainWindow::CreatePanels() {
     vExif_ = sidePanel_->ui().vExif;
     connect(sidePanel_, &SidePanel::TabChosen, this, [this](SideTab tab) { ShowSidePage(tab); });
     sideDock_ = dock("pnWWA", tr("Side panel"), Qt::RightDockWidgetArea, sidePanel_);
+    for (SideTab tab : {SideTab::Wizard, SideTab::Watermark, SideTab::Attributes, SideTab::Objects})
+        if (QAction* item = sidePanel_->TabItem(tab))
+            item->setIcon(ActionIcon(item->objectName()));
 
     // Object editor
     objectEditor_ = new ObjectEditorPanel;
@@ -358,12 +366,18 @@ void MainWindow::CreatePages() {
         {Act(A::frameUse), Act(A::frameNone), Act(A::frameRandomFrame), Act(A::frameRefresh)},
         *session_);
     tabs_[5] = add("tsFrames", tr("Frames"), framesTab_);
+    for (int i = 0; i < pgMain_->count(); ++i)
+        pgMain_->setTabIcon(i, ActionIcon(pgMain_->widget(i)->objectName()));
     setCentralWidget(pgMain_);
 }
 
 void MainWindow::CreateStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("Statusbar"));
+    // The kind of object under the mouse, before what the first panel says.
+    statusObjectIcon_ = Label("StatusObjectIcon", {});
+    statusObjectIcon_->setFixedSize(18, 16);
+    bar->addWidget(statusObjectIcon_);
     for (int i = 0; i < 4; ++i) {
         statusPanels_[i] = Label(nullptr, {});
         statusPanels_[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));

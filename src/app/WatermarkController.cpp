@@ -667,6 +667,28 @@ void WatermarkController::UndoRedo(bool undo) {
     }
 }
 
+QIcon WatermarkController::ObjectIcon(const VectorObject& o) const {
+    // The icon of the command that inserts such an object.
+    const int id = GetObjId(o);
+    for (const InsertAction& a : kInsertActions)
+        if (a.id == id)
+            return Act(a.action)->icon();
+    switch (o.kind) {
+    case ObjectKind::Line:
+        return Act(ActionId::objLine)->icon();
+    case ObjectKind::Ellipse:
+        return Act(ActionId::objEllipse)->icon();
+    case ObjectKind::Polyline:
+        return Act(ActionId::objPolygon)->icon();
+    case ObjectKind::Bitmap:
+        return Act(ActionId::objImage)->icon();
+    case ObjectKind::Text:
+        return Act(ActionId::objText)->icon();
+    default:
+        return Act(ActionId::objBox)->icon();
+    }
+}
+
 QString WatermarkController::OneLine(int index) const {
     const QTreeWidgetItem* row = side_->ui().lvObjects->topLevelItem(index);
     if (!row)
@@ -868,9 +890,11 @@ void WatermarkController::ConnectEditorCommands() {
     connect(view_, &VectorViewWidget::HoverObject, this, [this](int index) {
         if (index < 0 || index >= session_.Editor().View().Count()) {
             view_->viewport()->setToolTip(QString());
+            emit HoverIcon(QIcon());
             return;
         }
         view_->viewport()->setToolTip(OneLine(index));
+        emit HoverIcon(ObjectIcon(session_.Editor().View().At(index)));
     });
     // Insert actions and drawing modes.
     for (const InsertAction& a : kInsertActions)
@@ -888,6 +912,8 @@ void WatermarkController::ConnectEditorCommands() {
             [this](int position) { SetAutoPosition(position, true); });
     connect(ed.AutoPositionNone, &QToolButton::clicked, this,
             [this] { SetAutoPosition(0, false); });
+    connect(editor_, &ObjectEditorPanel::PositionChosen, this,
+            [this](int position) { SetAutoPosition(position, false); });
     connect(ed.MarginX, &QSpinBox::valueChanged, this, [this](int value) {
         if (changeLock == 0)
             PlaceCurrent(value, std::nullopt);

@@ -18,11 +18,14 @@
 class QAction;
 class QMimeData;
 class QDockWidget;
+class QIcon;
 class QImage;
 class QTimer;
 class QWidget;
 
 namespace tess {
+
+struct VectorObject;
 
 class FormatToolbar;
 class ObjectEditorPanel;
@@ -101,6 +104,8 @@ signals:
     // The status bar: what happens (first panel), what the mouse does (last panel).
     void Status(const QString& text);
     void ModeStatus(const QString& text);
+    // The mouse is over an object of this kind (a null icon: over none).
+    void HoverIcon(const QIcon& icon);
     void Error(const QString& message);
 
 private:
@@ -118,6 +123,7 @@ private:
     void RefreshObjectList();
     // An object in one line: its name, value, position and rectangle, as the list shows it.
     QString OneLine(int index) const;
+    QIcon ObjectIcon(const VectorObject& o) const;
     void ObjectDrawn(int index);
     void TemplateEdited();
     void ExifFieldsChosen();

@@ -6,6 +6,8 @@
 #include "dialogs/BrowseForFolderDialog.h"
 #include "dialogs/OutputOptionsDialog.h"
 #include "dialogs/PrintDialog.h"
+#include "editor/ColorSwatch.h"
+#include "editor/PositionPalette.h"
 #include "settings/AppPaths.h"
 #include "support/GuiTestSupport.h"
 #include "support/TestSupport.h"
@@ -18,12 +20,15 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QToolBar>
+#include <QToolButton>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -133,6 +138,43 @@ TEST_F(AccessibilityTest, theKeyboardReachesEveryControlOfTheDialogs) {
     EXPECT_EQ(print->Settings().column, 2);
     EXPECT_EQ(print->Settings().row, 2);
     print->hide();
+}
+
+// The palettes' cells say what they are: colours by value, fills by style, positions by name.
+TEST_F(AccessibilityTest, thePalettesCellsAreNamed) {
+    auto* colour = w->findChild<ColorSwatch*>(QStringLiteral("FillBeginColor"));
+    ASSERT_NE(colour, nullptr);
+    QStringList colours;
+    for (QToolButton* cell : colour->menu()->findChildren<QToolButton*>())
+        colours << cell->accessibleName();
+    EXPECT_TRUE(colours.contains(QStringLiteral("#FF0000"))) << colours.join(u' ').toStdString();
+    EXPECT_FALSE(colours.contains(QString()));
+    auto* fills = w->findChild<QListWidget*>(QStringLiteral("ToolFillPattern"));
+    for (int i = 0; i < fills->count(); ++i)
+        EXPECT_FALSE(fills->item(i)->data(Qt::AccessibleTextRole).toString().isEmpty()) << i;
+    EXPECT_EQ(fills->item(1)->data(Qt::AccessibleTextRole).toString(), QStringLiteral("Solid"));
+    auto* positions = w->findChild<PositionPalette*>(QStringLiteral("AutoPositions"));
+    EXPECT_EQ(positions->Cell(9)->accessibleName(), QStringLiteral("Bottom right"));
+}
+
+// At 200 % the icons and the drawn palettes are drawn for the screen's pixels, not enlarged.
+TEST_F(AccessibilityTest, iconsAreDrawnSharpOnDoubleDensityScreens) {
+    const std::pair<QIcon, int> icons[] = {
+        {test::ActionOf(*w, QStringLiteral("fileOpen"))->icon(), 16},
+        {test::ActionOf(*w, QStringLiteral("formatFontBold"))->icon(), 22},
+        {PositionPalette::GridIcon(9), 15},
+        {w->findChild<QListWidget*>(QStringLiteral("ToolFillPattern"))->item(15)->icon(), 24}};
+    for (const auto& [icon, side] : icons) {
+        const QPixmap one = icon.pixmap(QSize(side, side), 1.0);
+        const QPixmap two = icon.pixmap(QSize(side, side), 2.0);
+        ASSERT_FALSE(two.isNull());
+        EXPECT_EQ(two.size(), QSize(2 * side, 2 * side));
+        EXPECT_EQ(two.devicePixelRatio(), 2.0);
+        // Not the small picture blown up.
+        const QImage enlarged =
+            one.toImage().scaled(2 * side, 2 * side, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        EXPECT_NE(two.toImage().convertToFormat(enlarged.format()), enlarged);
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "WatermarkController.h"
 #include "browse/FileListModel.h"
 #include "dialogs/CodecDialog.h"
+#include "editor/PositionPalette.h"
 #include "editor/VectorViewWidget.h"
 #include "images/ImageFileList.h"
 #include "lang/LangText.h"
@@ -17,9 +18,12 @@
 #include "settings/DataFile.h"
 #include "settings/DataFileWriter.h"
 #include "shell/ActionCatalogue.h"
+#include "shell/ActionIcons.h"
 #include "shell/FormState.h"
 #include "support/GuiTestSupport.h"
 #include "support/TestSupport.h"
+#include "watermark/Attributes.h"
+#include "watermark/WatermarkEditor.h"
 #include "watermark/WmkFormat.h"
 
 #include <QAction>
@@ -45,7 +49,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
+#include <QtTest/QTest>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -234,6 +240,7 @@ const char* const kCommands[] = {"fileFile",
                                  "View",
                                  "viewShowWizard",
                                  "viewToolbars",
+                                 "viewTextBesideIcons",
                                  "viewRestoreAll",
                                  "viewOldInterface",
                                  "viewZoom",
@@ -742,6 +749,36 @@ TEST_F(MainWindowTest, theWindowFitsTheScreenItStartsOn) {
         << w->geometry().width() << "x" << w->geometry().height();
 }
 
+// On a 1366 x 768 screen every toolbar of the window shows all its commands (icons, their
+// captions as hints); the captions beside them are an option of the View menu.
+TEST_F(MainWindowTest, theToolbarsShowEveryCommandOnA1366PixelScreen) {
+    auto w = Make();
+    w->show();
+    test::Wait(100);
+    w->setWindowState(Qt::WindowNoState);
+    w->setGeometry(0, 0, 1366, 768);
+    test::Wait(200);
+    ASSERT_EQ(w->width(), 1366);
+    for (QToolBar* bar : w->findChildren<QToolBar*>()) {
+        if (!bar->isVisible() || w->toolBarArea(bar) != Qt::TopToolBarArea)
+            continue;
+        auto* more = bar->findChild<QWidget*>(QStringLiteral("qt_toolbar_ext_button"));
+        EXPECT_TRUE(!more || !more->isVisible())
+            << bar->objectName().toStdString() << " hides commands behind its chevron ("
+            << bar->width() << " of " << bar->sizeHint().width() << " pixels)";
+        EXPECT_EQ(bar->toolButtonStyle(), Qt::ToolButtonIconOnly)
+            << bar->objectName().toStdString();
+    }
+    for (QAction* a : w->findChildren<QAction*>()) {
+        if (!a->objectName().isEmpty() && !ActionIconName(a->objectName()).isEmpty()) {
+            EXPECT_FALSE(a->icon().isNull()) << a->objectName().toStdString() << " has no icon";
+        }
+    }
+    test::ActionOf(*w, QStringLiteral("viewTextBesideIcons"))->trigger();
+    EXPECT_EQ(w->findChild<QToolBar*>(QStringLiteral("BasicTool"))->toolButtonStyle(),
+              Qt::ToolButtonTextBesideIcon);
+}
+
 TEST_F(MainWindowTest, aNewVersionKeepsOnlyTheWatermarkItsFolderAndTheStartCount) {
     QTemporaryDir library;
     const QString wmk = library.filePath(QStringLiteral("Logo.wmk"));
@@ -839,8 +876,8 @@ TEST_F(MainWindowTest, aLanguageFileTranslatesTheWindowAndTheTexts) {
     const QStringList lines = refresh->toolTip().split(u'\n');
     EXPECT_GT(lines.size(), 1);
     for (const QString& line : lines)
-        EXPECT_LE(line.size(), 72) << line.toStdString();
-    EXPECT_EQ(lines.join(u' '), refresh->statusTip());
+        EXPECT_LE(line.size(), 81) << line.toStdString();
+    EXPECT_EQ(refresh->toolTip().remove(u'\n'), refresh->statusTip());
     EXPECT_TRUE(refresh->statusTip().endsWith(QStringLiteral("zeigt sie in der Liste")));
     EXPECT_EQ(w->StatusText(), QStringLiteral("0 Dateien gew\u00E4hlt"));
     EXPECT_TRUE(w->findChild<QLabel*>(QStringLiteral("exTip"))
@@ -1260,6 +1297,58 @@ TEST_F(MainWindowTest, searchesTheFolderWithTheTabsCriteria) {
     QFile f(csv);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll().count("\r\n"), 2);
+}
+
+} // namespace
+
+namespace {
+
+// The position menu beside the palette names every position and shows the current one in its
+// icon; with the mouse over an object, the status bar shows the kind of object.
+TEST_F(MainWindowTest, thePositionMenuAndTheStatusBarShowWhatTheObjectIs) {
+    QTemporaryDir work;
+    StartOptions photo;
+    photo.openFiles << work.filePath(QStringLiteral("a.jpg"));
+    photo.argumentCount = 1;
+    test::WritePhoto(photo.openFiles.first(), 640, 480);
+    auto w = Make(photo);
+    ShowAndStart(*w);
+    test::Wait(300);
+    test::ActionOf(*w, QStringLiteral("objText"))->trigger();
+    test::Wait(200);
+    auto* none = w->findChild<QToolButton*>(QStringLiteral("AutoPositionNone"));
+    auto* menu = w->findChild<QMenu*>(QStringLiteral("PositionMenu"));
+    ASSERT_NE(menu, nullptr);
+    QStringList names;
+    QAction* bottomRight = nullptr;
+    for (QAction* a : menu->actions()) {
+        names << a->text();
+        if (a->data().toInt() == 9)
+            bottomRight = a;
+    }
+    EXPECT_EQ(names.first(), QStringLiteral("No auto position"));
+    EXPECT_EQ(names.last(), QStringLiteral("Bottom right"));
+    bottomRight->trigger();
+    test::Wait(100);
+    VectorView& view = w->GetSession().Editor().View();
+    EXPECT_EQ(GetObjAutoPosition(view.At(view.Current())), 9);
+    EXPECT_TRUE(bottomRight->isChecked());
+    EXPECT_EQ(none->icon().pixmap(15, 15).toImage(),
+              PositionPalette::GridIcon(9).pixmap(15, 15).toImage());
+
+    auto* icon = w->findChild<QLabel*>(QStringLiteral("StatusObjectIcon"));
+    auto* canvas = w->findChild<VectorViewWidget*>(QStringLiteral("imv"));
+    const Rect r = view.At(view.Current()).rect;
+    const QPoint over =
+        canvas->FromPhoto(QPointF((r.left + r.right) / 2.0, (r.top + r.bottom) / 2.0)).toPoint();
+    QTest::mouseMove(canvas->viewport(), over);
+    test::Wait(100);
+    ASSERT_FALSE(icon->pixmap().isNull());
+    EXPECT_EQ(icon->pixmap().toImage(),
+              test::ActionOf(*w, QStringLiteral("objText"))->icon().pixmap(16, 16).toImage());
+    QTest::mouseMove(canvas->viewport(), QPoint(2, 2));
+    test::Wait(100);
+    EXPECT_TRUE(icon->pixmap().isNull());
 }
 
 } // namespace

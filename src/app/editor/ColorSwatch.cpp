@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QMenu>
 #include <QPainter>
+#include <QPen>
 #include <QWidgetAction>
 
 namespace tess {
@@ -24,18 +25,30 @@ QList<QColor> PaletteColors() {
     return colors;
 }
 
+// Drawn for ordinary and for double-density screens, so that it stays sharp at 200 %.
 QIcon SwatchIcon(WinColor color) {
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    if (color == kNoColor) {
-        p.fillRect(pm.rect(), QBrush(Qt::gray, Qt::BDiagPattern));
-    } else {
-        p.fillRect(pm.rect(), ToQColor(color));
+    QIcon icon;
+    for (int scale : {1, 2}) {
+        QPixmap pm(16 * scale, 16 * scale);
+        pm.setDevicePixelRatio(scale);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        const QRect r(0, 0, 16, 16);
+        if (color == kNoColor)
+            p.fillRect(r, QBrush(Qt::gray, Qt::BDiagPattern));
+        else
+            p.fillRect(r, ToQColor(color));
+        p.setPen(QPen(Qt::darkGray, 1.0 / scale));
+        p.drawRect(QRectF(r).adjusted(0.5 / scale, 0.5 / scale, -0.5 / scale, -0.5 / scale));
+        p.end();
+        icon.addPixmap(pm);
     }
-    p.setPen(Qt::darkGray);
-    p.drawRect(pm.rect().adjusted(0, 0, -1, -1));
-    return QIcon(pm);
+    return icon;
+}
+
+// A colour by its value, for the hint and for screen readers ("#FF8000").
+QString ColourName(const QColor& c) {
+    return c.name().toUpper();
 }
 
 } // namespace
@@ -55,6 +68,8 @@ ColorSwatch::ColorSwatch(WinColor color, bool noneAllowed, QWidget* parent)
         const WinColor c = FromQColor(colors[i]);
         cell->setIcon(SwatchIcon(c));
         cell->setAutoRaise(true);
+        cell->setToolTip(ColourName(colors[i]));
+        cell->setAccessibleName(ColourName(colors[i]));
         connect(cell, &QToolButton::clicked, this, [this, c, menu] {
             menu->close();
             Choose(c);

@@ -4,6 +4,7 @@
 
 #include <QGridLayout>
 #include <QPainter>
+#include <QPen>
 #include <QToolButton>
 
 namespace tess {
@@ -86,18 +87,25 @@ void PositionPalette::SetNames(const QStringList& names) {
 }
 
 QIcon PositionPalette::GridIcon(int position, int side) {
-    QPixmap pixmap(side, side);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setPen(QColor(96, 96, 96));
-    const double step = (side - 1) / 3.0;
-    for (int i = 0; i < 9; ++i) {
-        const QRectF cell(0.5 + (i % 3) * step, 0.5 + (i / 3) * step, step, step);
-        p.setBrush(i + 1 == position ? QBrush(Qt::black) : QBrush(Qt::NoBrush));
-        p.drawRect(cell);
+    // Drawn for ordinary and for double-density screens, so that it stays sharp at 200 %.
+    QIcon icon;
+    for (int scale : {1, 2}) {
+        QPixmap pixmap(side * scale, side * scale);
+        pixmap.setDevicePixelRatio(scale);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setPen(QPen(QColor(96, 96, 96), 1.0 / scale));
+        const double step = (side - 1) / 3.0;
+        const double inset = 0.5 / scale;
+        for (int i = 0; i < 9; ++i) {
+            const QRectF cell(inset + (i % 3) * step, inset + (i / 3) * step, step, step);
+            p.setBrush(i + 1 == position ? QBrush(Qt::black) : QBrush(Qt::NoBrush));
+            p.drawRect(cell);
+        }
+        p.end();
+        icon.addPixmap(pixmap);
     }
-    p.end();
-    return QIcon(pixmap);
+    return icon;
 }
 
 } // namespace tess

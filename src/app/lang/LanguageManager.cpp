@@ -135,30 +135,11 @@ QWidget* EditCaptionOf(const QObject* o) {
     return label && label->property("editCaption").toBool() ? label->buddy() : nullptr;
 }
 
-// Hints longer than a line are broken between words, so that the hint window stays narrow;
-// line breaks the translator put in are kept.
-QString WrapHint(const QString& hint) {
-    constexpr int kLine = 72;
-    QStringList out;
-    for (const QString& line : hint.split(u'\n')) {
-        QString rest = line;
-        while (rest.size() > kLine) {
-            qsizetype cut = rest.lastIndexOf(u' ', kLine);
-            if (cut <= 0)
-                cut = rest.indexOf(u' ', kLine);
-            if (cut <= 0)
-                break;
-            out << rest.left(cut);
-            rest = rest.mid(cut + 1);
-        }
-        out << rest;
-    }
-    return out.join(u'\n');
-}
-
+// Hints longer than a line are broken between words, so that the hint window stays narrow
+// (the status bar keeps the hint whole).
 void SetTranslatedHint(QObject* o, const QString& hint) {
     SetHint(o, hint);
-    const QString wrapped = WrapHint(hint);
+    const QString wrapped = WrapHintText(hint, 80);
     if (wrapped == hint)
         return;
     if (auto* a = qobject_cast<QAction*>(o))

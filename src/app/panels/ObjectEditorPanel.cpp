@@ -11,6 +11,7 @@
 #include "panels/Widgets.h"
 #include "watermark/FillPainter.h"
 
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFontMetrics>
@@ -19,7 +20,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPainter>
+#include <QPen>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QSplitter>
@@ -32,17 +35,65 @@ namespace tess {
 
 namespace {
 
+// A fill palette cell, drawn for ordinary and for double-density screens.
 QIcon FillCellIcon(int style, WinColor begin, WinColor end) {
-    const QImage cell = FillImage(style, begin, end, QSize(24, 24));
-    QImage framed(24, 24, QImage::Format_ARGB32);
-    framed.fill(Qt::white);
-    QPainter p(&framed);
-    p.drawImage(0, 0, cell);
-    p.setPen(Qt::gray);
-    p.drawRect(0, 0, 23, 23);
-    if (style == 29)
-        p.drawText(framed.rect(), Qt::AlignCenter, QStringLiteral("..."));
-    return QIcon(QPixmap::fromImage(framed));
+    QIcon icon;
+    for (int scale : {1, 2}) {
+        const QImage cell = FillImage(style, begin, end, QSize(24, 24) * scale, scale);
+        QImage framed(24 * scale, 24 * scale, QImage::Format_ARGB32);
+        framed.fill(Qt::white);
+        QPainter p(&framed);
+        p.drawImage(0, 0, cell);
+        p.scale(scale, scale);
+        p.setPen(QPen(Qt::gray, 1.0 / scale));
+        p.drawRect(QRectF(0.5 / scale, 0.5 / scale, 24 - 1.0 / scale, 24 - 1.0 / scale));
+        if (style == 29)
+            p.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, QStringLiteral("..."));
+        p.end();
+        QPixmap pm = QPixmap::fromImage(framed);
+        pm.setDevicePixelRatio(scale);
+        icon.addPixmap(pm);
+    }
+    return icon;
+}
+
+// What each fill style is, for its hint and for screen readers.
+QString FillStyleName(int style) {
+    switch (style) {
+    case 0:
+        return QObject::tr("No fill");
+    case 1:
+        return QObject::tr("Solid");
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+        return QObject::tr("Checks of %1 pixels").arg(1 << (style - 2));
+    case 6:
+        return QObject::tr("Gradient from left to right");
+    case 7:
+        return QObject::tr("Gradient from top to bottom");
+    case 8:
+        return QObject::tr("Gradient from the border to the centre");
+    case 9:
+        return QObject::tr("Gradient towards the middle row");
+    case 10:
+        return QObject::tr("Gradient towards the middle column");
+    case 11:
+        return QObject::tr("Diagonal gradient");
+    case 12:
+        return QObject::tr("Diagonal gradient, the other way");
+    case 13:
+        return QObject::tr("Band along a diagonal");
+    case 14:
+        return QObject::tr("Band along the other diagonal");
+    case 15:
+        return QObject::tr("Round gradient");
+    case 29:
+        return QObject::tr("Picture...");
+    default:
+        return QObject::tr("Texture %1").arg(style - 15);
+    }
 }
 
 } // namespace
@@ -84,9 +135,23 @@ ObjectEditorPanel::ObjectEditorPanel(QWidget* parent) : QWidget(parent) {
     auto* position = new QHBoxLayout;
     ui_.AutoPositions = new PositionPalette;
     position->addWidget(ui_.AutoPositions);
+    // "No auto position", with the position menu: its icon shows the current cell, its list
+    // names every position.
     ui_.AutoPositionNone = Named(new QToolButton, "AutoPositionNone");
     ui_.AutoPositionNone->setIcon(PositionPalette::GridIcon(0));
     ui_.AutoPositionNone->setProperty("runtimeTexts", true);
+    positionMenu_ = new QMenu(ui_.AutoPositionNone);
+    positionMenu_->setObjectName(QStringLiteral("PositionMenu"));
+    auto* positions = new QActionGroup(positionMenu_);
+    for (int n = 0; n <= 9; ++n) {
+        QAction* item = positionMenu_->addAction(PositionPalette::GridIcon(n), QString());
+        item->setCheckable(true);
+        item->setData(n);
+        positions->addAction(item);
+        connect(item, &QAction::triggered, this, [this, n] { emit PositionChosen(n); });
+    }
+    ui_.AutoPositionNone->setMenu(positionMenu_);
+    ui_.AutoPositionNone->setPopupMode(QToolButton::MenuButtonPopup);
     position->addWidget(ui_.AutoPositionNone, 0, Qt::AlignTop);
     position->addStretch(1);
     grid->addLayout(position, 5, 0, 1, 2);
@@ -106,8 +171,12 @@ ObjectEditorPanel::ObjectEditorPanel(QWidget* parent) : QWidget(parent) {
     fill->setMovement(QListView::Static);
     fill->setFixedHeight(5 * 28 + 6);
     fill->setMinimumWidth(6 * 28 + 6);
-    for (int i = 0; i < kFillStyleCount; ++i)
-        fill->addItem(new QListWidgetItem(QIcon(), QString()));
+    for (int i = 0; i < kFillStyleCount; ++i) {
+        auto* item = new QListWidgetItem(QIcon(), QString());
+        item->setToolTip(FillStyleName(i));
+        item->setData(Qt::AccessibleTextRole, FillStyleName(i));
+        fill->addItem(item);
+    }
     fill->setCurrentRow(1); // solid
     grid->addWidget(fill, 6, 0, 1, 4);
     ui_.FillBeginColor = Named(new ColorSwatch(0xFFFFFF, true), "FillBeginColor");
@@ -171,6 +240,9 @@ void ObjectEditorPanel::Show(const FormatControls& c, bool single) {
     ui_.ToolFillPattern->setCurrentRow(std::clamp(c.fillStyle, 0, kFillStyleCount - 1));
     RepaintFillPalette();
     ui_.AutoPositions->SetPosition(c.autoPosition);
+    ui_.AutoPositionNone->setIcon(PositionPalette::GridIcon(c.autoPosition));
+    for (QAction* item : positionMenu_->actions())
+        item->setChecked(item->data().toInt() == c.autoPosition);
     if (single) {
         ui_.MarginX->setValue(c.marginX);
         ui_.MarginY->setValue(c.marginY);
@@ -186,6 +258,9 @@ void ObjectEditorPanel::RefreshTexts() {
     ui_.AutoPositionNone->setToolTip(none);
     ui_.AutoPositionNone->setAccessibleName(none);
     ui_.AutoPositionNone->setText(none);
+    for (QAction* item : positionMenu_->actions())
+        item->setText(
+            LangText(QStringLiteral("strPos%1").arg(item->data().toInt()).toLatin1().constData()));
 }
 
 void ObjectEditorPanel::RepaintFillPalette() {

@@ -18,6 +18,8 @@ class QTableWidget;
 class QToolButton;
 class QTreeWidget;
 
+class QMenu;
+
 namespace tess {
 
 class PositionPalette;
@@ -61,8 +63,13 @@ public:
     // The fill palette's cells drawn in the current fill colours.
     void RepaintFillPalette();
 
+signals:
+    // A position was chosen in the position menu (0 none, 1..9 the cells).
+    void PositionChosen(int position);
+
 private:
     Controls ui_{};
+    QMenu* positionMenu_ = nullptr; // beside the palette: every position by name
 };
 
 } // namespace tess

@@ -199,6 +199,12 @@ std::vector<ActionDefinition> Build() {
     b.Header(A::View, "View");
     b.Plain(A::viewShowWizard, "View").caption = "Show wizard";
     b.Header(A::viewToolbars, "View");
+    {
+        ActionDefinition& text = b.Check(A::viewTextBesideIcons, "View");
+        text.caption = "Text beside icons";
+        text.hint = "Show the names of the commands beside their icons in the toolbars.";
+        text.tag = kTagAlwaysAvailable;
+    }
     b.Plain(A::viewRestoreAll, "View");
     b.Plain(A::viewOldInterface, "View");
     b.Value(A::viewZoom, "View");

@@ -41,7 +41,7 @@ namespace tess {
     X(imageResampleFilter) X(imageMaintainAspectRatio) X(imageLargeOnly) X(imageKeepLongSide) \
     X(imageFitWatermark) X(imagePage) X(imageEnhance) X(imageCanvas) X(imageCanvasColor) \
     X(imageResetCanvas) X(imageDropShadow) X(View) X(viewShowWizard) X(viewToolbars) \
-    X(viewRestoreAll) X(viewOldInterface) X(viewZoom) X(viewTheme) X(Options) X(optionsLanguage) \
+    X(viewTextBesideIcons) X(viewRestoreAll) X(viewOldInterface) X(viewZoom) X(viewTheme) X(Options) X(optionsLanguage) \
     X(optionsCheckForNewVersion) X(optionsStartAt) X(optionsMultipageSupport) \
     X(optionsOverwriteSource) X(optionsUseFileDate) X(optionsHideExifTitles) \
     X(optionsHideEmptyEntries) X(optionsHideErrorObjects) X(optionsOpenDestinationFolder) \
