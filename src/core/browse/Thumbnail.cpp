@@ -50,16 +50,21 @@ QSize FitThumbnail(QSize picture, QSize box) {
     return {RoundDiv(qint64(w) * H, h), H};
 }
 
+constexpr int kCaptionHeight = 12;
+
 QImage MakeThumbnail(ImageFile& photo, const QString& caption, const QImage& icon, int size) {
     QImage thumb(size, size, QImage::Format_ARGB32_Premultiplied);
     thumb.fill(Qt::transparent);
     QPainter painter(&thumb);
+    // The caption has a line of its own above the picture, so that it never hides a part of it.
+    const int band = caption.isEmpty() ? 0 : kCaptionHeight;
     const QImage picture = PictureOf(photo, size);
     if (!picture.isNull()) {
-        const QSize fitted = FitThumbnail(picture.size(), QSize(size, size));
+        const QSize fitted = FitThumbnail(picture.size(), QSize(size, size - band));
         const QImage scaled =
             picture.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        painter.drawImage((size - scaled.width()) / 2, (size - scaled.height()) / 2, scaled);
+        painter.drawImage((size - scaled.width()) / 2, band + (size - band - scaled.height()) / 2,
+                          scaled);
     }
     if (!icon.isNull())
         painter.drawImage(0, size - icon.height(), icon);
@@ -69,9 +74,9 @@ QImage MakeThumbnail(ImageFile& photo, const QString& caption, const QImage& ico
         painter.setFont(font);
         // Light text on a dark edge reads on any picture.
         painter.setPen(QColor(0, 0, 0, 160));
-        painter.drawText(QRect(2, 2, size - 2, 12), Qt::AlignLeft | Qt::AlignTop, caption);
+        painter.drawText(QRect(2, 1, size - 2, band), Qt::AlignLeft | Qt::AlignVCenter, caption);
         painter.setPen(Qt::white);
-        painter.drawText(QRect(1, 1, size - 2, 12), Qt::AlignLeft | Qt::AlignTop, caption);
+        painter.drawText(QRect(1, 0, size - 2, band), Qt::AlignLeft | Qt::AlignVCenter, caption);
     }
     return thumb;
 }

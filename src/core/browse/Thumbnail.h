@@ -18,8 +18,8 @@ QSize FitThumbnail(QSize picture, QSize box);
 
 // The thumbnail of a photo: its EXIF thumbnail when it has one, else a scaled decode, fitted
 // and centred in a transparent square; the file-type icon at the bottom left and `caption`
-// (the value of the sort criterion) at the top left. A photo that cannot be read gets the
-// icon and caption alone.
+// (the value of the sort criterion) on a line of its own at the top, above the picture. A
+// photo that cannot be read gets the icon and caption alone.
 QImage MakeThumbnail(ImageFile& photo, const QString& caption, const QImage& icon,
                      int size = kThumbnailSize);
 
