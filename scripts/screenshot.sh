@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Takes the README's screenshots under Xvfb: the main window on each of its tabs
 # (docs/tab-*.png, docs/main-window.png is the Working tab) and the output options, print and
-# about dialogs (docs/dialog-*.png). The tabs and menus are chosen through the window's
-# accessibility tree, as the journeys do.
+# about dialogs (docs/dialog-*.png); the user guide gets them 1000 pixels wide
+# (data/help/images). The tabs and menus are chosen through the window's accessibility tree,
+# as the journeys do.
 # Usage: scripts/screenshot.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,3 +24,8 @@ dbus-run-session -- bash -c '
   /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
   /usr/bin/python3 scripts/screenshots.py "$0" "$PWD/data/samples" docs
 ' "$build/bin/tessarine"
+mkdir -p data/help/images
+for shot in docs/main-window.png docs/tab-*.png docs/dialog-*.png; do
+  convert "$shot" -resize 1000x "data/help/images/$(basename "$shot")"
+done
+echo "data/help/images written"
