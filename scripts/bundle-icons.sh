@@ -1,22 +1,20 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Copies the Breeze icons of the main window's commands into data/icons/breeze, a small icon
-# theme of its own: the 16, 22 and 32 px folders of each icon (as in Breeze), an index.theme
-# describing those folders, and the theme's licence as COPYING.
-#   scripts/bundle-icons.sh [BREEZE_DIR]    (default /usr/share/icons/breeze)
+# Copies the Breeze icons of the main window's commands into data/icons/breeze, and their
+# Breeze Dark versions (for the dark theme) into data/icons/breeze-dark: each a small icon
+# theme of its own, with the 16, 22 and 32 px folders of each icon (as in Breeze), an
+# index.theme describing those folders, and the theme's licence as COPYING.
+#   scripts/bundle-icons.sh [ICONS_DIR]    (default /usr/share/icons)
 # The icon names are read from the table of src/app/shell/ActionIcons.cpp: the second string
 # of each {"objectName", "icon"} line. Run again whenever that table changes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-src=${1:-/usr/share/icons/breeze}
-out=data/icons/breeze
+icons_dir=${1:-/usr/share/icons}
 table=src/app/shell/ActionIcons.cpp
 copyright=/usr/share/doc/breeze-icon-theme/copyright
 lgpl=/usr/share/common-licenses/LGPL-3
 
-[ -f "$src/index.theme" ] ||
-    { echo "bundle-icons: no Breeze theme in $src (apt-get install breeze-icon-theme)" >&2; exit 1; }
 for f in "$copyright" "$lgpl"; do
     [ -f "$f" ] || { echo "bundle-icons: $f is missing" >&2; exit 1; }
 done
@@ -30,6 +28,11 @@ contexts=(actions places mimetypes status devices preferences apps categories em
     emotes animations)
 sizes=(16 22 32)
 
+# bundle SOURCE_THEME OUT_DIR NAME
+bundle() {
+src=$1 out=$2 name=$3
+[ -f "$src/index.theme" ] ||
+    { echo "bundle-icons: no Breeze theme in $src (apt-get install breeze-icon-theme)" >&2; exit 1; }
 rm -rf -- "$out"
 mkdir -p "$out"
 declare -A used=() # the folders copied into, "actions/22"
@@ -77,7 +80,7 @@ fi
 mapfile -t dirs < <(printf '%s\n' "${!used[@]}" | LC_ALL=C sort -t/ -k1,1 -k2,2n)
 {
     echo "[Icon Theme]"
-    echo "Name=Tessarine Breeze"
+    echo "Name=$name"
     echo "Comment=The Breeze icons Tessarine uses (Breeze by the KDE VDG, LGPL-3.0-or-later)"
     echo "Inherits=hicolor"
     echo "FollowsColorScheme=true"
@@ -107,4 +110,8 @@ mapfile -t dirs < <(printf '%s\n' "${!used[@]}" | LC_ALL=C sort -t/ -k1,1 -k2,2n
     cat "$lgpl"
 } >"$out/COPYING"
 
-echo "bundle-icons: ${#icons[@]} icons in ${#dirs[@]} folders: $(du -sh "$out" | cut -f1)"
+echo "bundle-icons: ${#icons[@]} icons in ${#dirs[@]} folders of $out: $(du -sh "$out" | cut -f1)"
+}
+
+bundle "$icons_dir/breeze" data/icons/breeze "Tessarine Breeze"
+bundle "$icons_dir/breeze-dark" data/icons/breeze-dark "Tessarine Breeze Dark"

@@ -970,6 +970,28 @@ TEST_F(MainWindowTest, everyThemeDrawsDisabledCommandsDifferently) {
     ApplyTheme(QStringLiteral("Nexos5"));
 }
 
+// The dark theme takes the light icons; the light themes the dark ones.
+TEST_F(MainWindowTest, theDarkThemeShowsLightIcons) {
+    auto w = Make();
+    QAction* open = test::ActionOf(*w, QStringLiteral("fileOpen"));
+    auto lightness = [open] {
+        const QImage img = open->icon().pixmap(QSize(22, 22)).toImage();
+        double sum = 0;
+        int count = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (qAlpha(img.pixel(x, y)) > 128) {
+                    sum += qGray(img.pixel(x, y));
+                    ++count;
+                }
+        return count ? sum / count : -1.0;
+    };
+    ApplyTheme(QStringLiteral("Dark"));
+    EXPECT_GT(lightness(), 150);
+    ApplyTheme(QStringLiteral("Nexos5"));
+    EXPECT_LT(lightness(), 100);
+}
+
 // "Auto language detect" chooses the system's language, stays the ticked item once the menu
 // is rebuilt, and is saved ticked.
 TEST_F(MainWindowTest, autoLanguageDetectStaysTickedAndIsSaved) {

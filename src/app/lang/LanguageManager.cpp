@@ -11,6 +11,7 @@
 #include "settings/AppPaths.h"
 #include "settings/DataFile.h"
 #include "settings/DataFileWriter.h"
+#include "shell/ActionIcons.h"
 #include "shell/Components.h"
 
 #include <QAbstractButton>
@@ -317,6 +318,7 @@ void ApplyTheme(const QString& name) {
         if (QStyle* s = QStyleFactory::create(style))
             app->setStyle(new HintStyle(s, style));
     app->setPalette(ThemePalette(name));
+    UseDarkIcons(name == u"Dark");
 }
 
 // --- Applying a language ---------------------------------------------------------------------

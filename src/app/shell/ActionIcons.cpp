@@ -287,6 +287,10 @@ static_assert(EveryCommandHasIcon(),
 
 } // namespace
 
+namespace {
+bool gOwnTheme = false; // the desktop has no icon theme: ours is the theme
+}
+
 void UseBundledIcons() {
     static bool done = false;
     if (done)
@@ -299,8 +303,17 @@ void UseBundledIcons() {
     QIcon::setThemeSearchPaths(paths);
     QIcon::setFallbackThemeName(QStringLiteral("tessarine-breeze"));
     const QString desktop = QIcon::themeName();
-    if (desktop.isEmpty() || desktop == u"hicolor")
+    gOwnTheme = desktop.isEmpty() || desktop == u"hicolor";
+    if (gOwnTheme)
         QIcon::setThemeName(QStringLiteral("tessarine-breeze"));
+}
+
+void UseDarkIcons(bool dark) {
+    const QString theme =
+        dark ? QStringLiteral("tessarine-breeze-dark") : QStringLiteral("tessarine-breeze");
+    QIcon::setFallbackThemeName(theme);
+    if (gOwnTheme)
+        QIcon::setThemeName(theme);
 }
 
 QIcon ActionIcon(const QString& objectName) {

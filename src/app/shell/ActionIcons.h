@@ -19,6 +19,8 @@ QIcon ActionIcon(const QString& objectName);
 // Makes the bundled icons the fallback of the desktop's theme (and the theme itself where the
 // desktop has none). Once per program.
 void UseBundledIcons();
+// Light icons for a dark palette, dark ones for a light palette.
+void UseDarkIcons(bool dark);
 
 // Every icon name ActionIconName can return, each once, sorted.
 QStringList BundledIconNames();
