@@ -9,6 +9,7 @@
 #include "editor/ColorSwatch.h"
 #include "editor/PositionPalette.h"
 #include "settings/AppPaths.h"
+#include "shell/AccessibleNames.h"
 #include "support/GuiTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -36,16 +37,11 @@ using namespace tess;
 
 namespace {
 
-// A control a person works with (labels, frames and panels only show things).
-bool IsControl(const QWidget* w) {
-    if (qobject_cast<const QScrollBar*>(w))
-        return false; // part of its view
-    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QComboBox*>(w) ||
-           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QAbstractSlider*>(w) ||
-           qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QTabBar*>(w) ||
-           qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
-           (qobject_cast<const QLineEdit*>(w) && !qobject_cast<const QComboBox*>(w->parent()) &&
-            !qobject_cast<const QAbstractSpinBox*>(w->parent()));
+// A box's own edit field is announced with the box.
+bool IsPartOfBox(const QWidget* w) {
+    return qobject_cast<const QLineEdit*>(w) &&
+           (qobject_cast<const QComboBox*>(w->parent()) ||
+            qobject_cast<const QAbstractSpinBox*>(w->parent()));
 }
 
 QString Describe(const QWidget* w) {
@@ -59,7 +55,7 @@ QString Describe(const QWidget* w) {
 QStringList Unnamed(QWidget* window) {
     QStringList out;
     for (QWidget* w : window->findChildren<QWidget*>()) {
-        if (!w->isVisible() || !IsControl(w))
+        if (!w->isVisible() || !IsControl(w) || IsPartOfBox(w))
             continue;
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
         QString name = a ? a->text(QAccessible::Name).trimmed() : QString();
@@ -121,7 +117,8 @@ TEST_F(AccessibilityTest, theKeyboardReachesEveryControlOfTheDialogs) {
         d->show();
         test::Wait(50);
         for (QWidget* c : d->findChildren<QWidget*>()) {
-            if (c->isVisible() && IsControl(c) && !c->inherits("QToolBarExtension")) {
+            if (c->isVisible() && IsControl(c) && !IsPartOfBox(c) &&
+                !c->inherits("QToolBarExtension")) {
                 EXPECT_TRUE(c->focusPolicy() & Qt::TabFocus)
                     << Describe(c).toStdString() << " cannot be reached with Tab";
             }
@@ -130,6 +127,25 @@ TEST_F(AccessibilityTest, theKeyboardReachesEveryControlOfTheDialogs) {
     }
     PrintDialog* print = w->Runs().PrintOptions();
     print->show();
+    // Tab walks the print dialog top to bottom, as it is laid out.
+    QStringList order;
+    QWidget* at = print->findChild<QWidget*>(QStringLiteral("excbUnit"));
+    for (QWidget* c = at; c && order.size() < 40; c = c->nextInFocusChain()) {
+        if (c->isVisible() && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus) &&
+            !IsPartOfBox(c) && c->window() == print) {
+            if (!order.isEmpty() && c == at)
+                break;
+            order << c->objectName();
+        }
+    }
+    const QStringList expected = {"excbUnit",     "MLeft",        "MRight",      "MTop",
+                                  "MBottom",      "PositionTool", "exPrintSize", "Copies",
+                                  "PrinterSetup", "Print",        "Cancel"};
+    QStringList controls;
+    for (const QString& name : order)
+        if (expected.contains(name))
+            controls << name;
+    EXPECT_EQ(controls, expected);
     auto* grid = print->findChild<PositionTool*>(QStringLiteral("PositionTool"));
     ASSERT_TRUE(grid->focusPolicy() & Qt::TabFocus);
     grid->setFocus();

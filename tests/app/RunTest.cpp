@@ -260,9 +260,12 @@ TEST_F(RunWindowTest, sepiaHasItsRangeAndTheOutputOnlySepiaUsesIt) {
 }
 
 TEST_F(RunWindowTest, escStopsARunAfterThePhotosInProgress) {
+    // Enough photos that the run is still going when the window, which repaints its toolbars
+    // as the run starts, gets to the first progress step (slow under the sanitizers).
+    constexpr int kPhotos = 48;
     QList<QColor> colours;
-    for (int i = 0; i < 16; ++i)
-        colours << QColor::fromHsv(i * 20, 200, 200);
+    for (int i = 0; i < kPhotos; ++i)
+        colours << QColor::fromHsv(i * 7, 200, 200);
     Photos(colours, QSize(1600, 1200));
     bool pressed = false;
     QObject::connect(Find<QProgressBar>("pBar"), &QProgressBar::valueChanged, w.get(), [&](int v) {
@@ -280,12 +283,12 @@ TEST_F(RunWindowTest, escStopsARunAfterThePhotosInProgress) {
     EXPECT_TRUE(w->Runs().LastResult().stopped);
     const int written = static_cast<int>(Files(dest).size());
     EXPECT_GE(written, 1);
-    EXPECT_LT(written, 16);
+    EXPECT_LT(written, kPhotos);
     EXPECT_EQ(w->Runs().LastResult().written, written);
     // The window is back: controls enabled, the list read again.
     EXPECT_FALSE(w->RunActive());
     EXPECT_TRUE(Find<QTabWidget>("pgMain")->isEnabled());
-    EXPECT_EQ(w->ImageFiles().Count(), 16);
+    EXPECT_EQ(w->ImageFiles().Count(), kPhotos);
 }
 
 TEST_F(RunWindowTest, theSourceFolderIsRefusedAsDestinationUnlessOverwritingIsAllowed) {

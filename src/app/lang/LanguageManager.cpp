@@ -199,8 +199,8 @@ QString Unescape(QString text) {
 
 QString gDefaultStyle;
 
-// A theme's own palette sets its colours for the active and inactive groups only; disabled
-// texts are drawn halfway to their background, so that a disabled command looks disabled.
+// A theme's own palette: each colour for every group, then the disabled texts drawn halfway
+// to their background, so that a disabled command looks disabled.
 class ThemeColours {
 public:
     void Set(QPalette::ColorRole role, const QColor& colour) {

@@ -24,16 +24,6 @@ namespace {
 
 constexpr const char* kAutoName = "autoAccessibleName";
 
-bool IsControl(const QWidget* w) {
-    if (qobject_cast<const QScrollBar*>(w))
-        return false; // part of its view
-    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QComboBox*>(w) ||
-           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QAbstractSlider*>(w) ||
-           qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QTabBar*>(w) ||
-           qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
-           qobject_cast<const QLineEdit*>(w);
-}
-
 // A box's own edit field is named with its box.
 bool IsPartOfBox(const QWidget* w) {
     return qobject_cast<const QLineEdit*>(w) &&
@@ -78,6 +68,16 @@ QString NameFor(const QWidget* w) {
 }
 
 } // namespace
+
+bool IsControl(const QWidget* w) {
+    if (qobject_cast<const QScrollBar*>(w))
+        return false; // part of its view
+    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QAbstractSlider*>(w) ||
+           qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QTabBar*>(w) ||
+           qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
+           qobject_cast<const QLineEdit*>(w);
+}
 
 void NameControls(QWidget* root) {
     if (!root)

@@ -12,4 +12,8 @@ namespace tess {
 // program itself stay; names given here follow the language when run again.
 void NameControls(QWidget* root);
 
+// Whether a widget is a control a person works with (buttons, boxes, fields, lists, tab bars,
+// sliders, text areas), as opposed to what only shows things (labels, frames, panels).
+bool IsControl(const QWidget* w);
+
 } // namespace tess
