@@ -913,6 +913,63 @@ def journey_named_controls():
     print("named controls: none unnamed in the window and its dialogs")
 
 
+def checked(node):
+    return node.getState().contains(pyatspi.STATE_CHECKED)
+
+
+def menu_item_state(a, *path):
+    """Opens a menu path and reads whether its last item is ticked; the menu is closed again."""
+    menu(a, *path[:-1])
+    item = wait("the menu item " + path[-1],
+                lambda: ([m for m in nodes(a, "menu item", path[-1])
+                          if m.parent.getRoleName() != "menu bar"] or [None])[0], 10)
+    state = checked(item)
+    key("Escape", "Escape", "Escape")
+    return state
+
+
+def journey_language_auto():
+    """A first start ticks Options > Language > Auto language detect, and after File > Exit the
+    next start has it ticked still."""
+    home = fresh_home("language")
+    for attempt in range(2):
+        proc = start(home=home)
+        try:
+            a = wait("the window", app)
+            time.sleep(2)
+            if not menu_item_state(a, "Options", "Language", "Auto language detect"):
+                fail("Auto language detect is not ticked at start %d" % (attempt + 1))
+            menu(a, "File", "Exit")
+            proc.wait(30)
+        finally:
+            close(proc)
+    print("language: Auto language detect stays ticked across starts")
+
+
+def journey_samples_and_icons():
+    """A first start without a pictures folder: the wizard's "Open the sample photos" lists the
+    bundled samples. The toolbars show icons only; View > Text beside icons widens their buttons
+    with the names."""
+    home = os.path.join(WORK, "samples", "home")
+    os.makedirs(home)
+    proc = start(home=home)
+    try:
+        a = wait("the window", app)
+        click(one(a, "push button", "Open the sample photos"))
+        wait("the sample photos in the file list",
+             lambda: file_list(a) == ["harbour.jpg", "meadow.jpg", "portrait.jpg"] or None, 30)
+        bold = one(a, None, "Font bold")
+        narrow = bold.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)[2]
+        menu(a, "View", "Text beside icons")
+        wide = wait("the toolbar buttons to show their names",
+                    lambda: (lambda w: w if w > narrow + 20 else None)(
+                        one(a, None, "Font bold").queryComponent()
+                        .getExtents(pyatspi.DESKTOP_COORDS)[2]), 10)
+    finally:
+        close(proc)
+    print("samples and icons: samples listed; buttons %d then %d pixels wide" % (narrow, wide))
+
+
 def journey_print_pdf():
     """Two photos, two copies each, printed with File > Batch print to a PDF file chosen in the
     printer setup: four pages, the photos in turn, each fitted between the one-inch margins and
@@ -986,7 +1043,8 @@ JOURNEYS = [journey_named_photos, journey_damaged_settings, journey_batch_text,
             journey_png_output, journey_search_camera, journey_rename_watermark,
             journey_flip_size_sepia, journey_phone_photos, journey_live_view,
             journey_position_palette, journey_crop_window, journey_print_pdf,
-            journey_print_cups, journey_smart_text_day, journey_named_controls]
+            journey_print_cups, journey_smart_text_day, journey_named_controls,
+            journey_language_auto, journey_samples_and_icons]
 # JOURNEYS="batch_text png_output" runs only those.
 chosen = os.environ.get("JOURNEYS", "").split()
 for journey in JOURNEYS:

@@ -261,14 +261,15 @@ PrintDialog::PrintDialog(QWidget* parent)
     : QDialog(parent), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
     setObjectName(QStringLiteral("FrmPrint"));
     setWindowTitle(QStringLiteral("Print"));
+    // The form state and the printer choice, read and written in one go.
     onLoadState = [this] {
-        LoadFormStateFromSettings(this);
         DataFile f(AppPaths::Current().SettingsFile());
+        LoadFormState(this, f);
         LoadPrinterChoice(f);
     };
     onSaveState = [this] {
-        SaveFormStateToSettings(this);
         DataFileWriter w(AppPaths::Current().SettingsFile());
+        SaveFormState(this, w.File());
         SavePrinterChoice(w.File());
         w.Commit();
     };

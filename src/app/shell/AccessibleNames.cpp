@@ -10,6 +10,7 @@
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -48,18 +49,20 @@ QString ButtonText(const QWidget* w) {
     return {};
 }
 
-QString LabelOf(const QWidget* w) {
-    const QWidget* scope = w->window();
-    for (const QLabel* label : scope->findChildren<QLabel*>())
-        if (label->buddy() == w && !label->text().isEmpty())
-            return Clean(label->text());
-    return {};
+// The text of the label beside each control that has one, found in one walk of the window.
+using Labels = QHash<const QWidget*, QString>;
+Labels LabelsOf(const QWidget* root) {
+    Labels labels;
+    for (const QLabel* label : root->window()->findChildren<QLabel*>())
+        if (label->buddy() && !label->text().isEmpty() && !labels.contains(label->buddy()))
+            labels.insert(label->buddy(), Clean(label->text()));
+    return labels;
 }
 
-QString NameFor(const QWidget* w) {
+QString NameFor(const QWidget* w, const Labels& labels) {
     if (w->inherits("QToolBarExtension"))
         return Clean(LangText("strChevronHint"));
-    QString name = LabelOf(w);
+    QString name = labels.value(w);
     if (name.isEmpty())
         name = Clean(w->toolTip().isEmpty() ? w->statusTip() : w->toolTip());
     if (name.isEmpty() && !w->objectName().isEmpty() && !w->objectName().startsWith(u"qt_"))
@@ -82,6 +85,7 @@ bool IsControl(const QWidget* w) {
 void NameControls(QWidget* root) {
     if (!root)
         return;
+    const Labels labels = LabelsOf(root);
     QList<QWidget*> widgets = root->findChildren<QWidget*>();
     widgets.prepend(root);
     for (QWidget* w : widgets) {
@@ -92,7 +96,7 @@ void NameControls(QWidget* root) {
             auto* box = w->parentWidget();
             if (w->accessibleName().isEmpty() || w->property(kAutoName).toBool()) {
                 const QString boxName =
-                    box->accessibleName().isEmpty() ? NameFor(box) : box->accessibleName();
+                    box->accessibleName().isEmpty() ? NameFor(box, labels) : box->accessibleName();
                 w->setAccessibleName(boxName);
                 w->setProperty(kAutoName, true);
             }
@@ -104,7 +108,7 @@ void NameControls(QWidget* root) {
         // A button that says what it does needs nothing more.
         if (!ours && !ButtonText(w).isEmpty())
             continue;
-        const QString name = NameFor(w);
+        const QString name = NameFor(w, labels);
         if (name.isEmpty())
             continue;
         w->setAccessibleName(name);
