@@ -164,14 +164,19 @@ def menu(a, *path):
 def choose_folder(dlg, folder, new_name=None):
     """The folder picker, as a person uses it with the keyboard: from the tree's root, each
     part of the path typed and opened; then, if asked, a new folder made there and named."""
+    def shows(path):
+        return lambda: any(l.name == path for l in nodes(dlg, "label")) or None
+
     click(one(dlg, "table cell", "/"))
+    path = ""
     for part in folder.strip("/").split("/"):
+        path += "/" + part
         key("Right")
-        time.sleep(0.5)
+        # The tree lists a folder's children in the background: type only once they are there.
+        wait("the picker to list " + path,
+             lambda: nodes(dlg, "table cell", part, showing=False) or None, 30)
         type_text(part)
-        time.sleep(0.6)
-    wait("the picker to show " + folder,
-         lambda: any(l.name == folder for l in nodes(dlg, "label")) or None, 10)
+        wait("the picker to show " + path, shows(path), 30)
     if new_name:
         click(one(dlg, "push button", "New folder"))
         time.sleep(0.5)
@@ -179,8 +184,7 @@ def choose_folder(dlg, folder, new_name=None):
         type_text(new_name)
         key("Return")
         target = os.path.join(folder, new_name)
-        wait("the picker to show " + target,
-             lambda: any(l.name == target for l in nodes(dlg, "label")) or None, 10)
+        wait("the picker to show " + target, shows(target), 30)
     click(one(dlg, "push button", "OK"))
 
 
