@@ -4,6 +4,7 @@
 
 #include "imaging/ImageReader.h"
 #include "imaging/ImageWriter.h"
+#include "imaging/ops/OpSupport.h"
 #include "imaging/ops/Resample.h"
 
 #include <QGuiApplication>
@@ -58,6 +59,39 @@ void ResampleLanczos3_24MPto2MP(benchmark::State& state) {
     }
 }
 BENCHMARK(ResampleLanczos3_24MPto2MP)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The resampler alone, 24 MP down to 1600 x 1067, with the filters photographers pick most.
+// The second argument is the number of bands: 1 as in a batch worker, 0 for every core.
+void Resample24MPto1600x1067(benchmark::State& state) {
+    static const QImage src = bench::PhotoLikePicture(kW, kH);
+    const auto filter = static_cast<ResampleFilter>(state.range(0));
+    const detail::ScopedBandLimit bands(state.range(1) > 0 ? int(state.range(1)) : 1 << 20);
+    for (auto _ : state) {
+        const QImage out = Resample(src, 1600, 1067, filter);
+        benchmark::DoNotOptimize(out.constBits());
+    }
+    state.SetLabel(state.range(0) == int(ResampleFilter::Lanczos3)  ? "Lanczos3"
+                   : state.range(0) == int(ResampleFilter::Bicubic) ? "Bicubic"
+                                                                    : "Bilinear");
+}
+BENCHMARK(Resample24MPto1600x1067)
+    ->ArgsProduct({{int(ResampleFilter::Lanczos3), int(ResampleFilter::Bicubic),
+                    int(ResampleFilter::Bilinear)},
+                   {1, 0}})
+    ->ArgNames({"filter", "bands"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// What a batch worker resamples: the 24 MP photo decoded at half size, fitted to 1600 x 1200.
+void ResampleHalfDecodedTo1600x1067(benchmark::State& state) {
+    static const QImage src = bench::PhotoLikePicture(kW / 2, kH / 2);
+    const detail::ScopedBandLimit oneBand(1);
+    for (auto _ : state) {
+        const QImage out = Resample(src, 1600, 1067, ResampleFilter::Lanczos3);
+        benchmark::DoNotOptimize(out.constBits());
+    }
+}
+BENCHMARK(ResampleHalfDecodedTo1600x1067)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void EncodeJpeg1600x1200Q85(benchmark::State& state) {
     const QImage src = bench::PhotoLikePicture(1600, 1200);

@@ -260,31 +260,38 @@ TEST_F(RunWindowTest, sepiaHasItsRangeAndTheOutputOnlySepiaUsesIt) {
 }
 
 TEST_F(RunWindowTest, escStopsARunAfterThePhotosInProgress) {
-    // Enough photos that the run is still going when the window, which repaints its toolbars
-    // as the run starts, gets to the first progress step (slow under the sanitizers).
-    constexpr int kPhotos = 48;
+    // The run is held at a known photo: the fourth photo's output is in the way, and Esc is
+    // pressed while the run asks whether to replace it. The photos before it are in progress or
+    // done; the one asked about goes ahead when the answer is Yes; none after it is started.
+    constexpr int kPhotos = 12;
     QList<QColor> colours;
     for (int i = 0; i < kPhotos; ++i)
         colours << QColor::fromHsv(i * 7, 200, 200);
     Photos(colours, QSize(1600, 1200));
+    QDir().mkpath(dest);
+    QFile inTheWay(QDir(dest).filePath(QStringLiteral("d.jpg")));
+    ASSERT_TRUE(inTheWay.open(QIODevice::WriteOnly));
+    inTheWay.close();
     bool pressed = false;
-    QObject::connect(Find<QProgressBar>("pBar"), &QProgressBar::valueChanged, w.get(), [&](int v) {
-        if (v >= 1 && !pressed) {
-            pressed = true;
-            w->EscapePressed();
-        }
-    });
     {
-        ModalScript script(ToFolder(dest));
+        auto steps = ToFolder(dest);
+        steps.push_back({QStringLiteral("ReplaceQuestion"), [&](QWidget* d) {
+                             w->EscapePressed();
+                             pressed = true;
+                             for (QPushButton* b : d->findChildren<QPushButton*>())
+                                 if (b->text() == LangText("strMsgYes"))
+                                     b->click();
+                         }});
+        ModalScript script(std::move(steps));
         Trigger("fileBatchWatermark");
         ASSERT_TRUE(WaitForRun());
+        EXPECT_TRUE(script.Done()) << script.seen.join(u',').toStdString();
     }
     EXPECT_TRUE(pressed);
     EXPECT_TRUE(w->Runs().LastResult().stopped);
-    const int written = static_cast<int>(Files(dest).size());
-    EXPECT_GE(written, 1);
-    EXPECT_LT(written, kPhotos);
-    EXPECT_EQ(w->Runs().LastResult().written, written);
+    EXPECT_EQ(Files(dest), (QStringList{"a.jpg", "b.jpg", "c.jpg", "d.jpg"}));
+    EXPECT_EQ(w->Runs().LastResult().written, 4);
+    EXPECT_GT(QFileInfo(QDir(dest).filePath(QStringLiteral("d.jpg"))).size(), 0);
     // The window is back: controls enabled, the list read again.
     EXPECT_FALSE(w->RunActive());
     EXPECT_TRUE(Find<QTabWidget>("pgMain")->isEnabled());

@@ -127,7 +127,7 @@ QString OutputPathFor(const ImageFile& record, int position, const BatchJob& job
 }
 
 void SaveImagePages(ImageFile& record, const QString& target, const BatchJob& job,
-                    const VectorView& watermark) {
+                    const VectorView& watermark, DrawnObjects* drawn) {
     record.AutoOrient = job.render.autoOrient;
     record.EnsureParams();
     const ImageParams& p = record.Params();
@@ -173,7 +173,7 @@ void SaveImagePages(ImageFile& record, const QString& target, const BatchJob& jo
         if (outType != FileType::Png && outType != FileType::Gif && outType != FileType::WebP &&
             outType != FileType::Avif)
             image = Flatten(image);
-        MergeWatermark(image, objects, ctx, job.placement, job.processOnly);
+        MergeWatermark(image, objects, ctx, job.placement, job.processOnly, drawn);
         if (target.isEmpty()) {
             if (job.aviFrame) {
                 const int delay = i < static_cast<int>(p.frameDelays.size()) ? p.frameDelays[i] : 0;
@@ -204,6 +204,9 @@ void SaveImagePages(ImageFile& record, const QString& target, const BatchJob& jo
 
 namespace {
 
+// A photo task, given the watermark drawings of the thread that runs it.
+using PhotoTask = std::function<void(DrawnObjects&)>;
+
 // Runs photo tasks on worker threads, at most `capacity` waiting or running at once.
 class WorkerPool {
 public:
@@ -224,7 +227,7 @@ public:
     }
     ~WorkerPool() { Finish(); }
 
-    void Submit(std::function<void()> task) {
+    void Submit(PhotoTask task) {
         std::unique_lock lock(mutex_);
         space_.wait(lock,
                     [this] { return static_cast<int>(queue_.size()) + running_ < capacity_; });
@@ -246,8 +249,9 @@ public:
 
 private:
     void Loop() {
+        DrawnObjects drawn;
         while (true) {
-            std::function<void()> task;
+            PhotoTask task;
             {
                 std::unique_lock lock(mutex_);
                 ready_.wait(lock, [this] { return done_ || !queue_.empty(); });
@@ -257,7 +261,7 @@ private:
                 queue_.pop_front();
                 ++running_;
             }
-            task();
+            task(drawn);
             {
                 std::lock_guard lock(mutex_);
                 --running_;
@@ -269,7 +273,7 @@ private:
     const int capacity_;
     std::mutex mutex_;
     std::condition_variable ready_, space_;
-    std::deque<std::function<void()>> queue_;
+    std::deque<PhotoTask> queue_;
     std::vector<std::thread> threads_;
     int running_ = 0;
     bool done_ = false;
@@ -372,6 +376,7 @@ BatchResult RunBatch(ImageFileList& files, const BatchJob& job, const VectorView
         report(Outcome(k, source, output, PhotoOutcome::Status::Failed, error));
     };
     std::unique_ptr<WorkerPool> pool;
+    DrawnObjects drawnHere; // for the photos run on this thread
     if (workers > 1)
         pool = std::make_unique<WorkerPool>(workers);
 
@@ -459,12 +464,12 @@ BatchResult RunBatch(ImageFileList& files, const BatchJob& job, const VectorView
             lastWriter.insert(target, k);
         }
         record->SaveCropWindow = job.saveCropWindows;
-        auto work = [&, k, record, target] {
+        auto work = [&, k, record, target](DrawnObjects& drawn) {
             QString error;
             QElapsedTimer clock;
             clock.start();
             try {
-                SaveImagePages(*record, target, job, watermark);
+                SaveImagePages(*record, target, job, watermark, &drawn);
             } catch (const std::exception& e) {
                 error = QString::fromUtf8(e.what());
                 if (error.isEmpty())
@@ -494,7 +499,7 @@ BatchResult RunBatch(ImageFileList& files, const BatchJob& job, const VectorView
         if (pool)
             pool->Submit(work);
         else
-            work();
+            work(drawnHere);
     }
     if (pool)
         pool->Finish();

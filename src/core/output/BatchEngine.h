@@ -6,6 +6,7 @@
 #include "images/ImageFileList.h"
 #include "output/OutputSettings.h"
 #include "output/RenderSettings.h"
+#include "watermark/ObjectDrawing.h"
 #include "watermark/Placement.h"
 #include "watermark/SmartText.h"
 #include "watermark/VectorView.h"
@@ -129,8 +130,9 @@ int ShardOf(const QString& key, int count);
 std::pair<qint64, QByteArray> FileDigest(const QString& path);
 
 // Renders and writes every page of one photo (to `target`, or to the AVI sink when empty).
+// With `drawn`, watermark objects drawn alike for the previous photo are reused.
 void SaveImagePages(ImageFile& record, const QString& target, const BatchJob& job,
-                    const VectorView& watermark);
+                    const VectorView& watermark, DrawnObjects* drawn = nullptr);
 
 // Walks the list from the start index; finished records are released. The list is empty at
 // the end.

@@ -227,7 +227,7 @@ RenderOutput RenderImage(ImageFile& record, const RenderSettings& s, VectorView*
 }
 
 void MergeWatermark(QImage& image, VectorView& objects, const SmartTextContext& context,
-                    const PlacementOptions& placement, bool processOnly) {
+                    const PlacementOptions& placement, bool processOnly, DrawnObjects* drawn) {
     if (processOnly)
         return;
     if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
@@ -235,7 +235,10 @@ void MergeWatermark(QImage& image, VectorView& objects, const SmartTextContext& 
                                                               : QImage::Format_RGB32);
     objects.SetBackground(image.size());
     RefreshAllSmartTexts(objects, context, placement);
-    DrawObjects(image, objects);
+    if (drawn)
+        drawn->Draw(image, objects);
+    else
+        DrawObjects(image, objects);
 }
 
 } // namespace tess

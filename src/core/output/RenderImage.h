@@ -5,6 +5,7 @@
 
 #include "imaging/ImageParams.h"
 #include "output/RenderSettings.h"
+#include "watermark/ObjectDrawing.h"
 #include "watermark/Placement.h"
 #include "watermark/SmartText.h"
 
@@ -33,9 +34,11 @@ RenderOutput RenderImage(ImageFile& record, const RenderSettings& settings,
 void PlaceObjectsOn(QImage& image, VectorView& objects, const SmartTextContext& context,
                     const PlacementOptions& placement, bool fitWatermark);
 
-// Draws the watermark objects into the rendered photo (nothing for a process-only run).
+// Draws the watermark objects into the rendered photo (nothing for a process-only run); with
+// `drawn`, objects drawn alike for the previous photo are reused from it.
 void MergeWatermark(QImage& image, VectorView& objects, const SmartTextContext& context,
-                    const PlacementOptions& placement, bool processOnly);
+                    const PlacementOptions& placement, bool processOnly,
+                    DrawnObjects* drawn = nullptr);
 
 // The crop selection of a CropAspect on an image of w × h (long side ÷ short side), not
 // clipped: (x1, y1, x2, y2) with the right and bottom edges exclusive.

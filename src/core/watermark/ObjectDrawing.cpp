@@ -189,9 +189,18 @@ QPainterPath ObjectSilhouette(const VectorObject& o) {
     return p.translated(o.rect.left, o.rect.top);
 }
 
-void DrawObject(QImage& photo, const VectorObject& o) {
-    if (!o.IsVisible() || o.transparency <= 0 || photo.isNull())
-        return;
+namespace {
+
+// An object drawn for a photo of some size, ready to be laid over it.
+struct DrawnLayer {
+    QPoint at;
+    QImage image; // null: nothing to lay
+    double opacity = 1.0;
+};
+
+DrawnLayer RenderObject(QSize photoSize, const VectorObject& o) {
+    if (!o.IsVisible() || o.transparency <= 0 || photoSize.isEmpty())
+        return {};
     const int s = DrawingScale(o);
     const int emboss = GetObjEmboss(o);
     // A line keeps the direction it was drawn in: its rectangle may run right to left or
@@ -202,7 +211,7 @@ void DrawObject(QImage& photo, const VectorObject& o) {
     const int w = line ? std::abs(o.rect.right - o.rect.left) + 1 : o.Width();
     const int h = line ? std::abs(o.rect.bottom - o.rect.top) + 1 : o.Height();
     if (w <= 0 || h <= 0 || static_cast<qint64>(w) * h > 400'000'000)
-        return;
+        return {};
 
     // Room around the rectangle for the pen, turned text and shadows (scale-1 pixels).
     int margin = std::max(0, o.penWidth) + 2;
@@ -213,14 +222,14 @@ void DrawObject(QImage& photo, const VectorObject& o) {
         margin += std::max(w, h) / 2;
     // Only the part that can touch the photo is drawn.
     const QRect area = QRect(left - margin, top - margin, w + 2 * margin, h + 2 * margin)
-                           .intersected(photo.rect());
+                           .intersected(QRect(QPoint(0, 0), photoSize));
     if (area.isEmpty())
-        return;
+        return {};
     const QPoint origin(o.rect.left, o.rect.top); // of the object's local coordinates
 
     QImage layer(area.width() * s, area.height() * s, QImage::Format_ARGB32_Premultiplied);
     if (layer.isNull())
-        return;
+        return {};
     layer.fill(Qt::transparent);
     const QPointF shift((origin.x() - area.left()) * s, (origin.y() - area.top()) * s);
     const QPainterPath shape = ShapePath(o, s).translated(shift);
@@ -301,15 +310,11 @@ void DrawObject(QImage& photo, const VectorObject& o) {
             .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     };
 
-    QPainter out(&photo);
-    out.setCompositionMode(QPainter::CompositionMode_SourceOver);
     if (emboss != 0 && o.kind != ObjectKind::Bitmap) {
         // The bevel blended over the photo with weight transparency div 2, where it is set.
         const QImage bevel =
             Bevel(reduce(silhouette).convertToFormat(QImage::Format_ARGB32), emboss);
-        out.setOpacity((o.transparency / 2) / 255.0);
-        out.drawImage(area.topLeft(), bevel);
-        return;
+        return {area.topLeft(), bevel, (o.transparency / 2) / 255.0};
     }
     const QImage small = reduce(layer);
     if (o.shadow.enabled) {
@@ -359,17 +364,56 @@ void DrawObject(QImage& photo, const VectorObject& o) {
             p.drawImage(at, small);
         }
         p.end();
-        out.setOpacity(o.transparency / 255.0);
-        out.drawImage(box.topLeft(), scratch);
-        return;
+        return {box.topLeft(), scratch, o.transparency / 255.0};
     }
-    out.setOpacity(o.transparency / 255.0);
-    out.drawImage(area.topLeft(), small);
+    return {area.topLeft(), small, o.transparency / 255.0};
+}
+
+void Lay(QImage& photo, const DrawnLayer& layer) {
+    if (layer.image.isNull())
+        return;
+    QPainter out(&photo);
+    out.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    out.setOpacity(layer.opacity);
+    out.drawImage(layer.at, layer.image);
+}
+
+} // namespace
+
+void DrawObject(QImage& photo, const VectorObject& o) {
+    if (!photo.isNull())
+        Lay(photo, RenderObject(photo.size(), o));
 }
 
 void DrawObjects(QImage& photo, const VectorView& view) {
     for (const VectorObject& o : view.Objects())
         DrawObject(photo, o);
+}
+
+struct DrawnObjects::Entry {
+    VectorObject object;
+    QSize photoSize;
+    DrawnLayer layer;
+};
+
+DrawnObjects::DrawnObjects() = default;
+DrawnObjects::~DrawnObjects() = default;
+
+void DrawnObjects::Draw(QImage& photo, const VectorView& view) {
+    if (photo.isNull())
+        return;
+    const auto& objects = view.Objects();
+    entries_.resize(objects.size());
+    for (size_t i = 0; i < objects.size(); ++i) {
+        std::unique_ptr<Entry>& e = entries_[i];
+        if (!e || e->photoSize != photo.size() || !(e->object == objects[i])) {
+            e = std::make_unique<Entry>();
+            e->object = objects[i];
+            e->photoSize = photo.size();
+            e->layer = RenderObject(photo.size(), objects[i]);
+        }
+        Lay(photo, e->layer);
+    }
 }
 
 bool HitTest(const VectorObject& o, QPointF point) {

@@ -7,6 +7,9 @@
 #include <QImage>
 #include <QPainterPath>
 
+#include <memory>
+#include <vector>
+
 namespace tess {
 
 // The drawing scale of an object: 1 with "smooth" = "1" or emboss, else 2 (supersampled).
@@ -20,6 +23,25 @@ QPainterPath ObjectSilhouette(const VectorObject& o);
 void DrawObject(QImage& photo, const VectorObject& o);
 // Draws every visible object, bottom to top.
 void DrawObjects(QImage& photo, const VectorView& view);
+
+// Draws watermarks like DrawObjects, photo after photo, remembering each object as it was
+// drawn: an object that is the same as last time, on a photo of the same size, is laid over the
+// photo again without being drawn afresh. So a batch draws its fixed texts, pictures and
+// shapes once per photo size, and only its smart texts for every photo. One per thread; it keeps
+// the objects it remembers (their pictures too) until it goes.
+class DrawnObjects {
+public:
+    DrawnObjects();
+    ~DrawnObjects();
+    DrawnObjects(const DrawnObjects&) = delete;
+    DrawnObjects& operator=(const DrawnObjects&) = delete;
+
+    void Draw(QImage& photo, const VectorView& view);
+
+private:
+    struct Entry;
+    std::vector<std::unique_ptr<Entry>> entries_;
+};
 
 // Whether a point (photo coordinates) hits the object: filled shapes inside, shapes with fill
 // style 0 and frames on their outline only, bitmaps and texts anywhere in their rectangle.

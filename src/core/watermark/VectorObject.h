@@ -142,6 +142,9 @@ struct VectorObject {
     // The text as the program uses it (CR dropped, LF line breaks).
     QString Text() const;
     void SetText(const QString& text);
+
+    // Every member alike; pictures are alike when they are the same shared picture.
+    friend bool operator==(const VectorObject&, const VectorObject&) = default;
 };
 
 // True when the object's coordinates, pen width, font size and shadow lie within what a photo

@@ -2,6 +2,7 @@
 // Tessarine — the separable filter engine behind resampling and the blurs.
 #include "imaging/ops/SeparableFilter.h"
 
+#include "imaging/ops/FixedPointFilter.h"
 #include "imaging/ops/OpSupport.h"
 
 #include <algorithm>
@@ -219,6 +220,14 @@ FilterTaps BoxTaps(int len, int radius) {
 
 QImage ApplySeparable(const QImage& working, int dstW, int dstH, const FilterTaps& horizontal,
                       const FilterTaps& vertical) {
+    if (!working.isNull() && !HasAlpha(working) &&
+        CurrentFilterLoops() != FilterLoops::FloatingPoint && FixedPointFits(horizontal, vertical))
+        return ApplySeparableFixed(working, dstW, dstH, horizontal, vertical);
+    return ApplySeparableFloat(working, dstW, dstH, horizontal, vertical);
+}
+
+QImage ApplySeparableFloat(const QImage& working, int dstW, int dstH, const FilterTaps& horizontal,
+                           const FilterTaps& vertical) {
     if (working.isNull() || int(horizontal.first.size()) != dstW ||
         int(vertical.first.size()) != dstH)
         return {};

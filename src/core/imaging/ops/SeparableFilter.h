@@ -30,11 +30,16 @@ FilterTaps GaussianTaps(int len, double sigma, int halfWidth);
 // A same-size box average over 2 * radius + 1 pixels.
 FilterTaps BoxTaps(int len, int radius);
 
-// Filters the working image (RGB32 or ARGB32) horizontally then vertically into a dstW x dstH
-// image of the same format. Colour is filtered premultiplied by alpha, so fully transparent
-// pixels lend no colour to their neighbours. Rows run in parallel bands; each band keeps only a
-// ring of horizontally filtered rows, so memory stays proportional to the image width.
+// Filters the working image (RGB32 or ARGB32) into a dstW x dstH image of the same format.
+// Opaque images with taps the fixed-point engine takes (FixedPointFilter.h) go through it;
+// the rest through ApplySeparableFloat. Rows run in parallel bands.
 QImage ApplySeparable(const QImage& working, int dstW, int dstH, const FilterTaps& horizontal,
                       const FilterTaps& vertical);
+
+// The floating-point engine: horizontally then vertically, colour filtered premultiplied by
+// alpha, so fully transparent pixels lend no colour to their neighbours. Each band keeps only a
+// ring of horizontally filtered rows, so memory stays proportional to the image width.
+QImage ApplySeparableFloat(const QImage& working, int dstW, int dstH, const FilterTaps& horizontal,
+                           const FilterTaps& vertical);
 
 } // namespace tess::detail

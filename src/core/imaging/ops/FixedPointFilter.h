@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Tessarine — the 8-bit, fixed-point separable filter that resizes opaque photos.
+#pragma once
+
+#include "imaging/ops/SeparableFilter.h"
+
+#include <QImage>
+
+#include <cstdint>
+#include <vector>
+
+namespace tess::detail {
+
+// Filter taps as integers: each output's weights scaled by 2^14 and rounded so that they still
+// sum to exactly 2^14 (a flat area stays exactly flat). Every output has room for a multiple of
+// four weights, zero beyond its count, so the vector loops never need a remainder.
+struct FixedTaps {
+    static constexpr int kBits = 14;
+    int stride = 0;               // weights per output, a multiple of 4
+    std::vector<int> first;       // first source pixel of each output
+    std::vector<int> count;       // taps of each output, at most stride
+    std::vector<int16_t> weights; // stride per output
+    double maxAbsSum = 0;         // the largest sum of |weight| of one output (overshoot bound)
+};
+
+FixedTaps ToFixed(const FilterTaps& taps);
+
+// Whether the fixed-point engine resizes with these taps to within one level of the floating
+// point engine: every weight fits 16 bits, the intermediate rows cannot overflow and the taps are
+// few enough that rounding each weight cannot add up to a whole level.
+bool FixedPointFits(const FilterTaps& horizontal, const FilterTaps& vertical);
+
+// Filters an opaque image (RGB32) vertically then horizontally into dstW x dstH, RGB32. The
+// vertical pass reads 8-bit source rows and keeps 16-bit intermediate rows with six fraction
+// bits (overshoot is kept, not clipped); the horizontal pass writes 8-bit pixels. Integer
+// arithmetic throughout, so every code path and every split of the rows gives the same bytes.
+// Null when memory is short.
+QImage ApplySeparableFixed(const QImage& opaque, int dstW, int dstH, const FilterTaps& horizontal,
+                           const FilterTaps& vertical);
+
+// Which loops filter, for tests that hold the engines against each other.
+enum class FilterLoops {
+    Best,          // the fixed-point engine where it fits, with the processor's vector unit
+    Portable,      // the fixed-point engine with plain loops only
+    FloatingPoint, // the floating-point engine for every image
+};
+
+// Sets the loops on every thread while it lives.
+class ScopedFilterLoops {
+public:
+    explicit ScopedFilterLoops(FilterLoops loops);
+    ~ScopedFilterLoops();
+    ScopedFilterLoops(const ScopedFilterLoops&) = delete;
+    ScopedFilterLoops& operator=(const ScopedFilterLoops&) = delete;
+
+private:
+    FilterLoops previous_;
+};
+
+FilterLoops CurrentFilterLoops();
+
+} // namespace tess::detail
