@@ -4,6 +4,7 @@
 
 #include "imaging/ImageReader.h"
 #include "imaging/ImageWriter.h"
+#include "imaging/ops/FixedPointFilter.h"
 #include "imaging/ops/OpSupport.h"
 #include "imaging/ops/Resample.h"
 
@@ -51,47 +52,50 @@ void DecodeJpegScaledEighth(benchmark::State& state) {
 }
 BENCHMARK(DecodeJpegScaledEighth)->Unit(benchmark::kMillisecond);
 
-void ResampleLanczos3_24MPto2MP(benchmark::State& state) {
-    const QImage src = bench::PhotoLikePicture(kW, kH);
-    for (auto _ : state) {
-        const QImage out = Resample(src, 1732, 1155, ResampleFilter::Lanczos3);
-        benchmark::DoNotOptimize(out.constBits());
-    }
-}
-BENCHMARK(ResampleLanczos3_24MPto2MP)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The resampler alone, 24 MP down to 1600 x 1067, with the filters photographers pick most.
-// The second argument is the number of bands: 1 as in a batch worker, 0 for every core.
+// The resampler alone, 24 MP down to 1600 x 1067, with the filters photographers pick most, on
+// one core as in a batch worker. Engine 0 is the floating-point engine the resampler had before
+// (it still takes images with alpha), engine 1 the fixed-point one opaque photos take now.
 void Resample24MPto1600x1067(benchmark::State& state) {
     static const QImage src = bench::PhotoLikePicture(kW, kH);
     const auto filter = static_cast<ResampleFilter>(state.range(0));
-    const detail::ScopedBandLimit bands(state.range(1) > 0 ? int(state.range(1)) : 1 << 20);
+    const detail::ScopedFilterLoops loops(state.range(1) ? detail::FilterLoops::Best
+                                                         : detail::FilterLoops::FloatingPoint);
+    const detail::ScopedBandLimit oneBand(1);
     for (auto _ : state) {
         const QImage out = Resample(src, 1600, 1067, filter);
         benchmark::DoNotOptimize(out.constBits());
     }
-    state.SetLabel(state.range(0) == int(ResampleFilter::Lanczos3)  ? "Lanczos3"
-                   : state.range(0) == int(ResampleFilter::Bicubic) ? "Bicubic"
-                                                                    : "Bilinear");
+    state.SetLabel(std::string(state.range(0) == int(ResampleFilter::Lanczos3)  ? "Lanczos3"
+                               : state.range(0) == int(ResampleFilter::Bicubic) ? "Bicubic"
+                                                                                : "Bilinear") +
+                   (state.range(1) ? ", fixed point" : ", floating point (before)"));
 }
 BENCHMARK(Resample24MPto1600x1067)
     ->ArgsProduct({{int(ResampleFilter::Lanczos3), int(ResampleFilter::Bicubic),
                     int(ResampleFilter::Bilinear)},
-                   {1, 0}})
-    ->ArgNames({"filter", "bands"})
+                   {0, 1}})
+    ->ArgNames({"filter", "engine"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
 // What a batch worker resamples: the 24 MP photo decoded at half size, fitted to 1600 x 1200.
 void ResampleHalfDecodedTo1600x1067(benchmark::State& state) {
     static const QImage src = bench::PhotoLikePicture(kW / 2, kH / 2);
+    const detail::ScopedFilterLoops loops(state.range(0) ? detail::FilterLoops::Best
+                                                         : detail::FilterLoops::FloatingPoint);
     const detail::ScopedBandLimit oneBand(1);
     for (auto _ : state) {
         const QImage out = Resample(src, 1600, 1067, ResampleFilter::Lanczos3);
         benchmark::DoNotOptimize(out.constBits());
     }
+    state.SetLabel(state.range(0) ? "Lanczos3, fixed point" : "Lanczos3, floating point (before)");
 }
-BENCHMARK(ResampleHalfDecodedTo1600x1067)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ResampleHalfDecodedTo1600x1067)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("engine")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void EncodeJpeg1600x1200Q85(benchmark::State& state) {
     const QImage src = bench::PhotoLikePicture(1600, 1200);

@@ -29,7 +29,7 @@ PY
 }
 im_full=$(best convert "$src" -format ppm "$tmp/full.ppm")
 im_scaled=$(best convert -define jpeg:size=1601x1201 "$src" "$tmp/half.ppm")
-im_resample=$(best convert "$tmp/full.ppm" -filter Lanczos -resize 1732x1155! "$tmp/small.ppm")
+im_resample=$(best convert "$tmp/full.ppm" -filter Lanczos -resize 1600x1067! "$tmp/small.ppm")
 im_encode=$(best convert "$tmp/enc.ppm" -quality 85 "$tmp/enc.jpg")
 
 python3 - "$json" "$im_full" "$im_scaled" "$im_resample" "$im_encode" <<'PY'
@@ -40,7 +40,8 @@ im = dict(zip(["full", "scaled", "resample", "encode"], map(float, sys.argv[2:])
 rows = [
     ("decode 24 MP JPEG, full size", "DecodeJpegFull", "full"),
     ("decode 24 MP JPEG for a 1600x1200 fit", "DecodeJpegScaledForFit", "scaled"),
-    ("Lanczos3 24 MP -> 2 MP", "ResampleLanczos3_24MPto2MP/real_time", "resample"),
+    ("Lanczos3 24 MP -> 1600x1067, one core", "Resample24MPto1600x1067/filter:5/engine:1/real_time",
+     "resample"),
     ("encode 1600x1200 JPEG q85", "EncodeJpeg1600x1200Q85", "encode"),
 ]
 print(f"{'work':42} {'Tessarine':>10} {'ImageMagick':>12} {'IM / ours':>10}")

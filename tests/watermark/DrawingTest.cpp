@@ -325,6 +325,50 @@ TEST(Drawing, stretchesPicturesWithTheirAlpha) {
     EXPECT_EQ(img.pixel(18, 5) & 0xFFFFFF, 0xFFFFFFu); // transparent half shows the photo
 }
 
+// Photo after photo of a batch: what DrawnObjects lays is what drawing afresh gives, with
+// objects reused while they stay the same and drawn again when they change or the size does.
+TEST(DrawnObjects, drawsWhatDrawingAfreshDrawsPhotoAfterPhoto) {
+    VectorView view;
+    VectorObject fixed = test::TextObject(QStringLiteral("(c) Studio"), 28);
+    fixed.rect = {10, 10, 209, 59};
+    fixed.shadow = {true, 3.0, 3, 3};
+    view.AddObject(fixed);
+    VectorObject logo = test::Box(150, 80, 229, 129);
+    logo.kind = ObjectKind::Bitmap;
+    logo.picture = std::make_shared<Picture>();
+    logo.picture->image = QImage(40, 25, QImage::Format_ARGB32);
+    logo.picture->image.fill(qRgba(200, 30, 30, 120));
+    logo.picture->alphaUsed = true;
+    logo.transparency = 200;
+    view.AddObject(logo);
+    VectorObject changing = test::TextObject(QString(), 22);
+    changing.rect = {10, 140, 239, 179};
+    view.AddObject(changing);
+
+    const struct {
+        QSize size;
+        QRgb ground;
+        const char* text;
+    } photos[] = {
+        {{300, 200}, qRgb(40, 90, 160), "IMG_0001"},
+        {{300, 200}, qRgb(230, 220, 90), "IMG_0002"},  // same size: only the text is new
+        {{300, 200}, qRgb(10, 10, 10), "IMG_0002"},    // all reused over another photo
+        {{250, 200}, qRgb(120, 200, 120), "IMG_0002"}, // another size: all drawn again
+        {{300, 200}, qRgb(40, 90, 160), "IMG_0001"},
+    };
+    DrawnObjects drawn;
+    for (const auto& photo : photos) {
+        SCOPED_TRACE(photo.text);
+        view.At(2).SetText(QString::fromLatin1(photo.text));
+        QImage fresh(photo.size, QImage::Format_RGB32);
+        fresh.fill(photo.ground);
+        QImage reused = fresh;
+        DrawObjects(fresh, view);
+        drawn.Draw(reused, view);
+        EXPECT_EQ(reused, fresh);
+    }
+}
+
 TEST(HitTesting, followsFillsAndFrames) {
     VectorObject box = test::Box(0, 0, 99, 99);
     EXPECT_TRUE(HitTest(box, QPointF(50, 50)));

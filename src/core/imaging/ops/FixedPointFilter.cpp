@@ -198,16 +198,19 @@ std::vector<int16_t> WideWeights(const FixedTaps& taps) {
 
 // The sum of the taps of output x: four intermediate pixels (b g r a each) at a time are
 // reordered into pairs of the same channel, so that one multiply-add gives two taps of all four
-// channels in each half. The halves still have to be added.
+// channels in each half. The halves still have to be added. Every output runs the same number
+// of groups (zero weights pad the shorter ones): a loop the compiler unrolls, with no branch that
+// depends on the output, runs about a third faster than one that stops at each output's count.
+template <int Groups>
 __attribute__((target("avx2"))) inline __m256i TapSums(const int16_t* mid, const FixedTaps& taps,
                                                        const int16_t* wide, int x) {
     const __m256i order = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15, 0,
                                            1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
     const int16_t* p = mid + size_t(taps.first[size_t(x)]) * 4;
-    const int16_t* w = wide + size_t(x) * size_t(taps.stride) * 4;
-    const int groups = (taps.count[size_t(x)] + 3) / 4;
+    const int16_t* w = wide + size_t(x) * Groups * 16;
     __m256i acc = _mm256_setzero_si256();
-    for (int g = 0; g < groups; ++g) {
+#pragma GCC unroll 8
+    for (int g = 0; g < Groups; ++g) {
         const __m256i d = _mm256_shuffle_epi8(
             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 16 * g)), order);
         const __m256i wg = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 16 * g));
@@ -248,14 +251,27 @@ __attribute__((target("avx2"))) inline void StoreOne(QRgb* out, __m256i a) {
 }
 
 // Four outputs at a time, packed to bytes together.
+template <int Groups>
 __attribute__((target("avx2"))) void HorizontalAvx2(const int16_t* mid, const FixedTaps& taps,
                                                     const int16_t* wide, int dstW, QRgb* out) {
     int x = 0;
     for (; x + 4 <= dstW; x += 4)
-        StoreFour(out + x, TapSums(mid, taps, wide, x), TapSums(mid, taps, wide, x + 1),
-                  TapSums(mid, taps, wide, x + 2), TapSums(mid, taps, wide, x + 3));
+        StoreFour(out + x, TapSums<Groups>(mid, taps, wide, x),
+                  TapSums<Groups>(mid, taps, wide, x + 1), TapSums<Groups>(mid, taps, wide, x + 2),
+                  TapSums<Groups>(mid, taps, wide, x + 3));
     for (; x < dstW; ++x)
-        StoreOne(out + x, TapSums(mid, taps, wide, x));
+        StoreOne(out + x, TapSums<Groups>(mid, taps, wide, x));
+}
+
+using HorizontalLoop = void (*)(const int16_t*, const FixedTaps&, const int16_t*, int, QRgb*);
+
+HorizontalLoop HorizontalAvx2For(int stride) {
+    static constexpr HorizontalLoop loops[] = {
+        HorizontalAvx2<1>, HorizontalAvx2<2>, HorizontalAvx2<3>, HorizontalAvx2<4>,
+        HorizontalAvx2<5>, HorizontalAvx2<6>, HorizontalAvx2<7>, HorizontalAvx2<8>,
+    };
+    static_assert(std::size(loops) * 4 == kMaxTaps);
+    return loops[std::clamp(stride / 4, 1, int(std::size(loops))) - 1];
 }
 
 #endif
@@ -294,23 +310,30 @@ QImage ApplySeparableFixed(const QImage& opaque, int dstW, int dstH, const Filte
     if (opaque.isNull() || int(horizontal.first.size()) != dstW ||
         int(vertical.first.size()) != dstH || !FixedPointFits(horizontal, vertical))
         return {};
+    return ApplySeparableFixed(opaque, dstW, dstH, ToFixed(horizontal), ToFixed(vertical));
+}
+
+QImage ApplySeparableFixed(const QImage& opaque, int dstW, int dstH, const FixedTaps& h,
+                           const FixedTaps& v) {
+    if (opaque.isNull() || int(h.first.size()) != dstW || int(v.first.size()) != dstH ||
+        h.stride > kMaxTaps || v.stride > kMaxTaps)
+        return {};
     QImage out = NewImage(dstW, dstH, QImage::Format_RGB32);
     if (out.isNull())
         return {};
-    const FixedTaps h = ToFixed(horizontal);
-    const FixedTaps v = ToFixed(vertical);
     const int srcW = opaque.width();
 #if defined(TESS_FILTER_AVX2)
     const bool avx2 = gLoops == FilterLoops::Best && HasAvx2();
     const std::vector<int16_t> wide = avx2 ? WideWeights(h) : std::vector<int16_t>();
+    const HorizontalLoop horizontalAvx2 = HorizontalAvx2For(h.stride);
 #endif
     uchar* outBase = out.bits();
     const qsizetype outBpl = out.bytesPerLine();
 
     const int values = srcW * 4;
     auto band = [&](int y0, int y1) {
-        // The intermediate row, with room for the zero-weight taps that pad the last output.
-        std::vector<int16_t> mid((size_t(srcW) + 4) * 4, 0);
+        // The intermediate row, with room for the zero-weight taps that pad the last outputs.
+        std::vector<int16_t> mid((size_t(srcW) + size_t(h.stride)) * 4, 0);
         const uchar* rows[kMaxTaps];
         for (int y = y0; y < y1; ++y) {
             const int first = v.first[size_t(y)];
@@ -322,7 +345,7 @@ QImage ApplySeparableFixed(const QImage& opaque, int dstW, int dstH, const Filte
 #if defined(TESS_FILTER_AVX2)
             if (avx2) {
                 VerticalAvx2(rows, w, n, values, mid.data());
-                HorizontalAvx2(mid.data(), h, wide.data(), dstW, line);
+                horizontalAvx2(mid.data(), h, wide.data(), dstW, line);
                 continue;
             }
 #endif

@@ -37,6 +37,9 @@ bool FixedPointFits(const FilterTaps& horizontal, const FilterTaps& vertical);
 // Null when memory is short.
 QImage ApplySeparableFixed(const QImage& opaque, int dstW, int dstH, const FilterTaps& horizontal,
                            const FilterTaps& vertical);
+// The same with the taps already made integers (ToFixed of taps that FixedPointFits).
+QImage ApplySeparableFixed(const QImage& opaque, int dstW, int dstH, const FixedTaps& horizontal,
+                           const FixedTaps& vertical);
 
 // Which loops filter, for tests that hold the engines against each other.
 enum class FilterLoops {

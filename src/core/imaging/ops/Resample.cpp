@@ -16,6 +16,7 @@
 // support (except for the fast tent), so every source pixel counts.
 #include "imaging/ops/Resample.h"
 
+#include "imaging/ops/FixedPointFilter.h"
 #include "imaging/ops/OpSupport.h"
 #include "imaging/ops/SeparableFilter.h"
 
@@ -159,6 +160,39 @@ QImage Stretch(const QImage& in, int dstW, int dstH) {
     return ok ? out : QImage();
 }
 
+// The taps of one resize, made once: a batch resizes photo after photo between the same sizes.
+struct ResizeTaps {
+    int srcW = 0, srcH = 0, dstW = 0, dstH = 0;
+    ResampleFilter filter = ResampleFilter::None;
+    detail::FilterTaps horizontal, vertical;
+    bool fixedPoint = false;
+    detail::FixedTaps fixedHorizontal, fixedVertical;
+};
+
+const ResizeTaps& TapsFor(int srcW, int srcH, int dstW, int dstH, ResampleFilter filter) {
+    thread_local ResizeTaps last;
+    if (last.srcW == srcW && last.srcH == srcH && last.dstW == dstW && last.dstH == dstH &&
+        last.filter == filter)
+        return last;
+    last = {}; // a half-made entry never matches
+    const Kernel k = KernelOf(filter);
+    ResizeTaps made;
+    made.horizontal = detail::KernelTaps(srcW, dstW, k.support, k.fn, k.widenWhenReducing);
+    made.vertical = detail::KernelTaps(srcH, dstH, k.support, k.fn, k.widenWhenReducing);
+    made.fixedPoint = detail::FixedPointFits(made.horizontal, made.vertical);
+    if (made.fixedPoint) {
+        made.fixedHorizontal = detail::ToFixed(made.horizontal);
+        made.fixedVertical = detail::ToFixed(made.vertical);
+    }
+    made.srcW = srcW;
+    made.srcH = srcH;
+    made.dstW = dstW;
+    made.dstH = dstH;
+    made.filter = filter;
+    last = std::move(made);
+    return last;
+}
+
 } // namespace
 
 QImage Resample(const QImage& src, int width, int height, ResampleFilter filter) {
@@ -179,13 +213,13 @@ QImage Resample(const QImage& src, int width, int height, ResampleFilter filter)
         return {};
     if (filter == ResampleFilter::None)
         return Stretch(in, int(w), int(h));
-    const Kernel k = KernelOf(filter);
     try {
-        const detail::FilterTaps horizontal =
-            detail::KernelTaps(in.width(), int(w), k.support, k.fn, k.widenWhenReducing);
-        const detail::FilterTaps vertical =
-            detail::KernelTaps(in.height(), int(h), k.support, k.fn, k.widenWhenReducing);
-        return detail::ApplySeparable(in, int(w), int(h), horizontal, vertical);
+        const ResizeTaps& taps = TapsFor(in.width(), in.height(), int(w), int(h), filter);
+        if (taps.fixedPoint && !detail::HasAlpha(in) &&
+            detail::CurrentFilterLoops() != detail::FilterLoops::FloatingPoint)
+            return detail::ApplySeparableFixed(in, int(w), int(h), taps.fixedHorizontal,
+                                               taps.fixedVertical);
+        return detail::ApplySeparableFloat(in, int(w), int(h), taps.horizontal, taps.vertical);
     } catch (const std::bad_alloc&) {
         return {};
     }
