@@ -35,6 +35,15 @@ for n in 16 24 32 48 64 128 256; do
 done
 [ "$(readlink "$root/usr/bin/brightloom")" = tessarine ] ||
   { echo "brightloom is not a link to tessarine" >&2; exit 1; }
+# The movie encoder is a module beside the program, loaded when a movie is made: the program
+# itself does not load FFmpeg at every start.
+module="$root/usr/lib/tessarine/libtessarine-avi.so"
+[ -e "$module" ] || { echo "the package lacks the movie encoder module" >&2; exit 1; }
+python3 -c 'import ctypes, sys; ctypes.CDLL(sys.argv[1]).tessarine_avi_encoder' "$module" ||
+  { echo "the movie encoder module does not load" >&2; exit 1; }
+if readelf -d "$root/usr/bin/tessarine" | grep -q 'NEEDED.*libav'; then
+  echo "the program itself loads FFmpeg" >&2; exit 1
+fi
 
 # The unpacked program, with the libraries of this system.
 export TESSARINE_HOME="$work/home" XDG_CONFIG_HOME="$work/config"

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Tessarine — the AVI slide show: one video stream at one frame per second (FFmpeg).
+// Tessarine — the AVI slide show: one video stream at one frame per second (FFmpeg, through the
+// module libtessarine-avi.so, see AviEncoder.h).
 #pragma once
 
 #include <QImage>
@@ -13,7 +14,8 @@ class AviWriter {
 public:
     // Opens the movie for frames of `frameSize` (even sizes; odd ones are rounded up).
     // `codec` names an FFmpeg encoder; empty picks the first available of MJPEG, MPEG-4,
-    // FFV1 and raw video. Throws ImageError. The file appears under its name on Close().
+    // FFV1 and raw video. Throws ImageError, also when the encoder module cannot be loaded.
+    // The file appears under its name on Close().
     AviWriter(const QString& path, QSize frameSize, const QString& codec = {});
     ~AviWriter();
     AviWriter(const AviWriter&) = delete;
@@ -28,7 +30,7 @@ public:
     QString CodecName() const;
     int FramesWritten() const;
 
-    // The encoders this FFmpeg offers for AVI, in order of preference.
+    // The encoders this FFmpeg offers for AVI, in order of preference (none without the module).
     static QStringList AvailableCodecs();
 
 private:
