@@ -65,6 +65,79 @@ TEST(JpegScaledDecoding, decodesAtTheChosenScale) {
     EXPECT_EQ(q.params.width, 1601); // the parameters keep the stored size
 }
 
+// A photo fitted while it is decoded has the pixels of the decoded photo resized afterwards,
+// byte for byte; where it cannot be (a turned photo, the nearest-pixel stretch, a photo already
+// small enough), it is decoded whole and left to the caller.
+TEST(JpegFitWhileDecoding, givesThePixelsOfDecodingThenResizing) {
+    QTemporaryDir dir;
+    const QString progressive = dir.filePath(QStringLiteral("progressive.jpg"));
+    const QString gray = dir.filePath(QStringLiteral("gray.jpg"));
+    const QString photo = Photo("jpg/tests/42_IndexError.jpg"); // 4032 x 3024, upright
+    ASSERT_EQ(test::RunProcess(QStringLiteral("convert"),
+                               {photo, QStringLiteral("-resize"), QStringLiteral("1500x"),
+                                QStringLiteral("-interlace"), QStringLiteral("Plane"), progressive})
+                  .exitCode,
+              0);
+    ASSERT_EQ(
+        test::RunProcess(QStringLiteral("convert"),
+                         {progressive, QStringLiteral("-colorspace"), QStringLiteral("Gray"), gray})
+            .exitCode,
+        0);
+    struct Case {
+        const char* name;
+        QString path;
+        FitRequest fit;
+        bool fitted;
+    };
+    const Case cases[] = {
+        {"camera photo, Lanczos3",
+         photo,
+         {true, 1600, 1200, true, false, ResampleFilter::Lanczos3},
+         true},
+        {"camera photo, Bicubic, aspect not kept",
+         photo,
+         {true, 640, 480, false, false, ResampleFilter::Bicubic},
+         true},
+        {"progressive, Mitchell, enlarged",
+         progressive,
+         {true, 2000, 2000, true, false, ResampleFilter::Mitchell},
+         true},
+        {"grayscale, Triangle",
+         gray,
+         {true, 333, 333, true, false, ResampleFilter::Triangle},
+         true},
+        {"turned upright",
+         Photo("jpg/orientation/portrait_6.jpg"),
+         {true, 200, 200, true, false, ResampleFilter::Lanczos3},
+         false},
+        {"nearest-pixel stretch",
+         photo,
+         {true, 800, 600, true, false, ResampleFilter::None},
+         false},
+        {"large only, small enough",
+         progressive,
+         {true, 4000, 4000, true, true, ResampleFilter::Lanczos3},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReadOptions o;
+        o.requestWidth = c.fit.width + 1;
+        o.requestHeight = c.fit.height + 1;
+        const DecodedImage whole = ReadImage(c.path, o);
+        ASSERT_FALSE(whole.fitted);
+        o.fit = c.fit;
+        const DecodedImage got = ReadImage(c.path, o);
+        EXPECT_EQ(got.fitted, c.fitted);
+        const QSize size = FitTarget(whole.image.size(), c.fit);
+        const QImage want = c.fitted
+                                ? Resample(whole.image, size.width(), size.height(), c.fit.filter)
+                                : whole.image;
+        ASSERT_EQ(got.image.size(), want.size());
+        EXPECT_EQ(got.image, want);
+    }
+}
+
 // Mean difference over the left third (the pictures differ in the digit at their centre).
 double MeanDifference(const QImage& a, const QImage& b) {
     double sum = 0;
@@ -144,17 +217,29 @@ TEST(DamagedFiles, giveCleanErrorsAndNoCrash) {
         ASSERT_GT(s.bytes.size(), 100) << s.name;
         for (double fraction : {0.05, 0.3, 0.6, 0.9}) {
             SCOPED_TRACE(std::string(s.name) + " " + std::to_string(fraction));
+            std::string outcome; // the error of the whole read, empty when it read
             const QString path = dir.filePath(QString::fromLatin1(s.name));
             QFile out(path);
             ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
             out.write(s.bytes.left(static_cast<qsizetype>(s.bytes.size() * fraction)));
             out.close();
-            try {
-                const DecodedImage d = ReadImage(path);
-                // Some decoders deliver what they could read of a cut file; that is fine.
-                EXPECT_FALSE(d.image.isNull());
-            } catch (const ImageError& e) {
-                EXPECT_STRNE(e.what(), "");
+            // Read whole, and fitted while decoding: the same outcome.
+            ReadOptions fit;
+            fit.fit = {true, 40, 30, true, false, ResampleFilter::Lanczos3};
+            for (const bool fitted : {false, true}) {
+                std::string error;
+                try {
+                    const DecodedImage d = ReadImage(path, fitted ? fit : ReadOptions());
+                    // Some decoders deliver what they could read of a cut file; that is fine.
+                    EXPECT_FALSE(d.image.isNull());
+                } catch (const ImageError& e) {
+                    error = e.what();
+                    EXPECT_NE(error, "");
+                }
+                if (fitted)
+                    EXPECT_EQ(error.empty(), outcome.empty()) << error << " / " << outcome;
+                else
+                    outcome = error;
             }
         }
     }

@@ -49,7 +49,7 @@ DecodedImage ReadImage(const QString& path, const ReadOptions& options) {
     }
     switch (p.fileType) {
     case FileType::Jpeg:
-        out.image = codecs::ReadJpeg(path, options, p);
+        out.image = codecs::ReadJpeg(path, options, p, &out.fitted);
         break;
     case FileType::Png:
         out.image = codecs::ReadPng(path);

@@ -14,6 +14,7 @@ struct DecodedImage {
     QImage image;             // Format_RGB32, or Format_ARGB32 when the file has transparency
     ImageParams params;       // of the whole file (upright sizes when turned upright)
     int scaleDenominator = 1; // JPEG scaled decoding: 1, 2, 4 or 8
+    bool fitted = false;      // resized while decoding (ReadOptions::fit)
 };
 
 // Reads one page of a file, turned upright by its EXIF orientation when asked.

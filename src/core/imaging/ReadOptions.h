@@ -2,6 +2,8 @@
 // Tessarine — what a caller asks of a read: page, size hint, orientation, metadata.
 #pragma once
 
+#include "imaging/ops/Resample.h"
+
 namespace tess {
 
 struct ReadOptions {
@@ -16,6 +18,11 @@ struct ReadOptions {
     bool autoOrient = true;
     // Keep the metadata library's EXIF and IPTC data so that a written file can carry them.
     bool keepRawMetadata = false;
+    // Resize while decoding where the decoder can (a JPEG that needs no turning, the filter in
+    // the fixed-point engine's reach): the photo comes back at FitTarget of its decoded size,
+    // the same pixels as Resample of the decoded photo, without the whole decoded photo ever
+    // being held. DecodedImage::fitted tells whether it was done.
+    FitRequest fit;
 };
 
 } // namespace tess

@@ -155,12 +155,26 @@ RenderOutput RenderImage(ImageFile& record, const RenderSettings& s, VectorView*
         ro.requestWidth = static_cast<int>(std::ceil((target.width() + 1) * fx));
         ro.requestHeight = static_cast<int>(std::ceil((target.height() + 1) * fy));
     }
+    // The size the photo is fitted into, less the canvas margins.
+    FitRequest fit;
+    if (target.width() > 0) {
+        fit.wanted = true;
+        fit.width = target.width() - s.canvasLeft - s.canvasRight;
+        fit.height = target.height() - s.canvasTop - s.canvasBottom;
+        fit.keepAspect = s.maintainAspectRatio;
+        fit.largeOnly = s.largeOnly;
+        fit.filter = static_cast<ResampleFilter>(std::clamp(s.resampleFilter, 0, 11));
+    }
+    // Without a crop, the photo may be resized as it is decoded.
+    const bool crop = record.NeedsCrop() && s.cropToSelection;
+    if (!crop)
+        ro.fit = fit;
     DecodedImage decoded = ReadImage(record.FullPath(), ro);
     out.params = decoded.params;
     QImage img = std::move(decoded.image);
 
     // Crop: a fixed ratio, else the stored window (in full-size coordinates).
-    if (record.NeedsCrop() && s.cropToSelection) {
+    if (crop) {
         QRect sel;
         if (record.CropAspect > 0) {
             sel = AspectSelection(img.width(), img.height(), record.CropAspect);
@@ -177,20 +191,11 @@ RenderOutput RenderImage(ImageFile& record, const RenderSettings& s, VectorView*
             img = cropped;
     }
 
-    // Resize against the target less the canvas margins.
-    if (target.width() > 0) {
-        const int W = target.width() - s.canvasLeft - s.canvasRight;
-        const int H = target.height() - s.canvasTop - s.canvasBottom;
-        const bool within = img.width() <= W && img.height() <= H;
-        if (!(s.largeOnly && within)) {
-            const auto filter = static_cast<ResampleFilter>(std::clamp(s.resampleFilter, 0, 11));
-            QImage resized;
-            if (!s.maintainAspectRatio)
-                resized = Resample(img, W, H, filter);
-            else if (img.width() > img.height())
-                resized = Resample(img, W, -1, filter);
-            else
-                resized = Resample(img, -1, H, filter);
+    // Resize against the target less the canvas margins (unless done while decoding).
+    if (!decoded.fitted) {
+        const QSize size = FitTarget(img.size(), fit);
+        if (!size.isEmpty()) {
+            const QImage resized = Resample(img, size.width(), size.height(), fit.filter);
             if (!resized.isNull())
                 img = resized;
         }

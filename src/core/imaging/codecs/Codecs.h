@@ -16,14 +16,17 @@ namespace tess::codecs {
 
 // Readers: the pixels of one page as stored (not yet turned upright), as Format_RGB32 or,
 // when the file has transparency, Format_ARGB32. Throw ImageError on any failure.
-QImage ReadJpeg(const QString& path, const ReadOptions& options, const ImageParams& params);
+// With `fitted`, options.fit is done while decoding where it can be, and *fitted says so.
+QImage ReadJpeg(const QString& path, const ReadOptions& options, const ImageParams& params,
+                bool* fitted = nullptr);
 QImage ReadPng(const QString& path);
 QImage ReadTiff(const QString& path, int page);
 QImage ReadBmp(const QString& path);
 QImage ReadGif(const QString& path, int frame);
 QImage ReadJp2(const QString& path);
 // A JPEG from an open stream (an embedded preview), read as ReadJpeg reads a file.
-QImage ReadJpegStream(FILE* stream, const ReadOptions& options, const ImageParams& params);
+QImage ReadJpegStream(FILE* stream, const ReadOptions& options, const ImageParams& params,
+                      bool* fitted = nullptr);
 // HEIF/HEIC and AVIF: upright already (the file's own rotation and mirror applied); a small
 // request is served from the file's thumbnail when that is large enough.
 QImage ReadHeif(const QString& path, const ReadOptions& options, const ImageParams& params);

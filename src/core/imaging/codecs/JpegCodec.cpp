@@ -94,7 +94,8 @@ int JpegScaleDenominator(int width, int height, int requestWidth, int requestHei
     return 1;
 }
 
-QImage ReadJpegStream(FILE* f, const ReadOptions& options, const ImageParams& params) {
+QImage ReadJpegStream(FILE* f, const ReadOptions& options, const ImageParams& params,
+                      bool* fitted) {
     jpeg_decompress_struct cinfo;
     ErrorManager err;
     cinfo.err = jpeg_std_error(&err.pub);
@@ -103,6 +104,9 @@ QImage ReadJpegStream(FILE* f, const ReadOptions& options, const ImageParams& pa
     // Rows of a CMYK image before conversion; kept outside the jump so it is freed on error.
     std::vector<uchar> cmyk;
     QImage image;
+    // The resize done while decoding, when asked for and possible (ReadOptions::fit).
+    std::shared_ptr<const detail::ResizeTaps> taps;
+    std::unique_ptr<detail::RowResizer> resizer;
     QByteArray icc;
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&cinfo);
@@ -143,14 +147,47 @@ QImage ReadJpegStream(FILE* f, const ReadOptions& options, const ImageParams& pa
             jpeg_read_scanlines(&cinfo, &row, 1);
         }
     } else {
-        image = QImage(w, h, QImage::Format_RGB32);
-        if (image.isNull()) {
-            jpeg_destroy_decompress(&cinfo);
-            throw ImageError("Out of memory");
+        // Resized row by row as the rows come when the photo needs no turning and the filter is
+        // in the fixed-point engine's reach: the decoded photo is never held whole.
+        const QSize target =
+            fitted && !params.autoOriented && options.fit.filter != ResampleFilter::None &&
+                    detail::CurrentFilterLoops() != detail::FilterLoops::FloatingPoint
+                ? FitTarget(QSize(w, h), options.fit)
+                : QSize();
+        if (!target.isEmpty()) {
+            taps = detail::TapsForResize(w, h, target.width(), target.height(), options.fit.filter);
+            if (taps->fixedPoint) {
+                resizer = std::make_unique<detail::RowResizer>(
+                    w, h, target.width(), target.height(), taps->fixedHorizontal,
+                    taps->fixedVertical);
+                if (resizer->IsNull())
+                    resizer.reset();
+            }
         }
-        while (cinfo.output_scanline < cinfo.output_height) {
-            JSAMPROW row = image.scanLine(static_cast<int>(cinfo.output_scanline));
-            jpeg_read_scanlines(&cinfo, &row, 1);
+        if (resizer) {
+            while (uchar* row = resizer->NextRow()) {
+                JSAMPROW r = row;
+                jpeg_read_scanlines(&cinfo, &r, 1);
+                resizer->RowDone();
+            }
+            // Rows under no output are still read: damage there is noticed as before.
+            cmyk.resize(static_cast<size_t>(w) * 4);
+            while (cinfo.output_scanline < cinfo.output_height) {
+                JSAMPROW row = cmyk.data();
+                jpeg_read_scanlines(&cinfo, &row, 1);
+            }
+            image = resizer->TakeResult();
+            *fitted = true;
+        } else {
+            image = QImage(w, h, QImage::Format_RGB32);
+            if (image.isNull()) {
+                jpeg_destroy_decompress(&cinfo);
+                throw ImageError("Out of memory");
+            }
+            while (cinfo.output_scanline < cinfo.output_height) {
+                JSAMPROW row = image.scanLine(static_cast<int>(cinfo.output_scanline));
+                jpeg_read_scanlines(&cinfo, &row, 1);
+            }
         }
     }
     const bool inverted = cinfo.saw_Adobe_marker;
@@ -163,12 +200,13 @@ QImage ReadJpegStream(FILE* f, const ReadOptions& options, const ImageParams& pa
     return image;
 }
 
-QImage ReadJpeg(const QString& path, const ReadOptions& options, const ImageParams& params) {
+QImage ReadJpeg(const QString& path, const ReadOptions& options, const ImageParams& params,
+                bool* fitted) {
     FILE* f = std::fopen(QFile::encodeName(path).constData(), "rb");
     if (!f)
         throw ImageError("Cannot open file");
     const std::unique_ptr<FILE, int (*)(FILE*)> closer(f, std::fclose);
-    return ReadJpegStream(f, options, params);
+    return ReadJpegStream(f, options, params, fitted);
 }
 
 QByteArray EncodeJpeg(const QImage& source, const JpegWriteOptions& o, int dpiX, int dpiY,

@@ -313,50 +313,144 @@ QImage ApplySeparableFixed(const QImage& opaque, int dstW, int dstH, const Filte
     return ApplySeparableFixed(opaque, dstW, dstH, ToFixed(horizontal), ToFixed(vertical));
 }
 
+namespace {
+
+// Makes output rows from the source rows under them: the loops chosen once, the weights laid out
+// for them once.
+class RowMaker {
+public:
+    RowMaker(int srcW, int dstW, const FixedTaps& h, const FixedTaps& v)
+        : srcW_(srcW), dstW_(dstW), h_(h), v_(v) {
+#if defined(TESS_FILTER_AVX2)
+        avx2_ = gLoops == FilterLoops::Best && HasAvx2();
+        if (avx2_) {
+            wide_ = WideWeights(h);
+            horizontal_ = HorizontalAvx2For(h.stride);
+        }
+#endif
+    }
+
+    // Output row y from rows[k], the source rows v.first[y] + k.
+    void Make(int y, const uchar* const* rows, int16_t* mid, QRgb* line) const {
+        const int n = v_.count[size_t(y)];
+        const int16_t* w = v_.weights.data() + size_t(y) * size_t(v_.stride);
+#if defined(TESS_FILTER_AVX2)
+        if (avx2_) {
+            VerticalAvx2(rows, w, n, srcW_ * 4, mid);
+            horizontal_(mid, h_, wide_.data(), dstW_, line);
+            return;
+        }
+#endif
+        VerticalPortable(rows, w, n, srcW_ * 4, mid);
+        HorizontalPortable(mid, h_, dstW_, line);
+    }
+
+    // An intermediate row, with room for the zero-weight taps that pad the last outputs.
+    std::vector<int16_t> MidRow() const {
+        return std::vector<int16_t>((size_t(srcW_) + size_t(h_.stride)) * 4, 0);
+    }
+
+private:
+    int srcW_, dstW_;
+    const FixedTaps& h_;
+    const FixedTaps& v_;
+#if defined(TESS_FILTER_AVX2)
+    bool avx2_ = false;
+    std::vector<int16_t> wide_;
+    HorizontalLoop horizontal_ = nullptr;
+#endif
+};
+
+bool Usable(const FixedTaps& h, const FixedTaps& v, int dstW, int dstH) {
+    return int(h.first.size()) == dstW && int(v.first.size()) == dstH && h.stride <= kMaxTaps &&
+           v.stride <= kMaxTaps;
+}
+
+} // namespace
+
 QImage ApplySeparableFixed(const QImage& opaque, int dstW, int dstH, const FixedTaps& h,
                            const FixedTaps& v) {
-    if (opaque.isNull() || int(h.first.size()) != dstW || int(v.first.size()) != dstH ||
-        h.stride > kMaxTaps || v.stride > kMaxTaps)
+    if (opaque.isNull() || !Usable(h, v, dstW, dstH))
         return {};
     QImage out = NewImage(dstW, dstH, QImage::Format_RGB32);
     if (out.isNull())
         return {};
     const int srcW = opaque.width();
-#if defined(TESS_FILTER_AVX2)
-    const bool avx2 = gLoops == FilterLoops::Best && HasAvx2();
-    const std::vector<int16_t> wide = avx2 ? WideWeights(h) : std::vector<int16_t>();
-    const HorizontalLoop horizontalAvx2 = HorizontalAvx2For(h.stride);
-#endif
+    const RowMaker maker(srcW, dstW, h, v);
     uchar* outBase = out.bits();
     const qsizetype outBpl = out.bytesPerLine();
-
-    const int values = srcW * 4;
     auto band = [&](int y0, int y1) {
-        // The intermediate row, with room for the zero-weight taps that pad the last outputs.
-        std::vector<int16_t> mid((size_t(srcW) + size_t(h.stride)) * 4, 0);
+        std::vector<int16_t> mid = maker.MidRow();
         const uchar* rows[kMaxTaps];
         for (int y = y0; y < y1; ++y) {
             const int first = v.first[size_t(y)];
-            const int n = v.count[size_t(y)];
-            for (int k = 0; k < n; ++k)
+            for (int k = 0; k < v.count[size_t(y)]; ++k)
                 rows[k] = opaque.constScanLine(first + k);
-            const int16_t* w = v.weights.data() + size_t(y) * size_t(v.stride);
-            auto* line = reinterpret_cast<QRgb*>(outBase + y * outBpl);
-#if defined(TESS_FILTER_AVX2)
-            if (avx2) {
-                VerticalAvx2(rows, w, n, values, mid.data());
-                horizontalAvx2(mid.data(), h, wide.data(), dstW, line);
-                continue;
-            }
-#endif
-            VerticalPortable(rows, w, n, values, mid.data());
-            HorizontalPortable(mid.data(), h, dstW, line);
+            maker.Make(y, rows, mid.data(), reinterpret_cast<QRgb*>(outBase + y * outBpl));
         }
     };
     const qint64 costPerRow = qint64(dstW) * h.stride + qint64(srcW) * v.stride / 2;
     if (!ForRowBands(dstH, costPerRow, band))
         return {};
     return out;
+}
+
+struct RowResizer::State {
+    State(int srcW, int dstW, const FixedTaps& h, const FixedTaps& v)
+        : maker(srcW, dstW, h, v), mid(maker.MidRow()) {}
+    RowMaker maker;
+    std::vector<int16_t> mid;
+    std::vector<uchar> ring; // ringRows source rows of srcW * 4 bytes
+};
+
+RowResizer::RowResizer(int srcW, int srcH, int dstW, int dstH, FixedTaps h, FixedTaps v)
+    : srcW_(srcW), srcH_(srcH), h_(std::move(h)), v_(std::move(v)) {
+    if (srcW <= 0 || srcH <= 0 || !Usable(h_, v_, dstW, dstH))
+        return;
+    out_ = NewImage(dstW, dstH, QImage::Format_RGB32);
+    if (out_.isNull())
+        return;
+    for (int y = 0; y < dstH; ++y)
+        ringRows_ = std::max(ringRows_, v_.count[size_t(y)]);
+    try {
+        state_ = std::make_unique<State>(srcW, dstW, h_, v_);
+        state_->ring.resize(size_t(ringRows_) * size_t(srcW) * 4);
+    } catch (const std::bad_alloc&) {
+        state_.reset();
+        out_ = QImage();
+    }
+}
+
+RowResizer::~RowResizer() = default;
+
+uchar* RowResizer::NextRow() {
+    if (!state_ || nextOut_ >= out_.height() || received_ >= srcH_)
+        return nullptr;
+    return state_->ring.data() + size_t(received_ % ringRows_) * size_t(srcW_) * 4;
+}
+
+void RowResizer::RowDone() {
+    if (!state_)
+        return;
+    ++received_;
+    const uchar* rows[kMaxTaps];
+    while (nextOut_ < out_.height()) {
+        const int first = v_.first[size_t(nextOut_)];
+        const int n = v_.count[size_t(nextOut_)];
+        if (first + n > received_)
+            return;
+        for (int k = 0; k < n; ++k)
+            rows[k] = state_->ring.data() + size_t((first + k) % ringRows_) * size_t(srcW_) * 4;
+        state_->maker.Make(nextOut_, rows, state_->mid.data(),
+                           reinterpret_cast<QRgb*>(out_.scanLine(nextOut_)));
+        ++nextOut_;
+    }
+}
+
+QImage RowResizer::TakeResult() {
+    if (!state_ || nextOut_ < out_.height())
+        return {};
+    return std::exchange(out_, QImage());
 }
 
 ScopedFilterLoops::ScopedFilterLoops(FilterLoops loops) : previous_(gLoops.exchange(loops)) {}

@@ -7,6 +7,7 @@
 #include <QImage>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace tess::detail {
@@ -40,6 +41,39 @@ QImage ApplySeparableFixed(const QImage& opaque, int dstW, int dstH, const Filte
 // The same with the taps already made integers (ToFixed of taps that FixedPointFits).
 QImage ApplySeparableFixed(const QImage& opaque, int dstW, int dstH, const FixedTaps& horizontal,
                            const FixedTaps& vertical);
+
+// Resizes an opaque image whose rows come one after another, as from a decoder: each output row
+// is made as soon as the source rows under it are in, from a ring of as many source rows as one
+// output row needs, so the whole source image is never held. The same arithmetic as
+// ApplySeparableFixed (the same bytes), on the calling thread.
+class RowResizer {
+public:
+    // For srcW x srcH (RGB32 rows) to dstW x dstH with taps that FixedPointFits.
+    RowResizer(int srcW, int srcH, int dstW, int dstH, FixedTaps horizontal, FixedTaps vertical);
+    ~RowResizer();
+    RowResizer(const RowResizer&) = delete;
+    RowResizer& operator=(const RowResizer&) = delete;
+
+    // Null when the taps do not fit the sizes or memory is short.
+    bool IsNull() const { return !state_; }
+    // Where the next source row goes (srcW pixels of 4 bytes); null once every output row is
+    // made (the source's last rows may not be needed).
+    uchar* NextRow();
+    // The row NextRow gave is filled: makes the output rows it completes.
+    void RowDone();
+    // The result, once every output row is made; null before.
+    QImage TakeResult();
+
+private:
+    struct State;
+    int srcW_ = 0, srcH_ = 0;
+    FixedTaps h_, v_;
+    QImage out_;
+    int ringRows_ = 1;
+    int received_ = 0;
+    int nextOut_ = 0;
+    std::unique_ptr<State> state_;
+};
 
 // Which loops filter, for tests that hold the engines against each other.
 enum class FilterLoops {

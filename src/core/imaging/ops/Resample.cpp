@@ -160,40 +160,62 @@ QImage Stretch(const QImage& in, int dstW, int dstH) {
     return ok ? out : QImage();
 }
 
-// The taps of one resize, made once: a batch resizes photo after photo between the same sizes.
-struct ResizeTaps {
-    int srcW = 0, srcH = 0, dstW = 0, dstH = 0;
-    ResampleFilter filter = ResampleFilter::None;
-    detail::FilterTaps horizontal, vertical;
-    bool fixedPoint = false;
-    detail::FixedTaps fixedHorizontal, fixedVertical;
-};
+} // namespace
 
-const ResizeTaps& TapsFor(int srcW, int srcH, int dstW, int dstH, ResampleFilter filter) {
-    thread_local ResizeTaps last;
-    if (last.srcW == srcW && last.srcH == srcH && last.dstW == dstW && last.dstH == dstH &&
-        last.filter == filter)
+namespace detail {
+
+std::shared_ptr<const ResizeTaps> TapsForResize(int srcW, int srcH, int dstW, int dstH,
+                                                ResampleFilter filter) {
+    struct Key {
+        int srcW, srcH, dstW, dstH;
+        ResampleFilter filter;
+        bool operator==(const Key&) const = default;
+    };
+    thread_local Key lastKey{0, 0, 0, 0, ResampleFilter::None};
+    thread_local std::shared_ptr<const ResizeTaps> last;
+    const Key key{srcW, srcH, dstW, dstH, filter};
+    if (last && lastKey == key)
         return last;
-    last = {}; // a half-made entry never matches
     const Kernel k = KernelOf(filter);
-    ResizeTaps made;
-    made.horizontal = detail::KernelTaps(srcW, dstW, k.support, k.fn, k.widenWhenReducing);
-    made.vertical = detail::KernelTaps(srcH, dstH, k.support, k.fn, k.widenWhenReducing);
-    made.fixedPoint = detail::FixedPointFits(made.horizontal, made.vertical);
-    if (made.fixedPoint) {
-        made.fixedHorizontal = detail::ToFixed(made.horizontal);
-        made.fixedVertical = detail::ToFixed(made.vertical);
+    auto made = std::make_shared<ResizeTaps>();
+    made->horizontal = KernelTaps(srcW, dstW, k.support, k.fn, k.widenWhenReducing);
+    made->vertical = KernelTaps(srcH, dstH, k.support, k.fn, k.widenWhenReducing);
+    made->fixedPoint = FixedPointFits(made->horizontal, made->vertical);
+    if (made->fixedPoint) {
+        made->fixedHorizontal = ToFixed(made->horizontal);
+        made->fixedVertical = ToFixed(made->vertical);
     }
-    made.srcW = srcW;
-    made.srcH = srcH;
-    made.dstW = dstW;
-    made.dstH = dstH;
-    made.filter = filter;
     last = std::move(made);
+    lastKey = key;
     return last;
 }
 
-} // namespace
+} // namespace detail
+
+QSize ResampledSize(QSize src, int width, int height) {
+    if (src.isEmpty())
+        return {};
+    qint64 w = width;
+    qint64 h = height;
+    if (w == -1 && h > 0)
+        w = std::max<qint64>(1, std::llround(double(src.width()) * double(h) / src.height()));
+    else if (h == -1 && w > 0)
+        h = std::max<qint64>(1, std::llround(double(src.height()) * double(w) / src.width()));
+    if (w <= 0 || h <= 0 || !detail::ResultSizeAllowed(w, h))
+        return {};
+    return QSize(int(w), int(h));
+}
+
+QSize FitTarget(QSize decoded, const FitRequest& r) {
+    if (!r.wanted || decoded.isEmpty())
+        return {};
+    if (r.largeOnly && decoded.width() <= r.width && decoded.height() <= r.height)
+        return {};
+    if (!r.keepAspect)
+        return ResampledSize(decoded, r.width, r.height);
+    return decoded.width() > decoded.height() ? ResampledSize(decoded, r.width, -1)
+                                              : ResampledSize(decoded, -1, r.height);
+}
 
 QImage Resample(const QImage& src, int width, int height, ResampleFilter filter) {
     if (src.isNull() || src.width() <= 0 || src.height() <= 0)
@@ -214,12 +236,12 @@ QImage Resample(const QImage& src, int width, int height, ResampleFilter filter)
     if (filter == ResampleFilter::None)
         return Stretch(in, int(w), int(h));
     try {
-        const ResizeTaps& taps = TapsFor(in.width(), in.height(), int(w), int(h), filter);
-        if (taps.fixedPoint && !detail::HasAlpha(in) &&
+        const auto taps = detail::TapsForResize(in.width(), in.height(), int(w), int(h), filter);
+        if (taps->fixedPoint && !detail::HasAlpha(in) &&
             detail::CurrentFilterLoops() != detail::FilterLoops::FloatingPoint)
-            return detail::ApplySeparableFixed(in, int(w), int(h), taps.fixedHorizontal,
-                                               taps.fixedVertical);
-        return detail::ApplySeparableFloat(in, int(w), int(h), taps.horizontal, taps.vertical);
+            return detail::ApplySeparableFixed(in, int(w), int(h), taps->fixedHorizontal,
+                                               taps->fixedVertical);
+        return detail::ApplySeparableFloat(in, int(w), int(h), taps->horizontal, taps->vertical);
     } catch (const std::bad_alloc&) {
         return {};
     }
