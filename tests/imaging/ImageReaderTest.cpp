@@ -119,23 +119,26 @@ TEST(JpegFitWhileDecoding, givesThePixelsOfDecodingThenResizing) {
          {true, 4000, 4000, true, true, ResampleFilter::Lanczos3},
          false},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ReadOptions o;
-        o.requestWidth = c.fit.width + 1;
-        o.requestHeight = c.fit.height + 1;
-        const DecodedImage whole = ReadImage(c.path, o);
-        ASSERT_FALSE(whole.fitted);
-        o.fit = c.fit;
-        const DecodedImage got = ReadImage(c.path, o);
-        EXPECT_EQ(got.fitted, c.fitted);
-        const QSize size = FitTarget(whole.image.size(), c.fit);
-        const QImage want = c.fitted
-                                ? Resample(whole.image, size.width(), size.height(), c.fit.filter)
-                                : whole.image;
-        ASSERT_EQ(got.image.size(), want.size());
-        EXPECT_EQ(got.image, want);
-    }
+    for (const auto& c : cases)
+        for (const auto loops : {detail::FilterLoops::Best, detail::FilterLoops::Portable}) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(loops == detail::FilterLoops::Best ? "vector unit" : "plain loops");
+            const detail::ScopedFilterLoops scoped(loops);
+            ReadOptions o;
+            o.requestWidth = c.fit.width + 1;
+            o.requestHeight = c.fit.height + 1;
+            const DecodedImage whole = ReadImage(c.path, o);
+            ASSERT_FALSE(whole.fitted);
+            o.fit = c.fit;
+            const DecodedImage got = ReadImage(c.path, o);
+            EXPECT_EQ(got.fitted, c.fitted);
+            const QSize size = FitTarget(whole.image.size(), c.fit);
+            const QImage want =
+                c.fitted ? Resample(whole.image, size.width(), size.height(), c.fit.filter)
+                         : whole.image;
+            ASSERT_EQ(got.image.size(), want.size());
+            EXPECT_EQ(got.image, want);
+        }
 }
 
 // Mean difference over the left third (the pictures differ in the digit at their centre).

@@ -136,10 +136,29 @@ QImage ReadJpegStream(FILE* f, const ReadOptions& options, const ImageParams& pa
     const bool isCmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     if (isCmyk)
         icc = Icc(cinfo);
-    cinfo.out_color_space = isCmyk ? JCS_CMYK : JCS_EXT_BGRX;
-    jpeg_start_decompress(&cinfo);
+    jpeg_calc_output_dimensions(&cinfo);
     const int w = static_cast<int>(cinfo.output_width);
     const int h = static_cast<int>(cinfo.output_height);
+    // Resized row by row as the rows come when the photo needs no turning and the filter is in
+    // the fixed-point engine's reach: the decoded photo is never held whole, and its rows come
+    // as b g r, a quarter less to filter than b g r x.
+    const QSize target = fitted && !isCmyk && !params.autoOriented &&
+                                 options.fit.filter != ResampleFilter::None &&
+                                 detail::CurrentFilterLoops() != detail::FilterLoops::FloatingPoint
+                             ? FitTarget(QSize(w, h), options.fit)
+                             : QSize();
+    if (!target.isEmpty()) {
+        taps = detail::TapsForResize(w, h, target.width(), target.height(), options.fit.filter);
+        if (taps->fixedPoint) {
+            resizer =
+                std::make_unique<detail::RowResizer>(w, h, target.width(), target.height(),
+                                                     taps->fixedHorizontal, taps->fixedVertical, 3);
+            if (resizer->IsNull())
+                resizer.reset();
+        }
+    }
+    cinfo.out_color_space = isCmyk ? JCS_CMYK : resizer ? JCS_EXT_BGR : JCS_EXT_BGRX;
+    jpeg_start_decompress(&cinfo);
     if (isCmyk) {
         cmyk.resize(static_cast<size_t>(w) * h * 4);
         while (cinfo.output_scanline < cinfo.output_height) {
@@ -147,23 +166,6 @@ QImage ReadJpegStream(FILE* f, const ReadOptions& options, const ImageParams& pa
             jpeg_read_scanlines(&cinfo, &row, 1);
         }
     } else {
-        // Resized row by row as the rows come when the photo needs no turning and the filter is
-        // in the fixed-point engine's reach: the decoded photo is never held whole.
-        const QSize target =
-            fitted && !params.autoOriented && options.fit.filter != ResampleFilter::None &&
-                    detail::CurrentFilterLoops() != detail::FilterLoops::FloatingPoint
-                ? FitTarget(QSize(w, h), options.fit)
-                : QSize();
-        if (!target.isEmpty()) {
-            taps = detail::TapsForResize(w, h, target.width(), target.height(), options.fit.filter);
-            if (taps->fixedPoint) {
-                resizer = std::make_unique<detail::RowResizer>(
-                    w, h, target.width(), target.height(), taps->fixedHorizontal,
-                    taps->fixedVertical);
-                if (resizer->IsNull())
-                    resizer.reset();
-            }
-        }
         if (resizer) {
             while (uchar* row = resizer->NextRow()) {
                 JSAMPROW r = row;
@@ -171,7 +173,7 @@ QImage ReadJpegStream(FILE* f, const ReadOptions& options, const ImageParams& pa
                 resizer->RowDone();
             }
             // Rows under no output are still read: damage there is noticed as before.
-            cmyk.resize(static_cast<size_t>(w) * 4);
+            cmyk.resize(static_cast<size_t>(w) * 3);
             while (cinfo.output_scanline < cinfo.output_height) {
                 JSAMPROW row = cmyk.data();
                 jpeg_read_scanlines(&cinfo, &row, 1);

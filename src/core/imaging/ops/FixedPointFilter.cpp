@@ -175,6 +175,28 @@ __attribute__((target("avx2"))) void VerticalAvx2(const uchar* const* rows, cons
     }
 }
 
+// Pixels of three values (b g r) to pixels of four (b g r 0), for the horizontal step.
+__attribute__((target("avx2"))) void SpreadAvx2(const int16_t* three, int pixels, int16_t* four) {
+    // Each 128-bit half takes two pixels: the first half from value 0, the second from value 6.
+    const __m256i halves = _mm256_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6);
+    const __m256i place =
+        _mm256_setr_epi8(0, 1, 2, 3, 4, 5, -128, -128, 6, 7, 8, 9, 10, 11, -128, -128, 0, 1, 2, 3,
+                         4, 5, -128, -128, 6, 7, 8, 9, 10, 11, -128, -128);
+    int p = 0;
+    for (; p + 6 <= pixels; p += 4) { // the load reads two values beyond the fourth pixel
+        const __m256i in =
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(three + size_t(p) * 3));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(four + size_t(p) * 4),
+                            _mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(in, halves), place));
+    }
+    for (; p < pixels; ++p) {
+        four[4 * p] = three[3 * p];
+        four[4 * p + 1] = three[3 * p + 1];
+        four[4 * p + 2] = three[3 * p + 2];
+        four[4 * p + 3] = 0;
+    }
+}
+
 // The weights of each output laid out for the horizontal step: per group of four taps
 // w0 w1 w0 w1 w0 w1 w0 w1 | w2 w3 w2 w3 w2 w3 w2 w3.
 std::vector<int16_t> WideWeights(const FixedTaps& taps) {
@@ -319,8 +341,9 @@ namespace {
 // for them once.
 class RowMaker {
 public:
-    RowMaker(int srcW, int dstW, const FixedTaps& h, const FixedTaps& v)
-        : srcW_(srcW), dstW_(dstW), h_(h), v_(v) {
+    // Source rows of `bytesPerPixel` bytes a pixel: 4 (b g r x, as RGB32) or 3 (b g r).
+    RowMaker(int srcW, int dstW, const FixedTaps& h, const FixedTaps& v, int bytesPerPixel = 4)
+        : srcW_(srcW), dstW_(dstW), bpp_(bytesPerPixel), h_(h), v_(v) {
 #if defined(TESS_FILTER_AVX2)
         avx2_ = gLoops == FilterLoops::Best && HasAvx2();
         if (avx2_) {
@@ -330,28 +353,45 @@ public:
 #endif
     }
 
-    // Output row y from rows[k], the source rows v.first[y] + k.
+    // Output row y from rows[k], the source rows v.first[y] + k. With three bytes a pixel the
+    // vertical step has a quarter less to do, and its row is spread to four values a pixel
+    // (the fourth, alpha, is never read: the output is opaque).
     void Make(int y, const uchar* const* rows, int16_t* mid, QRgb* line) const {
         const int n = v_.count[size_t(y)];
         const int16_t* w = v_.weights.data() + size_t(y) * size_t(v_.stride);
+        int16_t* vertical = bpp_ == 4 ? mid : mid + MidValues();
 #if defined(TESS_FILTER_AVX2)
         if (avx2_) {
-            VerticalAvx2(rows, w, n, srcW_ * 4, mid);
+            VerticalAvx2(rows, w, n, srcW_ * bpp_, vertical);
+            if (bpp_ == 3)
+                SpreadAvx2(vertical, srcW_, mid);
             horizontal_(mid, h_, wide_.data(), dstW_, line);
             return;
         }
 #endif
-        VerticalPortable(rows, w, n, srcW_ * 4, mid);
+        VerticalPortable(rows, w, n, srcW_ * bpp_, vertical);
+        if (bpp_ == 3)
+            for (int p = 0; p < srcW_; ++p) {
+                mid[4 * p] = vertical[3 * p];
+                mid[4 * p + 1] = vertical[3 * p + 1];
+                mid[4 * p + 2] = vertical[3 * p + 2];
+                mid[4 * p + 3] = 0;
+            }
         HorizontalPortable(mid, h_, dstW_, line);
     }
 
-    // An intermediate row, with room for the zero-weight taps that pad the last outputs.
+    // The intermediate row, with room for the zero-weight taps that pad the last outputs, and
+    // after it the vertical step's own row when pixels have three values.
     std::vector<int16_t> MidRow() const {
-        return std::vector<int16_t>((size_t(srcW_) + size_t(h_.stride)) * 4, 0);
+        return std::vector<int16_t>(MidValues() + (bpp_ == 3 ? MidValues() : 0), 0);
     }
 
 private:
-    int srcW_, dstW_;
+    size_t MidValues() const {
+        return (size_t(srcW_) + size_t(h_.stride)) * 4;
+    }
+
+    int srcW_, dstW_, bpp_;
     const FixedTaps& h_;
     const FixedTaps& v_;
 #if defined(TESS_FILTER_AVX2)
@@ -396,16 +436,17 @@ QImage ApplySeparableFixed(const QImage& opaque, int dstW, int dstH, const Fixed
 }
 
 struct RowResizer::State {
-    State(int srcW, int dstW, const FixedTaps& h, const FixedTaps& v)
-        : maker(srcW, dstW, h, v), mid(maker.MidRow()) {}
+    State(int srcW, int dstW, const FixedTaps& h, const FixedTaps& v, int bytesPerPixel)
+        : maker(srcW, dstW, h, v, bytesPerPixel), mid(maker.MidRow()) {}
     RowMaker maker;
     std::vector<int16_t> mid;
-    std::vector<uchar> ring; // ringRows source rows of srcW * 4 bytes
+    std::vector<uchar> ring; // ringRows source rows of srcW * bytesPerPixel bytes
 };
 
-RowResizer::RowResizer(int srcW, int srcH, int dstW, int dstH, FixedTaps h, FixedTaps v)
-    : srcW_(srcW), srcH_(srcH), h_(std::move(h)), v_(std::move(v)) {
-    if (srcW <= 0 || srcH <= 0 || !Usable(h_, v_, dstW, dstH))
+RowResizer::RowResizer(int srcW, int srcH, int dstW, int dstH, FixedTaps h, FixedTaps v,
+                       int bytesPerPixel)
+    : srcW_(srcW), srcH_(srcH), bpp_(bytesPerPixel), h_(std::move(h)), v_(std::move(v)) {
+    if (srcW <= 0 || srcH <= 0 || (bpp_ != 3 && bpp_ != 4) || !Usable(h_, v_, dstW, dstH))
         return;
     out_ = NewImage(dstW, dstH, QImage::Format_RGB32);
     if (out_.isNull())
@@ -413,8 +454,8 @@ RowResizer::RowResizer(int srcW, int srcH, int dstW, int dstH, FixedTaps h, Fixe
     for (int y = 0; y < dstH; ++y)
         ringRows_ = std::max(ringRows_, v_.count[size_t(y)]);
     try {
-        state_ = std::make_unique<State>(srcW, dstW, h_, v_);
-        state_->ring.resize(size_t(ringRows_) * size_t(srcW) * 4);
+        state_ = std::make_unique<State>(srcW, dstW, h_, v_, bpp_);
+        state_->ring.resize(size_t(ringRows_) * size_t(srcW) * size_t(bpp_));
     } catch (const std::bad_alloc&) {
         state_.reset();
         out_ = QImage();
@@ -426,7 +467,7 @@ RowResizer::~RowResizer() = default;
 uchar* RowResizer::NextRow() {
     if (!state_ || nextOut_ >= out_.height() || received_ >= srcH_)
         return nullptr;
-    return state_->ring.data() + size_t(received_ % ringRows_) * size_t(srcW_) * 4;
+    return state_->ring.data() + size_t(received_ % ringRows_) * size_t(srcW_) * size_t(bpp_);
 }
 
 void RowResizer::RowDone() {
@@ -440,7 +481,8 @@ void RowResizer::RowDone() {
         if (first + n > received_)
             return;
         for (int k = 0; k < n; ++k)
-            rows[k] = state_->ring.data() + size_t((first + k) % ringRows_) * size_t(srcW_) * 4;
+            rows[k] = state_->ring.data() +
+                      size_t((first + k) % ringRows_) * size_t(srcW_) * size_t(bpp_);
         state_->maker.Make(nextOut_, rows, state_->mid.data(),
                            reinterpret_cast<QRgb*>(out_.scanLine(nextOut_)));
         ++nextOut_;

@@ -48,16 +48,18 @@ QImage ApplySeparableFixed(const QImage& opaque, int dstW, int dstH, const Fixed
 // ApplySeparableFixed (the same bytes), on the calling thread.
 class RowResizer {
 public:
-    // For srcW x srcH (RGB32 rows) to dstW x dstH with taps that FixedPointFits.
-    RowResizer(int srcW, int srcH, int dstW, int dstH, FixedTaps horizontal, FixedTaps vertical);
+    // For srcW x srcH to dstW x dstH with taps that FixedPointFits. Source rows have 4 bytes a
+    // pixel (b g r x, as RGB32) or 3 (b g r), which is less to filter.
+    RowResizer(int srcW, int srcH, int dstW, int dstH, FixedTaps horizontal, FixedTaps vertical,
+               int bytesPerPixel = 4);
     ~RowResizer();
     RowResizer(const RowResizer&) = delete;
     RowResizer& operator=(const RowResizer&) = delete;
 
     // Null when the taps do not fit the sizes or memory is short.
     bool IsNull() const { return !state_; }
-    // Where the next source row goes (srcW pixels of 4 bytes); null once every output row is
-    // made (the source's last rows may not be needed).
+    // Where the next source row goes (srcW pixels); null once every output row is made (the
+    // source's last rows may not be needed).
     uchar* NextRow();
     // The row NextRow gave is filled: makes the output rows it completes.
     void RowDone();
@@ -66,7 +68,7 @@ public:
 
 private:
     struct State;
-    int srcW_ = 0, srcH_ = 0;
+    int srcW_ = 0, srcH_ = 0, bpp_ = 4;
     FixedTaps h_, v_;
     QImage out_;
     int ringRows_ = 1;
