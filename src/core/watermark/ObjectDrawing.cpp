@@ -218,10 +218,14 @@ DrawnLayer RenderObject(QSize photoSize, const VectorObject& o) {
     if (o.shadow.enabled)
         margin += static_cast<int>(std::ceil(std::fabs(o.shadow.radius) * 3)) + 3 +
                   std::max(std::abs(o.shadow.offsetX), std::abs(o.shadow.offsetY));
-    if (o.kind == ObjectKind::Text)
-        margin += std::max(w, h) / 2;
+    QRect reach(left, top, w, h);
+    if (o.kind == ObjectKind::Text) {
+        // Text may run beyond its rectangle (a long line, a turned text): the text's own
+        // outline says how far.
+        reach |= ShapePath(o, 1).boundingRect().translated(o.rect.left, o.rect.top).toAlignedRect();
+    }
     // Only the part that can touch the photo is drawn.
-    const QRect area = QRect(left - margin, top - margin, w + 2 * margin, h + 2 * margin)
+    const QRect area = reach.adjusted(-margin, -margin, margin, margin)
                            .intersected(QRect(QPoint(0, 0), photoSize));
     if (area.isEmpty())
         return {};
