@@ -6,6 +6,7 @@
 #include "imaging/MetadataReader.h"
 #include "imaging/RawMetadata.h"
 #include "imaging/codecs/Codecs.h"
+#include "imaging/ops/Resample.h"
 
 #include <QFile>
 
@@ -54,11 +55,13 @@ void Erase(Exiv2::ExifData& exif, const char* key) {
 }
 
 QByteArray ThumbnailJpeg(const QImage& written) {
-    // 160 x 120 at most, never enlarged.
-    const QImage small =
-        written.width() > 160 || written.height() > 120
-            ? written.scaled(160, 120, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-            : written;
+    // 160 x 120 at most, never enlarged: the area average of the written photo.
+    QImage small = written;
+    if (written.width() > 160 || written.height() > 120) {
+        const QSize size = written.size().scaled(160, 120, Qt::KeepAspectRatio);
+        small = Resample(written, std::max(1, size.width()), std::max(1, size.height()),
+                         ResampleFilter::Nearest);
+    }
     JpegWriteOptions o;
     o.quality = 75;
     o.optimizeHuffman = true;
