@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — fuzz target: decoding the pixels of an image file of any format, turned upright,
-// with a small size hint so that JPEG uses its scaled decoding.
+// with a small size hint so that JPEG uses its scaled decoding, and once more resized while
+// decoding.
 #include "FuzzImageRead.h"
 #include "FuzzSupport.h"
 #include "common/Errors.h"
@@ -35,6 +36,9 @@ void Read(const QString& path, int page) {
     options.requestWidth = 32;
     options.requestHeight = 32;
     options.autoOrient = page % 2 == 0;
+    tess::fuzz::ReadPixels(path, options);
+    // Again resized while decoded (a JPEG's rows go through the resizer as they come).
+    options.fit = {true, 24, 20, page % 2 == 0, false, tess::ResampleFilter::Lanczos3};
     tess::fuzz::ReadPixels(path, options);
 }
 
