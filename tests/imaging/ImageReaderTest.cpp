@@ -73,51 +73,34 @@ TEST(JpegFitWhileDecoding, givesThePixelsOfDecodingThenResizing) {
     const QString progressive = dir.filePath(QStringLiteral("progressive.jpg"));
     const QString gray = dir.filePath(QStringLiteral("gray.jpg"));
     const QString photo = Photo("jpg/tests/42_IndexError.jpg"); // 4032 x 3024, upright
-    ASSERT_EQ(test::RunProcess(QStringLiteral("convert"),
-                               {photo, QStringLiteral("-resize"), QStringLiteral("1500x"),
-                                QStringLiteral("-interlace"), QStringLiteral("Plane"), progressive})
-                  .exitCode,
+    auto convert = [](const QStringList& args) {
+        return test::RunProcess(QStringLiteral("convert"), args).exitCode;
+    };
+    ASSERT_EQ(convert({photo, QStringLiteral("-resize"), QStringLiteral("1500x"),
+                       QStringLiteral("-interlace"), QStringLiteral("Plane"), progressive}),
               0);
-    ASSERT_EQ(
-        test::RunProcess(QStringLiteral("convert"),
-                         {progressive, QStringLiteral("-colorspace"), QStringLiteral("Gray"), gray})
-            .exitCode,
-        0);
-    struct Case {
+    ASSERT_EQ(convert({progressive, QStringLiteral("-colorspace"), QStringLiteral("Gray"), gray}),
+              0);
+    using F = ResampleFilter;
+    auto fit = [](int w, int h, bool keepAspect, bool largeOnly, F filter) {
+        return FitRequest{true, w, h, keepAspect, largeOnly, filter};
+    };
+    const struct Case {
         const char* name;
         QString path;
         FitRequest fit;
         bool fitted;
-    };
-    const Case cases[] = {
-        {"camera photo, Lanczos3",
-         photo,
-         {true, 1600, 1200, true, false, ResampleFilter::Lanczos3},
+    } cases[] = {
+        {"camera photo, Lanczos3", photo, fit(1600, 1200, true, false, F::Lanczos3), true},
+        {"camera photo, Bicubic, aspect not kept", photo, fit(640, 480, false, false, F::Bicubic),
          true},
-        {"camera photo, Bicubic, aspect not kept",
-         photo,
-         {true, 640, 480, false, false, ResampleFilter::Bicubic},
+        {"progressive, Mitchell, enlarged", progressive, fit(2000, 2000, true, false, F::Mitchell),
          true},
-        {"progressive, Mitchell, enlarged",
-         progressive,
-         {true, 2000, 2000, true, false, ResampleFilter::Mitchell},
-         true},
-        {"grayscale, Triangle",
-         gray,
-         {true, 333, 333, true, false, ResampleFilter::Triangle},
-         true},
-        {"turned upright",
-         Photo("jpg/orientation/portrait_6.jpg"),
-         {true, 200, 200, true, false, ResampleFilter::Lanczos3},
-         false},
-        {"nearest-pixel stretch",
-         photo,
-         {true, 800, 600, true, false, ResampleFilter::None},
-         false},
-        {"large only, small enough",
-         progressive,
-         {true, 4000, 4000, true, true, ResampleFilter::Lanczos3},
-         false},
+        {"grayscale, Triangle", gray, fit(333, 333, true, false, F::Triangle), true},
+        {"turned upright", Photo("jpg/orientation/portrait_6.jpg"),
+         fit(200, 200, true, false, F::Lanczos3), false},
+        {"nearest-pixel stretch", photo, fit(800, 600, true, false, F::None), false},
+        {"large only, small enough", progressive, fit(4000, 4000, true, true, F::Lanczos3), false},
     };
     for (const auto& c : cases)
         for (const auto loops : {detail::FilterLoops::Best, detail::FilterLoops::Portable}) {

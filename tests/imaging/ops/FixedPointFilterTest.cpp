@@ -14,13 +14,6 @@ using namespace tess::test;
 
 namespace {
 
-constexpr ResampleFilter kAllFilters[] = {
-    ResampleFilter::None,       ResampleFilter::Triangle, ResampleFilter::Hermite,
-    ResampleFilter::Bell,       ResampleFilter::BSpline,  ResampleFilter::Lanczos3,
-    ResampleFilter::Mitchell,   ResampleFilter::Nearest,  ResampleFilter::Linear,
-    ResampleFilter::FastLinear, ResampleFilter::Bilinear, ResampleFilter::Bicubic,
-};
-
 // Black and white pixels at random: every edge rings as far as a filter can make it.
 QImage HardEdges(int w, int h) {
     QImage img(w, h, QImage::Format_RGB32);

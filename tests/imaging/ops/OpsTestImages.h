@@ -2,6 +2,8 @@
 // Tessarine — small images made in code for the tests of the image operations.
 #pragma once
 
+#include "imaging/ops/Resample.h"
+
 #include <QImage>
 
 #include <algorithm>
@@ -10,6 +12,14 @@
 #include <utility>
 
 namespace tess::test {
+
+// Every resampling filter, in the order of their codes.
+inline constexpr ResampleFilter kAllFilters[] = {
+    ResampleFilter::None,       ResampleFilter::Triangle, ResampleFilter::Hermite,
+    ResampleFilter::Bell,       ResampleFilter::BSpline,  ResampleFilter::Lanczos3,
+    ResampleFilter::Mitchell,   ResampleFilter::Nearest,  ResampleFilter::Linear,
+    ResampleFilter::FastLinear, ResampleFilter::Bilinear, ResampleFilter::Bicubic,
+};
 
 inline QImage Solid(int w, int h, QRgb colour, QImage::Format format = QImage::Format_RGB32) {
     QImage img(w, h, format);

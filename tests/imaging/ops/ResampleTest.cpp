@@ -15,13 +15,6 @@ using namespace tess::test;
 
 namespace {
 
-constexpr ResampleFilter kAllFilters[] = {
-    ResampleFilter::None,       ResampleFilter::Triangle, ResampleFilter::Hermite,
-    ResampleFilter::Bell,       ResampleFilter::BSpline,  ResampleFilter::Lanczos3,
-    ResampleFilter::Mitchell,   ResampleFilter::Nearest,  ResampleFilter::Linear,
-    ResampleFilter::FastLinear, ResampleFilter::Bilinear, ResampleFilter::Bicubic,
-};
-
 std::string FilterName(const ::testing::TestParamInfo<ResampleFilter>& info) {
     static const char* const names[] = {"None",    "Triangle",   "Hermite",  "Bell",
                                         "BSpline", "Lanczos3",   "Mitchell", "Nearest",

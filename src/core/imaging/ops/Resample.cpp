@@ -24,6 +24,7 @@
 #include <cmath>
 #include <new>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 namespace tess {
@@ -192,15 +193,25 @@ std::shared_ptr<const ResizeTaps> TapsForResize(int srcW, int srcH, int dstW, in
 
 } // namespace detail
 
-QSize ResampledSize(QSize src, int width, int height) {
-    if (src.isEmpty())
-        return {};
+namespace {
+
+// The size asked for, -1 following the aspect ratio from the other side (rounded, at least 1).
+std::pair<qint64, qint64> AskedSize(QSize src, int width, int height) {
     qint64 w = width;
     qint64 h = height;
     if (w == -1 && h > 0)
         w = std::max<qint64>(1, std::llround(double(src.width()) * double(h) / src.height()));
     else if (h == -1 && w > 0)
         h = std::max<qint64>(1, std::llround(double(src.height()) * double(w) / src.width()));
+    return {w, h};
+}
+
+} // namespace
+
+QSize ResampledSize(QSize src, int width, int height) {
+    if (src.isEmpty())
+        return {};
+    const auto [w, h] = AskedSize(src, width, height);
     if (w <= 0 || h <= 0 || !detail::ResultSizeAllowed(w, h))
         return {};
     return QSize(int(w), int(h));
@@ -220,12 +231,7 @@ QSize FitTarget(QSize decoded, const FitRequest& r) {
 QImage Resample(const QImage& src, int width, int height, ResampleFilter filter) {
     if (src.isNull() || src.width() <= 0 || src.height() <= 0)
         return {};
-    qint64 w = width;
-    qint64 h = height;
-    if (w == -1 && h > 0)
-        w = std::max<qint64>(1, std::llround(double(src.width()) * double(h) / src.height()));
-    else if (h == -1 && w > 0)
-        h = std::max<qint64>(1, std::llround(double(src.height()) * double(w) / src.width()));
+    const auto [w, h] = AskedSize(src.size(), width, height);
     if (w <= 0 || h <= 0)
         return src;
     if (!detail::ResultSizeAllowed(w, h))
