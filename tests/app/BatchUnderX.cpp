@@ -29,6 +29,7 @@
 #include <QScreen>
 #include <QSet>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 
 using namespace tess;
@@ -60,7 +61,7 @@ QMenu* MenuHolding(QAction* action) {
     return nullptr;
 }
 
-constexpr int kPhotos = 12;
+constexpr int kPhotos = 24;
 
 // The steps of the session; a timer moves from one to the next as the window gets there, so
 // the steps also run while a dialog holds its own message loop.
@@ -229,9 +230,22 @@ int main(int argc, char** argv) {
     const QString dest = home + QStringLiteral("/out");
     QDir().mkpath(photos);
     QDir().mkpath(dest);
+    // Photos with grain, so that each takes a camera photo's time to decode and the run lasts
+    // long enough to be watched.
+    quint32 grain = 1;
     for (int i = 0; i < kPhotos; ++i) {
         QImage image(2400, 1800, QImage::Format_RGB32);
-        image.fill(QColor::fromHsv(i * 360 / kPhotos, 200, 220));
+        const QColor base = QColor::fromHsv(i * 360 / kPhotos, 200, 200);
+        for (int y = 0; y < image.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                grain = grain * 1664525u + 1013904223u;
+                const int n = int(grain >> 27) - 16;
+                row[x] =
+                    qRgb(std::clamp(base.red() + n, 0, 255), std::clamp(base.green() + n, 0, 255),
+                         std::clamp(base.blue() + n, 0, 255));
+            }
+        }
         image.save(QStringLiteral("%1/p%2.jpg").arg(photos).arg(i, 2, 10, QLatin1Char('0')), "JPG",
                    90);
     }

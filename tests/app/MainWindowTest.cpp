@@ -34,6 +34,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QLabel>
@@ -47,6 +48,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -1292,6 +1294,15 @@ TEST_F(MainWindowTest, makesThumbnailsOnlyForThePhotosOnScreen) {
     w->resize(1000, 700);
     w->show();
     w->Browser().SelectFolder(folder.path());
+    // The list fills and the visible thumbnails are made as events come (slowly under the
+    // sanitizers): wait for both, a few seconds at most.
+    QElapsedTimer waited;
+    waited.start();
+    while ((w->ImageFiles().Count() < 150 || w->Browser().Model()->ThumbnailsMade() == 0) &&
+           waited.elapsed() < 10000) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
     EXPECT_EQ(w->ImageFiles().Count(), 150);

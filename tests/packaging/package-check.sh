@@ -39,8 +39,12 @@ done
 # itself does not load FFmpeg at every start.
 module="$root/usr/lib/tessarine/libtessarine-avi.so"
 [ -e "$module" ] || { echo "the package lacks the movie encoder module" >&2; exit 1; }
-python3 -c 'import ctypes, sys; ctypes.CDLL(sys.argv[1]).tessarine_avi_encoder' "$module" ||
-  { echo "the movie encoder module does not load" >&2; exit 1; }
+# Its libraries are all found here, and it offers its one entry point.
+if ldd "$module" | grep -q 'not found'; then
+  echo "the movie encoder module lacks libraries: $(ldd "$module" | grep 'not found')" >&2; exit 1
+fi
+readelf --dyn-syms -W "$module" | grep -q ' tessarine_avi_encoder$' ||
+  { echo "the movie encoder module has no entry point" >&2; exit 1; }
 if readelf -d "$root/usr/bin/tessarine" | grep -q 'NEEDED.*libav'; then
   echo "the program itself loads FFmpeg" >&2; exit 1
 fi

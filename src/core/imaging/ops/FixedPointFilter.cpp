@@ -22,7 +22,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstring>
 #include <numeric>
 
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
@@ -81,10 +80,6 @@ bool Fits(const FilterTaps& taps, double maxAbsSum) {
             return false;
     }
     return true;
-}
-
-inline int16_t Narrow(int32_t v) {
-    return int16_t(std::clamp<int32_t>(v, -32768, 32767));
 }
 
 // ---- Portable loops -----------------------------------------------------------------------
