@@ -1291,6 +1291,9 @@ TEST_F(MainWindowTest, makesThumbnailsOnlyForThePhotosOnScreen) {
         test::WritePhoto(folder.filePath(QStringLiteral("p%1.jpg").arg(i, 3, 10, QLatin1Char('0'))),
                          32, 24);
     auto w = Make();
+    // The folder the start shows a second after the window (slower than the test under the
+    // sanitizers) is this one too.
+    w->GetSession().sourceFolder = folder.path();
     w->resize(1000, 700);
     w->show();
     w->Browser().SelectFolder(folder.path());
