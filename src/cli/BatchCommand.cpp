@@ -131,11 +131,8 @@ int RunUnattended(const BatchRequest& req, QTextStream& out, QTextStream& err) {
     return r.failures.empty() && host.journalError.isEmpty() ? 0 : 1;
 }
 
-int RunBatchCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
-    QCommandLineParser p;
-    p.setApplicationDescription(QStringLiteral("Watermark every photo of a folder."));
-    p.addHelpOption();
-    p.addOptions({
+QList<QCommandLineOption> RequestOptions() {
+    return {
         {"source", "Folder of the photos.", "DIR"},
         {"dest", "Folder the results are written to.", "DIR"},
         {"watermark", "Watermark file (.wmk).", "FILE"},
@@ -163,15 +160,16 @@ int RunBatchCommand(const QStringList& args, QTextStream& out, QTextStream& err)
          "Append one JSON line for every photo as it ends; with --resume, photos the journal "
          "says are done (and whose outputs hold what it recorded) are left out.",
          "FILE"},
-    });
-    if (const int status = ParseSubcommand(p, QStringLiteral("batch"), args, out, err); status >= 0)
-        return status;
-    if (!p.positionalArguments().isEmpty()) {
-        err << "tessarine batch: unexpected arguments: " << p.positionalArguments().join(u' ')
-            << '\n';
-        return 2;
-    }
-    BatchRequest req;
+        {"check",
+         "Check the watermark on every photo instead of writing anything: list the photos "
+         "with problems (empty or error texts, objects off the photo, texts that read poorly) "
+         "and end with status 1 when there are any."},
+    };
+}
+
+int ReadRequest(const QCommandLineParser& p, const QString& command, BatchRequest& req,
+                QTextStream& err) {
+    const QString name = QStringLiteral("tessarine ") + command + QStringLiteral(": ");
     req.source = p.value(QStringLiteral("source"));
     req.dest = p.value(QStringLiteral("dest"));
     req.watermark = p.value(QStringLiteral("watermark"));
@@ -187,7 +185,7 @@ int RunBatchCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         bool ok = false;
         req.quality = p.value(QStringLiteral("quality")).toInt(&ok);
         if (!ok || req.quality < 1 || req.quality > 100) {
-            err << "tessarine batch: --quality takes a number from 1 to 100\n";
+            err << name << "--quality takes a number from 1 to 100\n";
             return 2;
         }
     }
@@ -195,7 +193,7 @@ int RunBatchCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         bool ok = false;
         req.jobs = p.value(QStringLiteral("jobs")).toInt(&ok);
         if (!ok || req.jobs < 1 || req.jobs > 64) {
-            err << "tessarine batch: --jobs takes a number from 1 to 64\n";
+            err << name << "--jobs takes a number from 1 to 64\n";
             return 2;
         }
     }
@@ -208,22 +206,43 @@ int RunBatchCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         req.shardCount = parts.size() == 2 ? parts[1].toInt(&okN) : 0;
         if (!okK || !okN || req.shardCount < 1 || req.shardIndex < 0 ||
             req.shardIndex >= req.shardCount) {
-            err << "tessarine batch: --shard takes K/N with 0 <= K < N\n";
+            err << name << "--shard takes K/N with 0 <= K < N\n";
             return 2;
         }
     }
     if (p.isSet(QStringLiteral("keep-exif"))) {
         const QString v = p.value(QStringLiteral("keep-exif")).toLower();
         if (v != u"yes" && v != u"no") {
-            err << "tessarine batch: --keep-exif takes yes or no\n";
+            err << name << "--keep-exif takes yes or no\n";
             return 2;
         }
         req.keepExif = v == u"yes" ? 1 : 0;
     }
+    req.checkOnly = p.isSet(QStringLiteral("check"));
     if (req.source.isEmpty()) {
-        err << "tessarine batch: --source is required\n" << p.helpText();
+        err << name << "--source is required\n" << p.helpText();
         return 2;
     }
+    return -1;
+}
+
+int RunBatchCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral("Watermark every photo of a folder."));
+    p.addHelpOption();
+    p.addOptions(RequestOptions());
+    if (const int status = ParseSubcommand(p, QStringLiteral("batch"), args, out, err); status >= 0)
+        return status;
+    if (!p.positionalArguments().isEmpty()) {
+        err << "tessarine batch: unexpected arguments: " << p.positionalArguments().join(u' ')
+            << '\n';
+        return 2;
+    }
+    BatchRequest req;
+    if (const int status = ReadRequest(p, QStringLiteral("batch"), req, err); status >= 0)
+        return status;
+    if (req.checkOnly)
+        return RunChecks(req, {}, false, 0, out, err);
     return RunUnattended(req, out, err);
 }
 

@@ -23,6 +23,8 @@ const char* const kUsage =
     "  batch ...      watermark every photo of a folder ('tessarine batch --help')\n"
     "  csv ...        the attributes of many photos as one CSV file ('tessarine csv --help')\n"
     "  journal ...    what the journals of batches say ('tessarine journal --help')\n"
+    "  preview ...    check the watermark on every photo before a batch, and make a contact\n"
+    "                 sheet of them ('tessarine preview --help')\n"
     "  --help         show this help\n"
     "  --version      show the version\n";
 
@@ -51,8 +53,8 @@ bool IsSubcommand(int argc, char** argv) {
     const QString cmd = CommandOf(argc, argv);
     return cmd == QLatin1String("info") || cmd == QLatin1String("batch") ||
            cmd == QLatin1String("csv") || cmd == QLatin1String("journal") ||
-           cmd == QLatin1String("--help") || cmd == QLatin1String("-h") ||
-           cmd == QLatin1String("--version");
+           cmd == QLatin1String("preview") || cmd == QLatin1String("--help") ||
+           cmd == QLatin1String("-h") || cmd == QLatin1String("--version");
 }
 
 namespace {
@@ -101,6 +103,8 @@ int Run(int argc, char** argv) {
         return RunCsvCommand(args, out, err);
     if (cmd == QLatin1String("journal"))
         return RunJournalCommand(args, out, err);
+    if (cmd == QLatin1String("preview"))
+        return RunPreviewCommand(args, out, err);
     if (cmd.startsWith(u'/')) {
         args.prepend(cmd);
         BatchRequest req = ParseSwitches(args);

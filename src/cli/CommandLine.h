@@ -29,6 +29,20 @@ int ParseSubcommand(QCommandLineParser& parser, const QString& command, const QS
 // `csv [--recursive] DIR|FILE... --output OUT.csv`: the batch CSV export.
 int RunCsvCommand(const QStringList& args, QTextStream& out, QTextStream& err);
 
+// The options a batch is asked for with, shared by `batch` and `preview`.
+QList<QCommandLineOption> RequestOptions();
+// Reads them into `req`; returns −1 to go on, or the exit status of a refused option.
+int ReadRequest(const QCommandLineParser& parser, const QString& command, BatchRequest& req,
+                QTextStream& err);
+// `preview --source DIR [--watermark F] [--output sheet.png|pdf] [--check] ...`: the checks
+// before a batch, and the contact sheet of its photos.
+int RunPreviewCommand(const QStringList& args, QTextStream& out, QTextStream& err);
+// Checks every photo of the request: the flagged photos on `out`, the sheet written to
+// `sheet` when named (pictures `longSide` pixels long). Exit status 1 when any photo is
+// flagged and `req.checkOnly`; 2 when the request is refused or the sheet cannot be written.
+int RunChecks(const BatchRequest& req, const QString& sheet, bool flaggedOnly, int longSide,
+              QTextStream& out, QTextStream& err);
+
 // An unattended batch run on the console: progress on `out`, refusals on `err`.
 int RunUnattended(const BatchRequest& request, QTextStream& out, QTextStream& err);
 // The switches of a command line (case-insensitive; a switch's argument is examined as a

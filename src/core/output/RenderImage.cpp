@@ -9,6 +9,7 @@
 #include "imaging/Operations.h"
 #include "imaging/ops/OpSupport.h"
 #include "output/ImageSize.h"
+#include "watermark/Legibility.h"
 #include "watermark/ObjectDrawing.h"
 
 #include <QFileInfo>
@@ -127,9 +128,47 @@ void PlaceObjectsOn(QImage& img, VectorView& objects, const SmartTextContext& co
     PlaceAll(objects, po);
 }
 
-RenderOutput RenderImage(ImageFile& record, const RenderSettings& s, VectorView* objects,
-                         const SmartTextContext& context, const PlacementOptions& placement) {
+namespace {
+
+// Places the objects for an output of `full` size on a preview `scale` times as large; with
+// `fitWatermark` the canvas grows as the output's would, and the preview with it.
+void PlaceObjectsForPreview(QImage& img, VectorView& objects, QSize& full, double scale,
+                            const SmartTextContext& context, const PlacementOptions& placement,
+                            bool fitWatermark) {
+    objects.SetBackground(full);
+    PlacementOptions po = placement;
+    if (fitWatermark) {
+        po.fitCanvasToWatermark = [&](VectorView& view) {
+            const QSize fit = FitCanvasSize(view, full);
+            if (fit == full)
+                return;
+            const QSize small(
+                std::max(img.width(), static_cast<int>(std::lround(fit.width() * scale))),
+                std::max(img.height(), static_cast<int>(std::lround(fit.height() * scale))));
+            QImage bigger = detail::NewImage(small.width(), small.height(), QImage::Format_RGB32);
+            if (bigger.isNull())
+                throw ImageError("The canvas fitted to the watermark is too large");
+            bigger.fill(Qt::white);
+            QPainter p(&bigger);
+            p.drawImage((small.width() - img.width()) / 2, (small.height() - img.height()) / 2,
+                        img);
+            p.end();
+            img = bigger;
+            full = fit;
+            view.SetBackground(fit);
+        };
+    }
+    RefreshAllSmartTexts(objects, context, po);
+    PlaceAll(objects, po);
+}
+
+// The render pipeline; with `previewLongSide` > 0 a small rendering of the same output (see
+// RenderPreview).
+RenderOutput Render(ImageFile& record, const RenderSettings& settings, VectorView* objects,
+                    const SmartTextContext& context, const PlacementOptions& placement,
+                    int previewLongSide) {
     RenderOutput out;
+    RenderSettings s = settings;
     record.AutoOrient = s.autoOrient;
     record.EnsureParams();
     const ImageParams& params = record.Params();
@@ -167,6 +206,39 @@ RenderOutput RenderImage(ImageFile& record, const RenderSettings& s, VectorView*
     }
     // Without a crop, the photo may be resized as it is decoded.
     const bool crop = record.NeedsCrop() && s.cropToSelection;
+    QSize full; // the output's size, without a watermark that widens it
+    double scale = 1;
+    if (previewLongSide > 0) {
+        // The output's size from the part of the photo it shows, then the same output made
+        // small: fitted to the scaled size exactly, with scaled margins.
+        QSize region = out.stored;
+        if (crop)
+            region =
+                record.CropAspect > 0
+                    ? AspectSelection(region.width(), region.height(), record.CropAspect).size()
+                    : QSize(record.CropWindow.Width(), record.CropWindow.Height());
+        QSize fitted = fit.wanted ? FitTarget(region, fit) : QSize();
+        if (fitted.isEmpty())
+            fitted = region;
+        full = fitted + QSize(std::max(0, s.canvasLeft) + std::max(0, s.canvasRight),
+                              std::max(0, s.canvasTop) + std::max(0, s.canvasBottom));
+        scale = std::min(1.0, static_cast<double>(previewLongSide) /
+                                  std::max({full.width(), full.height(), 1}));
+        auto scaled = [scale](int v) { return static_cast<int>(std::lround(v * scale)); };
+        fit.wanted = true;
+        fit.width = std::max(1, scaled(fitted.width()));
+        fit.height = std::max(1, scaled(fitted.height()));
+        fit.keepAspect = false;
+        fit.largeOnly = false;
+        s.canvasLeft = scaled(s.canvasLeft);
+        s.canvasTop = scaled(s.canvasTop);
+        s.canvasRight = scaled(s.canvasRight);
+        s.canvasBottom = scaled(s.canvasBottom);
+        const double fx = static_cast<double>(params.width) / std::max(1, region.width());
+        const double fy = static_cast<double>(params.height) / std::max(1, region.height());
+        ro.requestWidth = static_cast<int>(std::ceil((fit.width + 1) * fx));
+        ro.requestHeight = static_cast<int>(std::ceil((fit.height + 1) * fy));
+    }
     if (!crop)
         ro.fit = fit;
     DecodedImage decoded = ReadImage(record.FullPath(), ro);
@@ -223,12 +295,35 @@ RenderOutput RenderImage(ImageFile& record, const RenderSettings& s, VectorView*
         }
     }
 
-    if (objects)
-        PlaceObjectsOn(img, *objects, context, placement, s.fitWatermark);
-    record.OutputWidth = img.width();
-    record.OutputHeight = img.height();
+    if (previewLongSide > 0) {
+        // Smart texts that name the output's size see the full size.
+        record.OutputWidth = full.width();
+        record.OutputHeight = full.height();
+        if (objects)
+            PlaceObjectsForPreview(img, *objects, full, scale, context, placement, s.fitWatermark);
+        out.full = full;
+    } else {
+        if (objects)
+            PlaceObjectsOn(img, *objects, context, placement, s.fitWatermark);
+        record.OutputWidth = img.width();
+        record.OutputHeight = img.height();
+        out.full = img.size();
+    }
     out.image = std::move(img);
     return out;
+}
+
+} // namespace
+
+RenderOutput RenderImage(ImageFile& record, const RenderSettings& s, VectorView* objects,
+                         const SmartTextContext& context, const PlacementOptions& placement) {
+    return Render(record, s, objects, context, placement, 0);
+}
+
+RenderOutput RenderPreview(ImageFile& record, const RenderSettings& s, int longSide,
+                           VectorView& objects, const SmartTextContext& context,
+                           const PlacementOptions& placement) {
+    return Render(record, s, &objects, context, placement, std::max(1, longSide));
 }
 
 void MergeWatermark(QImage& image, VectorView& objects, const SmartTextContext& context,
@@ -240,6 +335,9 @@ void MergeWatermark(QImage& image, VectorView& objects, const SmartTextContext& 
                                                               : QImage::Format_RGB32);
     objects.SetBackground(image.size());
     RefreshAllSmartTexts(objects, context, placement);
+    // Texts that keep themselves legible take their other colour where this photo needs it.
+    if (AnyKeepsLegible(objects))
+        KeepTextsLegible(image, objects);
     if (drawn)
         drawn->Draw(image, objects);
     else

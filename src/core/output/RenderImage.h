@@ -20,6 +20,7 @@ struct RenderOutput {
     ImageParams params; // the source's parameters, metadata included, for the writer
     QSize stored;       // the stored (upright) size of the file
     QString frameUsed;  // the frame picture laid over it, empty for none
+    QSize full;         // the size of the output the objects are placed for
 };
 
 // Renders the record's photo with the settings. When `objects` is given, its smart texts are
@@ -28,6 +29,14 @@ struct RenderOutput {
 RenderOutput RenderImage(ImageFile& record, const RenderSettings& settings,
                          VectorView* objects = nullptr, const SmartTextContext& context = {},
                          const PlacementOptions& placement = {});
+
+// What the batch makes of the photo, rendered small: read with scaled decoding and fitted at
+// most `longSide` pixels long (never larger than the output), canvas margins to scale, and
+// the objects refreshed and placed for the output's full size (RenderOutput::full), so that
+// drawn to scale they lie where the batch draws them.
+RenderOutput RenderPreview(ImageFile& record, const RenderSettings& settings, int longSide,
+                           VectorView& objects, const SmartTextContext& context = {},
+                           const PlacementOptions& placement = {});
 
 // Refreshes the smart texts of `objects` for a rendered photo and places every object on it;
 // with `fitWatermark` the canvas grows (centred, white) until every object fits.

@@ -111,15 +111,15 @@ int PrepareUnattended(const BatchRequest& req, QTextStream& err, PreparedRun& ru
         err << "tessarine batch: the source folder does not exist: " << source << '\n';
         return 2;
     }
-    if (dest.isEmpty()) {
+    if (dest.isEmpty() && !req.checkOnly) {
         err << "tessarine batch: no destination folder\n";
         return 2;
     }
-    if (SameFolder(source, dest)) {
+    if (!req.checkOnly && SameFolder(source, dest)) {
         err << LangText("strSameFolder") << '\n';
         return 2;
     }
-    if (!Writable(dest)) {
+    if (!req.checkOnly && !Writable(dest)) {
         err << LangText("strCreateFolderFailed").replace(QStringLiteral("%s"), dest) << '\n';
         return 2;
     }
@@ -202,7 +202,7 @@ int PrepareUnattended(const BatchRequest& req, QTextStream& err, PreparedRun& ru
         files.Add(std::make_unique<ImageFile>(p, st.options.saveCropWindows));
     const int count = files.Count();
 
-    job.destFolder = dest;
+    job.destFolder = req.checkOnly ? QString() : dest;
     job.treeFolder = source;
     job.startAnswer = caYesToAll;
     job.resume = req.resume;
@@ -211,7 +211,7 @@ int PrepareUnattended(const BatchRequest& req, QTextStream& err, PreparedRun& ru
     job.shardCount = req.shardCount;
     job.hashOutputs = !req.journal.isEmpty();
     job.processOnly = req.processOnly;
-    if (st.output.format == OutputFormat::Avi) {
+    if (st.output.format == OutputFormat::Avi && !req.checkOnly) {
         err << "tessarine batch: AVI output is chosen in the settings; use the window for it\n";
         return 2;
     }

@@ -25,6 +25,7 @@ struct BatchRequest {
     int shardIndex = 0, shardCount = 1; // "--shard K/N"
     QString journal;                    // "--journal FILE"
     bool recursive = false, resume = false, processOnly = false;
+    bool checkOnly = false; // the checks before a run: nothing is written, no destination
     bool hidden = false, noFlash = false; // "/h", "/noflash"
     bool switches = false;                // any switch was given
     bool runSwitches = false;             // "/s", "/d" or "/w": the switches that start a run

@@ -198,8 +198,12 @@ struct DrawnLayer {
     double opacity = 1.0;
 };
 
-DrawnLayer RenderObject(QSize photoSize, const VectorObject& o) {
+// The object as laid over a photo; with `shadowOnly`, only the shadow it casts around itself
+// (nothing when it casts none).
+DrawnLayer RenderObject(QSize photoSize, const VectorObject& o, bool shadowOnly = false) {
     if (!o.IsVisible() || o.transparency <= 0 || photoSize.isEmpty())
+        return {};
+    if (shadowOnly && (!o.shadow.enabled || GetObjInnerShadow(o) || GetObjEmboss(o) != 0))
         return {};
     const int s = DrawingScale(o);
     const int emboss = GetObjEmboss(o);
@@ -365,7 +369,8 @@ DrawnLayer RenderObject(QSize photoSize, const VectorObject& o) {
             p.drawImage(at + offset, ShadowOf(sil, radius, Qt::black));
             if (lit)
                 p.drawImage(at - offset, ShadowOf(sil, radius, Qt::white));
-            p.drawImage(at, small);
+            if (!shadowOnly)
+                p.drawImage(at, small);
         }
         p.end();
         return {box.topLeft(), scratch, o.transparency / 255.0};
@@ -387,6 +392,11 @@ void Lay(QImage& photo, const DrawnLayer& layer) {
 void DrawObject(QImage& photo, const VectorObject& o) {
     if (!photo.isNull())
         Lay(photo, RenderObject(photo.size(), o));
+}
+
+void DrawObjectShadow(QImage& photo, const VectorObject& o) {
+    if (!photo.isNull())
+        Lay(photo, RenderObject(photo.size(), o, true));
 }
 
 void DrawObjects(QImage& photo, const VectorView& view) {

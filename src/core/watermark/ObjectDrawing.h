@@ -21,6 +21,9 @@ QPainterPath ObjectSilhouette(const VectorObject& o);
 // Draws one object into `photo` (RGB32 or ARGB32) with all its attributes: fill, pen, text,
 // picture, emboss, shadows, transparency. Invisible objects and transparency 0 draw nothing.
 void DrawObject(QImage& photo, const VectorObject& o);
+// Draws only the shadow an object casts around itself (none for inner shadows and embossing),
+// as DrawObject would lay it under the object.
+void DrawObjectShadow(QImage& photo, const VectorObject& o);
 // Draws every visible object, bottom to top.
 void DrawObjects(QImage& photo, const VectorView& view);
 
