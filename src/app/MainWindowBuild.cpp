@@ -234,7 +234,7 @@ void MainWindow::CreateToolbars() {
          Act(A::formatAlignRight), Act(A::formatFontColor), Act(A::formatFill),
          Act(A::formatStroke), Act(A::formatEnableShadow), Act(A::formatShadow3D),
          Act(A::formatEmboss), Act(A::formatEngrave), Act(A::formatSmooth),
-         Act(A::formatTextAutoSize)},
+         Act(A::formatTextAutoSize), Act(A::formatKeepLegible)},
         this);
     addToolBar(Qt::TopToolBarArea, formatTool_);
     FormatToolbar* format = formatTool_;

@@ -3,6 +3,7 @@
 // asks of the window (its options, what it shows, its status bar during a run).
 #include "MainWindow.h"
 #include "Session.h"
+#include "WatermarkController.h"
 
 #include "dialogs/OutputOptionsDialog.h"
 #include "editor/VectorViewWidget.h"
@@ -23,6 +24,14 @@ void MainWindow::ConnectRunCommands() {
           ActionId::fileBatchPrint, ActionId::filePrintCurrentImage}) {
         SetHandler(name, [this, name] { runs_->Start(name); });
     }
+    SetHandler(ActionId::fileBatchPreview, [this] { runs_->ShowBatchPreview(); });
+    // The preview's "Keep texts legible": an edit of the watermark like any other (undone
+    // alike), then the photos checked again.
+    connect(runs_.get(), &RunController::KeepLegibleRequested, this,
+            [this](const std::vector<int>& objects) {
+                watermark_->KeepTextsLegible(objects);
+                runs_->ShowBatchPreview();
+            });
     SetHandler(ActionId::fileSaveCurrentImage, [this] { runs_->SaveCurrentImage(); });
     SetHandler(ActionId::optionsConvertAndRenameOptions,
                [this] { runs_->OutputDialog()->ShowOutputOptions(2); });

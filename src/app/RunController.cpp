@@ -6,6 +6,7 @@
 #include "shell/ChangeGuard.h"
 
 #include "common/Errors.h"
+#include "dialogs/BatchPreviewDialog.h"
 #include "dialogs/BrowseForFolderDialog.h"
 #include "dialogs/CodecDialog.h"
 #include "dialogs/OutputOptionsDialog.h"
@@ -116,6 +117,29 @@ private:
 // The dialogs are windows of their own (not children of the main window, whose state and
 // texts are kept by the names of its own components); they take the language on creation and
 // at every change of it.
+BatchPreviewDialog* RunController::PreviewDialog() {
+    if (!frmPreview_) {
+        frmPreview_ = std::make_unique<BatchPreviewDialog>(host_.RunWindow());
+        frmPreview_->setWindowFlag(Qt::Window, true);
+        connect(frmPreview_.get(), &BatchPreviewDialog::RecheckRequested, this,
+                &RunController::ShowBatchPreview);
+        connect(frmPreview_.get(), &BatchPreviewDialog::KeepLegibleRequested, this,
+                &RunController::KeepLegibleRequested);
+        ApplyDialogTexts();
+    }
+    return frmPreview_.get();
+}
+
+void RunController::ShowBatchPreview() {
+    if (Active() || host_.ReadingList())
+        return;
+    BatchPreviewDialog* dialog = PreviewDialog();
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+    dialog->Check(PrepareCheckRun());
+}
+
 OutputOptionsDialog* RunController::OutputDialog() {
     if (!frmOutput_) {
         frmOutput_ = std::make_unique<OutputOptionsDialog>();
@@ -149,7 +173,7 @@ void RunController::ApplyDialogTexts() {
     const auto file = CurrentLangFile();
     for (QWidget* d :
          {static_cast<QWidget*>(frmOutput_.get()), static_cast<QWidget*>(frmPrint_.get()),
-          static_cast<QWidget*>(frmBrowse_.get())}) {
+          static_cast<QWidget*>(frmBrowse_.get()), static_cast<QWidget*>(frmPreview_.get())}) {
         if (!d)
             continue;
         if (file)
@@ -260,9 +284,7 @@ void RunController::Start(ActionId action) {
     }
 }
 
-std::shared_ptr<PreparedRun> RunController::PrepareWindowRun() {
-    auto run = std::make_shared<PreparedRun>();
-    BatchJob& job = run->job;
+void RunController::FillWindowJob(BatchJob& job) {
     job.treeFolder = host_.TreeFolder();
     const int row = session_.PhotoRow();
     job.startIndex = host_.Ticked(ActionId::optionsStartAt) && row >= 0 ? row : 0;
@@ -277,6 +299,28 @@ std::shared_ptr<PreparedRun> RunController::PrepareWindowRun() {
     job.smartText = host_.CurrentTextContext();
     job.smartText.currentImage = nullptr;
     job.jobs = std::max(1, QThread::idealThreadCount());
+}
+
+std::shared_ptr<PreparedRun> RunController::PrepareCheckRun() {
+    auto run = std::make_shared<PreparedRun>();
+    FillWindowJob(run->job);
+    run->job.processOnly = false;
+    run->watermark = session_.Editor().View();
+    for (const auto& record : session_.Files().Records()) {
+        if (!record)
+            continue;
+        auto copy = std::make_unique<ImageFile>(record->GetItem(), false);
+        copy->CropWindow = record->CropWindow;
+        copy->CropAspect = record->CropAspect;
+        run->files.Add(std::move(copy));
+    }
+    run->count = run->files.Count();
+    return run;
+}
+
+std::shared_ptr<PreparedRun> RunController::PrepareWindowRun() {
+    auto run = std::make_shared<PreparedRun>();
+    FillWindowJob(run->job);
     session_.Editor().SelectNone();
     run->watermark = session_.Editor().View();
     // The run takes the records: the list is empty until the folder is read again at the end.

@@ -22,6 +22,7 @@ class QWidget;
 namespace tess {
 
 class AviWriter;
+class BatchPreviewDialog;
 class BatchRun;
 class BrowseForFolderDialog;
 class ImageFile;
@@ -95,7 +96,11 @@ public:
     void SaveCurrentImage();
     bool SaveCurrentImageTo(const QString& target);
 
+    // The batch preview: shows the dialog and checks every photo of the list with the
+    // watermark and the settings the window shows now (again when already shown).
+    void ShowBatchPreview();
     // The dialogs, made on first use; they take the language on creation and at every change.
+    BatchPreviewDialog* PreviewDialog();
     OutputOptionsDialog* OutputDialog();
     PrintDialog* PrintOptions();
     BrowseForFolderDialog* FolderDialog();
@@ -119,9 +124,16 @@ public:
 signals:
     // A run from the window has ended.
     void Finished();
+    // The batch preview asks for these texts to keep themselves legible.
+    void KeepLegibleRequested(const std::vector<int>& objects);
 
 private:
+    // The job of a run from the window: its settings, the watermark and where it starts.
+    void FillWindowJob(BatchJob& job);
     std::shared_ptr<PreparedRun> PrepareWindowRun();
+    // A run to check: the same job and watermark, over copies of the list's records (the
+    // list stays with the window).
+    std::shared_ptr<PreparedRun> PrepareCheckRun();
     void BeginRun(ActionId runKind, int count);
     void EndRun();
     void LaunchRun(std::shared_ptr<PreparedRun> run, bool rename);
@@ -141,6 +153,7 @@ private:
     bool printing_ = false; // a print job is going (on the window's thread)
     bool processOnly_ = false;
     bool workDone_ = false;
+    std::unique_ptr<BatchPreviewDialog> frmPreview_;
     std::unique_ptr<OutputOptionsDialog> frmOutput_;
     std::unique_ptr<PrintDialog> frmPrint_;
     std::unique_ptr<BrowseForFolderDialog> frmBrowse_;

@@ -22,6 +22,7 @@
 #include "watermark/Attributes.h"
 #include "watermark/ClipboardRecord.h"
 #include "watermark/FillPainter.h"
+#include "watermark/Legibility.h"
 #include "watermark/PictureEditing.h"
 #include "watermark/WatermarkEditor.h"
 #include "watermark/WatermarkLibrary.h"
@@ -244,6 +245,22 @@ void WatermarkController::ApplyFormat(quint32 mask, const QString& value) {
     session_.Editor().ApplyFormat(mask, value);
     EditorToControls();
     ObjectsChanged();
+}
+
+void WatermarkController::KeepTextsLegible(const std::vector<int>& objects) {
+    VectorView& view = session_.Editor().View();
+    bool changed = false;
+    for (int i : objects) {
+        if (i < 0 || i >= view.Count() || view.At(i).kind != ObjectKind::Text ||
+            GetObjKeepLegible(view.At(i)))
+            continue;
+        SetObjKeepLegible(view.At(i), true);
+        changed = true;
+    }
+    if (!changed)
+        return;
+    TakeSnapshot();
+    ShowFormattingOfCurrent();
 }
 
 void WatermarkController::ObjectsChanged() {

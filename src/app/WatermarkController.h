@@ -64,6 +64,8 @@ public:
     void InsertPictureFile(const QString& path);
     // Applies a change of the formatting controls to the selected objects.
     void ApplyFormat(quint32 mask, const QString& value = {});
+    // Turns Keep legible on for these texts (one step of the history).
+    void KeepTextsLegible(const std::vector<int>& objects);
     // The selection changed: the controls and the editor panel show the current object.
     void ShowCurrentObject();
     // The objects changed: the views and the object list follow.

@@ -30,19 +30,15 @@ int RunChecks(const BatchRequest& req, const QString& sheet, bool flaggedOnly, i
     const std::vector<PhotoCheck> checks = CheckPhotos(run.files, run.job, run.watermark, preview);
     if (terminal)
         out << "\r\033[K";
-    int flagged = 0, switched = 0;
+    bool flagged = false;
     for (const PhotoCheck& c : checks) {
-        flagged += c.Flagged() ? 1 : 0;
-        switched += c.switches.empty() ? 0 : 1;
+        flagged = flagged || c.Flagged();
         for (const PhotoProblem& p : c.problems)
             out << c.path << ": " << ProblemText(p) << '\n';
         for (const LegibleSwitch& s : c.switches)
             out << c.path << ": " << SwitchText(s, c) << '\n';
     }
-    out << flagged << " of " << checks.size() << " photos have problems";
-    if (switched)
-        out << "; on " << switched << " a text took its other colour to stay legible";
-    out << '\n';
+    out << CheckSummary(checks) << '\n';
     if (!sheet.isEmpty()) {
         try {
             WriteContactSheet(sheet, checks, flaggedOnly, longSide);
@@ -54,7 +50,7 @@ int RunChecks(const BatchRequest& req, const QString& sheet, bool flaggedOnly, i
         out << "Contact sheet written to " << sheet << '\n';
     }
     out.flush();
-    return req.checkOnly && flagged > 0 ? 1 : 0;
+    return req.checkOnly && flagged ? 1 : 0;
 }
 
 int RunPreviewCommand(const QStringList& args, QTextStream& out, QTextStream& err) {

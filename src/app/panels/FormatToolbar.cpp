@@ -89,7 +89,7 @@ FormatToolbar::FormatToolbar(const FormatActions& a, QWidget* parent)
     addWidget(fontColor_);
     addWidget(strokeColor_);
     for (QAction* action :
-         {a.enableShadow, a.shadow3D, a.emboss, a.engrave, a.smooth, a.textAutoSize})
+         {a.enableShadow, a.shadow3D, a.emboss, a.engrave, a.smooth, a.textAutoSize, a.keepLegible})
         addAction(action);
     shadowRadius_ = Named(new QDoubleSpinBox, "ShadowRadius");
     shadowRadius_->setRange(0, 20);
@@ -133,6 +133,7 @@ FormatToolbar::FormatToolbar(const FormatActions& a, QWidget* parent)
         on(action, fmEmboss);
     on(a.smooth, fmSmooth);
     on(a.textAutoSize, fmAutoSize);
+    on(a.keepLegible, fmKeepLegible);
     auto shadowChanged = [this] {
         if (quiet_ == 0)
             emit FormatChanged(fmShadow);
@@ -208,6 +209,7 @@ void FormatToolbar::Read(FormatControls& c) const {
     c.engrave = actions_.engrave->isChecked();
     c.smooth = actions_.smooth->isChecked();
     c.textAutoSize = actions_.textAutoSize->isChecked();
+    c.keepLegible = actions_.keepLegible->isChecked();
 }
 
 void FormatToolbar::Show(const FormatControls& c) {
@@ -238,6 +240,7 @@ void FormatToolbar::Show(const FormatControls& c) {
     actions_.engrave->setChecked(c.engrave);
     actions_.smooth->setChecked(c.smooth);
     actions_.textAutoSize->setChecked(c.textAutoSize);
+    actions_.keepLegible->setChecked(c.keepLegible);
     --quiet_;
 }
 

@@ -21,6 +21,7 @@ struct FormatActions {
     QAction *fontColor, *fill, *stroke;                  // open their palettes
     QAction *enableShadow, *shadow3D, *emboss, *engrave; // formatEnableShadow …
     QAction *smooth, *textAutoSize;                      // formatSmooth, formatTextAutoSize
+    QAction* keepLegible;                                // formatKeepLegible
 };
 
 class FormatToolbar : public QToolBar {

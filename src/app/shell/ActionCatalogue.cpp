@@ -76,6 +76,12 @@ std::vector<ActionDefinition> Build() {
     b.Plain(A::fileBatchWatermark, "File", "Ctrl+W");
     b.Plain(A::fileBatchProcessImages, "File", "F3");
     b.Plain(A::fileBatchRename, "File", "F2");
+    {
+        ActionDefinition& preview = b.Plain(A::fileBatchPreview, "File");
+        preview.caption = "Batch preview and checks";
+        preview.hint = "See every photo with its watermark as the batch will make it, and the "
+                       "photos where the watermark has problems, before the run.";
+    }
     b.Plain(A::filePrintCurrentImage, "File");
     b.Plain(A::fileBatchPrint, "File", "Ctrl+P");
     b.Plain(A::fileExit, "File", "Alt+X").tag = kTagAlwaysAvailable;
@@ -170,6 +176,11 @@ std::vector<ActionDefinition> Build() {
     b.Check(A::formatEngrave, "Format", false, 887);
     b.Check(A::formatEnableShadow, "Format", true);
     b.Check(A::formatShadow3D, "Format", true);
+    {
+        ActionDefinition& legible = b.Check(A::formatKeepLegible, "Format");
+        legible.caption = "Keep legible";
+        legible.hint = "The text takes another colour on photos where its own reads poorly.";
+    }
     for (ActionId name : {A::formatShadowRadius, A::formatShadowXOffset, A::formatShadowYOffset,
                           A::formatFontSize, A::formatFontAngle, A::formatFontName})
         b.Value(name, "Format");

@@ -13,7 +13,7 @@ namespace tess {
     X(fileFile) X(fileOpen) X(fileRefresh) X(fileRecursive) X(fileFileFilter) X(fileSort) \
     X(fileSortDirection) X(fileSortBy) X(fileSaveAttributes) X(fileSaveAsText) X(fileSaveAsCSV) \
     X(fileAppendToCSV) X(fileBatchSaveToCSV) X(fileSaveCurrentImage) X(fileBatchWatermark) \
-    X(fileBatchProcessImages) X(fileBatchRename) X(filePrintCurrentImage) X(fileBatchPrint) \
+    X(fileBatchProcessImages) X(fileBatchRename) X(fileBatchPreview) X(filePrintCurrentImage) X(fileBatchPrint) \
     X(fileExit) X(wmWatermark) X(wmNewWatermark) X(wmDeleteWatermark) X(wmSelectWatermark) \
     X(wmRenameWatermark) X(wmImport) X(wmExport) X(exwmFolder) X(edit) X(editUndo) X(editRedo) \
     X(editCopy) X(editCut) X(editPaste) X(editDelete) X(editGroup) X(editUngroup) \
@@ -34,7 +34,7 @@ namespace tess {
     X(formatFontBold) X(formatFontItalic) X(formatFontUnderline) X(formatFontStrikeout) \
     X(formatFill) X(formatStroke) X(formatStrokeWidth) X(formatShadow) X(formatSmooth) \
     X(formatTextAutoSize) X(formatEmboss) X(formatEngrave) X(formatEnableShadow) \
-    X(formatShadow3D) X(formatShadowRadius) X(formatShadowXOffset) X(formatShadowYOffset) \
+    X(formatShadow3D) X(formatKeepLegible) X(formatShadowRadius) X(formatShadowXOffset) X(formatShadowYOffset) \
     X(formatFontSize) X(formatFontAngle) X(formatFontName) X(formatFontColor) \
     X(formatTransparency) X(formatSizeInPercent) X(formatAlignLeft) X(formatAlignRight) \
     X(formatAlignCenter) X(formatNone) X(formatMoreColor) X(imageImage) X(imageSize) \

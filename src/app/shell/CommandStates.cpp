@@ -206,6 +206,7 @@ private:
              "viewRestoreAll"},
             true);
         Set({"fileBatchWatermark"}, files_ && objects_ && in_.batchWatermarkVisible);
+        Set({"fileBatchPreview"}, files_ && objects_ && in_.batchWatermarkVisible);
         Set({"fileBatchProcessImages", "fileBatchRename", "fileBatchPrint"}, files_);
         Set({"fileSaveAsText", "fileSaveAsCSV", "fileAppendToCSV", "fileBatchSaveToCSV",
              "wmImport"},
@@ -269,9 +270,10 @@ private:
         Set({"formatShadow"}, selected_ && !in_.embossTicked && !in_.engraveTicked);
         Set({"formatShadow3D", "formatShadowRadius", "formatShadowXOffset", "formatShadowYOffset"},
             selected_ && in_.enableShadowTicked);
-        Set({"formatTextAutoSize", "formatFontName", "formatFontSize", "formatFontAngle",
-             "formatFontColor", "formatFontBold", "formatFontItalic", "formatFontUnderline",
-             "formatFontStrikeout", "formatAlignLeft", "formatAlignCenter", "formatAlignRight"},
+        Set({"formatTextAutoSize", "formatKeepLegible", "formatFontName", "formatFontSize",
+             "formatFontAngle", "formatFontColor", "formatFontBold", "formatFontItalic",
+             "formatFontUnderline", "formatFontStrikeout", "formatAlignLeft", "formatAlignCenter",
+             "formatAlignRight"},
             Has(skText));
         Set({"formatFill"}, Has(skOtherShape | skText));
         Set({"FillBeginColor", "MoreFillBeginColor"}, in_.fillStyle >= 1 && in_.fillStyle <= 15);

@@ -138,6 +138,18 @@ QString SwitchText(const LegibleSwitch& s, const PhotoCheck& check) {
         .arg(ColorName(s.to), Ratio(s.after), Ratio(s.before), name);
 }
 
+QString CheckSummary(const std::vector<PhotoCheck>& checks) {
+    const auto flagged = std::count_if(checks.begin(), checks.end(),
+                                       [](const PhotoCheck& c) { return c.Flagged(); });
+    const auto switched = std::count_if(checks.begin(), checks.end(),
+                                        [](const PhotoCheck& c) { return !c.switches.empty(); });
+    QString text = QStringLiteral("%1 of %2 photos have problems").arg(flagged).arg(checks.size());
+    if (switched > 0)
+        text +=
+            QStringLiteral("; on %1 a text took its other colour to stay legible").arg(switched);
+    return text;
+}
+
 PhotoCheck CheckPhoto(ImageFile& record, const BatchJob& job, const VectorView& watermark,
                       int longSide) {
     PhotoCheck check;

@@ -48,6 +48,9 @@ struct PhotoCheck {
 QString ProblemText(const PhotoProblem& problem);
 QString SwitchText(const LegibleSwitch& change, const PhotoCheck& check);
 
+// "2 of 12 photos have problems; on 1 a text took its other colour to stay legible".
+QString CheckSummary(const std::vector<PhotoCheck>& checks);
+
 // Checks one photo of a job: rendered small (at most `longSide` pixels; 0 makes no picture
 // and renders at a size just large enough to measure) with the watermark placed as the batch
 // places it.

@@ -3,6 +3,7 @@
 #include "watermark/Formatting.h"
 
 #include "watermark/Attributes.h"
+#include "watermark/Legibility.h"
 #include "watermark/PictureEditing.h"
 
 #include <algorithm>
@@ -44,6 +45,8 @@ void ApplyToText(VectorObject& o, FormatControls& c, quint32 mask, const QString
         o.font.underline = c.underline;
         o.font.strikeOut = c.strikeOut;
     }
+    if (Has(mask, fmKeepLegible))
+        SetObjKeepLegible(o, c.keepLegible);
     if (Has(mask, fmAutoSize)) {
         o.autoSize = c.textAutoSize;
         UpdateObjectFlags(o);
@@ -154,6 +157,7 @@ void ShowObjectFormatting(const VectorObject& o, FormatControls& c, bool single,
         c.alignment = o.alignment;
         c.fontAngle = QString::number(o.font.escapement / 10);
         c.textAutoSize = o.autoSize;
+        c.keepLegible = GetObjKeepLegible(o);
     }
     c.smooth = GetObjSmooth(o);
     c.fillBeginColor = o.brushColor;

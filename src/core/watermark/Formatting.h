@@ -28,6 +28,7 @@ enum FormatMask : quint32 {
     fmEmboss = 0x00800,
     fmSmooth = 0x01000,
     fmAutoSize = 0x02000,
+    fmKeepLegible = 0x04000,
     fmAlignment = 0x08000,
     fmPictureTransparency = 0x20000,
     fmAll = 0x40000, // everything except the font colour
@@ -54,6 +55,7 @@ struct FormatControls {
     bool emboss = false, engrave = false;
     bool smooth = true;
     bool textAutoSize = true;
+    bool keepLegible = false;      // formatKeepLegible
     bool imageTransparent = false; // editSetImageTransparent
     // Margin boxes, filled from a single selected object.
     int marginX = 30, marginY = 30;
