@@ -1043,12 +1043,164 @@ def journey_print_pdf():
     print("print to PDF: 4 pages, photos in turn, centred between the margins; file kept")
 
 
+def preview_summary(dlg, previous=None):
+    """The batch preview's summary once a round of checks has ended (one that differs from
+    `previous`, the summary of the round before)."""
+    def ended():
+        for label in nodes(dlg, "label"):
+            text = label.name
+            if " photos have problems" in text and not text.startswith("Checking") \
+                    and not text.endswith("(stopped)") and text != previous:
+                return text
+        return None
+    return wait("the checks to end (the summary reads %r)" %
+                [l.name for l in nodes(dlg, "label")], ended, 60)
+
+
+def preview_items(dlg):
+    """What the preview's list says of each photo, by file name."""
+    items = nodes(one(dlg, "list", "Photos"), "list item", showing=False)
+    return {i.name.split(", ")[0]: i for i in items}
+
+
+def preview_picture(dlg, shot, photo, name):
+    """The bottom-left quarter of a photo's picture in the preview, cut from a screenshot: where
+    the sample watermark has its copyright line."""
+    x, y, w, h = preview_items(dlg)[photo].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    # The 200-pixel square sits at the top of the item, centred; a 3:2 photo fills 192x128
+    # of it, 36 pixels from its top.
+    left, top = x + (w - 200) // 2, y + 36
+    part = os.path.join(WORK, name + ".png")
+    subprocess.run(["convert", shot, "-crop", "88x56+%d+%d" % (left + 10, top + 68), "+repage",
+                    part], check=True)
+    print("DBG", photo, (x, y, w, h)); shutil.copy(shot, "/tmp/jdbg/" + name + "-shot.png"); shutil.copy(part, "/tmp/jdbg/")
+    return part
+
+
+def dark_pixels(path):
+    """How many pixels of a picture are darker than mid-gray (ImageMagick)."""
+    out = subprocess.run(["convert", path, "-colorspace", "gray", "-threshold", "50%",
+                          "-negate", "-format", "%[fx:int(mean*w*h+0.5)]", "info:"],
+                         capture_output=True, text=True, check=True).stdout
+    return int(out)
+
+
+def journey_batch_preview():
+    """File > Batch preview and checks over two bright sky photos and two dark night photos,
+    stamped with the sample watermark (white texts): the sky photos are flagged for the low
+    contrast of both texts, the night photos pass; "Only photos with problems" lists the sky
+    photos alone. "Keep texts legible" turns Keep legible on for both texts, and the new checks
+    find no problem: on the sky photos the texts took another colour, dark on their pictures.
+    Edit > Undo takes that back, and the preview flags the sky photos again."""
+    home = fresh_home("preview")
+    pictures = os.path.join(home, "Pictures")
+    sky, night = ["sky-1.jpg", "sky-2.jpg"], ["night-1.jpg", "night-2.jpg"]
+    plain_photos(pictures, sky, "#C8E1FF", "1200x800")
+    plain_photos(pictures, night, "#0C0E1E", "1200x800")
+    # A date taken for the sample's date text to show (without it, the file's date).
+    for n in sky + night:
+        subprocess.run(["exiftool", "-q", "-overwrite_original",
+                        "-DateTimeOriginal=2024:05:01 08:15:00", os.path.join(pictures, n)],
+                       check=True)
+    texts = {"\u201c\u00a9 Sample Photographer\u201d", "\u201cTaken 2024-05-01\u201d"}
+    library = os.path.join(home, "Documents", "My watermarks")
+    os.makedirs(library)
+    shutil.copy(WMK, os.path.join(library, "Sample.wmk"))
+
+    def problems(item, verdict):
+        """The item's lines after "<photo>, <verdict>: ", as (kind, text) pairs."""
+        head = "%s, %s: " % (item.name.split(", ")[0], verdict)
+        if not item.name.startswith(head):
+            return None
+        return [tuple(line.rsplit(": ", 1)) for line in item.name[len(head):].split("; ")]
+
+    def expect_flags(dlg, summary):
+        if summary != "2 of 4 photos have problems":
+            fail("the preview sums up: %r" % summary)
+        items = preview_items(dlg)
+        if sorted(items) != sorted(sky + night):
+            fail("the preview lists %s" % sorted(items))
+        for n in sky:
+            lines = problems(items[n], "has problems")
+            if not lines or {t for _, t in lines} != texts or \
+                    not all(kind.startswith("Low contrast ") for kind, _ in lines):
+                fail("a sky photo is not flagged for the contrast of both texts: %r"
+                     % items[n].name)
+        for n in night:
+            if items[n].name != n + ", no problems":
+                fail("a night photo reads %r" % items[n].name)
+
+    proc = start(home=home)
+    try:
+        a = wait("the window", app)
+        wait("the photos in the file list", lambda: len(file_list(a)) == 4 or None)
+        panel = one(a, "frame", "Side panel")
+        click(one(panel, "check box", "Watermark"))
+        click(one(panel, "table cell", "Sample"))
+        wait("Batch preview and checks to be offered (a watermark with objects in use)",
+             lambda: any(m.getState().contains(pyatspi.STATE_ENABLED)
+                         for m in nodes(a, "menu item", "Batch preview and checks",
+                                        showing=False)) or None, 30)
+        menu(a, "File", "Batch preview and checks")
+        dlg = dialog(a, "Batch preview and checks")
+        summary = preview_summary(dlg)
+        expect_flags(dlg, summary)
+        before = preview_picture(dlg, screenshot(os.path.join(WORK, "preview-flagged.png")),
+                                 sky[0], "preview-flagged-sky")
+
+        only = one(dlg, "check box", "Only photos with problems")
+        click(only)
+        wait("the list to hold only the sky photos (it holds %s)" % sorted(preview_items(dlg)),
+             lambda: sorted(preview_items(dlg)) == sky or None, 30)
+        click(only)
+        wait("the list to hold every photo again",
+             lambda: len(preview_items(dlg)) == 4 or None, 30)
+
+        keep = one(dlg, "push button", "Keep texts legible")
+        if not keep.getState().contains(pyatspi.STATE_ENABLED):
+            fail("Keep texts legible is not offered while two texts read poorly")
+        click(keep)
+        summary = preview_summary(dlg, summary)
+        if summary != "0 of 4 photos have problems; on 2 a text took its other colour to stay " \
+                      "legible":
+            fail("after Keep texts legible the preview sums up: %r" % summary)
+        items = preview_items(dlg)
+        for n in sky:
+            lines = problems(items[n], "kept legible")
+            if not lines or {t for _, t in lines} != texts or \
+                    not all(kind.startswith("Switched to ") for kind, _ in lines):
+                fail("a sky photo does not say both texts switched colour: %r" % items[n].name)
+        for n in night:
+            if items[n].name != n + ", no problems":
+                fail("a night photo reads %r after Keep texts legible" % items[n].name)
+        if keep.getState().contains(pyatspi.STATE_ENABLED):
+            fail("Keep texts legible is still offered with every text kept legible")
+        after = preview_picture(dlg, screenshot(os.path.join(WORK, "preview-legible.png")),
+                                sky[0], "preview-legible-sky")
+        # The copyright line: white on the sky (nothing dark), then in a dark colour.
+        dark = (dark_pixels(before), dark_pixels(after))
+        if dark[0] > 0 or dark[1] < 15:
+            fail("the sky photo's copyright line did not turn dark: %d then %d dark pixels"
+                 % dark)
+        click(one(dlg, "push button", "Close"))
+        wait("the preview to close",
+             lambda: not nodes(a, "dialog", "Batch preview and checks") or None, 30)
+
+        menu(a, "Edit", "Undo")
+        menu(a, "File", "Batch preview and checks")
+        dlg = dialog(a, "Batch preview and checks")
+        expect_flags(dlg, preview_summary(dlg, summary))
+    finally:
+        close(proc)
+    print("batch preview: sky photos flagged, night photos not; kept legible (%d then %d dark "
+          "pixels under the copyright), flagged again after Undo" % dark)
+
 JOURNEYS = [journey_named_photos, journey_damaged_settings, journey_batch_text,
             journey_png_output, journey_search_camera, journey_rename_watermark,
             journey_flip_size_sepia, journey_phone_photos, journey_live_view,
             journey_position_palette, journey_crop_window, journey_print_pdf,
             journey_print_cups, journey_smart_text_day, journey_named_controls,
-            journey_language_auto, journey_samples_and_icons]
+            journey_language_auto, journey_samples_and_icons, journey_batch_preview]
 # JOURNEYS="batch_text png_output" runs only those.
 chosen = os.environ.get("JOURNEYS", "").split()
 for journey in JOURNEYS:

@@ -43,6 +43,11 @@ void WritePhoto(const QString& path, int width, int height, const KeyValues& exi
                 const KeyValues& iptc) {
     QImage img(width, height, QImage::Format_RGB32);
     img.fill(QColor(120, 130, 140));
+    WritePhoto(path, img, exif, iptc);
+}
+
+void WritePhoto(const QString& path, const QImage& img, const KeyValues& exif,
+                const KeyValues& iptc) {
     if (!img.save(path, "JPEG", 90))
         throw std::runtime_error("cannot write test photo");
     if (exif.empty() && iptc.empty())

@@ -41,6 +41,9 @@ using KeyValues = std::vector<std::pair<std::string, std::string>>;
 // Entries with the same IPTC key are added in order (repeatable datasets).
 void WritePhoto(const QString& path, int width, int height, const KeyValues& exif = {},
                 const KeyValues& iptc = {});
+// The same with the photo's own picture.
+void WritePhoto(const QString& path, const QImage& picture, const KeyValues& exif = {},
+                const KeyValues& iptc = {});
 
 // Writes a small camera RAW file in the DNG form: a Bayer (RGGB) sensor image of 16 bits in
 // which the left half of the photo is red and the right half neutral grey, and, in the main

@@ -103,7 +103,14 @@ void FindTextProblems(const VectorObject& o, int index, const SmartTextContext& 
         shown.errorsHidden = false;
         hidden.errorsHidden = true;
         if (SmartTextFor(o, shown) != SmartTextFor(o, hidden)) {
-            problems.push_back({PhotoProblem::Kind::ErrorText, index, {}, 0});
+            // A batch that hides its errors leaves the text empty (or without the failed
+            // entries): that is what the photo shows.
+            const bool empty = ctx.errorsHidden && o.Text().trimmed().isEmpty();
+            problems.push_back(
+                {empty ? PhotoProblem::Kind::EmptyText : PhotoProblem::Kind::ErrorText,
+                 index,
+                 {},
+                 0});
             return;
         }
     }
