@@ -248,6 +248,10 @@ void WatermarkController::ApplyFormat(quint32 mask, const QString& value) {
 }
 
 void WatermarkController::KeepTextsLegible(const std::vector<int>& objects) {
+    // An edit still waiting for its step of the history gets it first, so undo takes back
+    // this change alone.
+    if (SnapshotPending())
+        TakeSnapshot();
     VectorView& view = session_.Editor().View();
     bool changed = false;
     for (int i : objects) {

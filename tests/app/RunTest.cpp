@@ -4,6 +4,7 @@
 // show, saving the current photo, printing to PDF, and the Frames and Crop tabs.
 #include "MainWindow.h"
 #include "Session.h"
+#include "dialogs/BatchPreviewDialog.h"
 #include "dialogs/BrowseForFolderDialog.h"
 #include "dialogs/OutputOptionsDialog.h"
 #include "dialogs/PrintDialog.h"
@@ -22,6 +23,7 @@
 #include "support/GuiTestSupport.h"
 #include "support/TestSupport.h"
 #include "watermark/Attributes.h"
+#include "watermark/Legibility.h"
 #include "watermark/WatermarkEditor.h"
 #include "watermark/WatermarkLibrary.h"
 
@@ -634,3 +636,66 @@ TEST_F(RunWindowTest, theCropTabStoresTheDraggedWindowAndPresetsKeepIt) {
 }
 
 } // namespace
+
+TEST_F(RunWindowTest, theBatchPreviewFlagsPoorlyReadTextsAndKeepLegibleMendsThemUndoably) {
+    Photos({QColor(200, 225, 255), QColor(12, 14, 30)}, QSize(800, 600));
+    // A big, opaque white text without outline or shadow: it reads on the night photo, not on
+    // the sky.
+    VectorObject& text = w->Editor().View().At(0);
+    text.brushColor = 0xFFFFFF;
+    text.penStyle = kPenClear;
+    text.transparency = 255;
+    text.shadow.enabled = false;
+    text.font.height = 60;
+    text.SetText(QStringLiteral("Studio"));
+    SetObjTemplate(text, QStringLiteral("Studio"));
+
+    auto* dialog = w->Runs().PreviewDialog();
+    auto waitForChecks = [&] {
+        QEventLoop loop;
+        QObject::connect(dialog, &BatchPreviewDialog::ChecksFinished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        if (dialog->Working())
+            loop.exec();
+        return !dialog->Working();
+    };
+    auto items = [&] {
+        QStringList texts;
+        for (int i = 0; i < dialog->PhotoList()->count(); ++i)
+            texts << dialog->PhotoList()->item(i)->data(Qt::AccessibleTextRole).toString();
+        return texts;
+    };
+    Trigger("fileBatchPreview");
+    ASSERT_TRUE(dialog->isVisible());
+    ASSERT_TRUE(waitForChecks());
+    EXPECT_EQ(dialog->Summary()->text(), QStringLiteral("1 of 2 photos have problems"));
+    ASSERT_EQ(items().size(), 2);
+    EXPECT_TRUE(items()[0].startsWith(QStringLiteral("a.jpg, has problems: Low contrast")))
+        << items()[0].toStdString();
+    EXPECT_EQ(items()[1], QStringLiteral("b.jpg, no problems")) << items()[1].toStdString();
+    dialog->FlaggedOnly()->click();
+    ASSERT_EQ(items().size(), 1);
+    EXPECT_TRUE(items()[0].startsWith(QStringLiteral("a.jpg")));
+
+    // The button mends the watermark (one step of the history) and checks again.
+    ASSERT_TRUE(dialog->KeepLegibleButton()->isEnabled());
+    dialog->KeepLegibleButton()->click();
+    ASSERT_TRUE(waitForChecks());
+    EXPECT_TRUE(GetObjKeepLegible(w->Editor().View().At(0)));
+    EXPECT_EQ(dialog->Summary()->text(),
+              QStringLiteral("0 of 2 photos have problems; on 1 a text took its other colour to "
+                             "stay legible"));
+    EXPECT_TRUE(items().isEmpty()); // only flagged photos shown, and none is
+    dialog->FlaggedOnly()->click();
+    ASSERT_EQ(items().size(), 2);
+    EXPECT_TRUE(items()[0].startsWith(QStringLiteral("a.jpg, kept legible: Switched to #000000")))
+        << items()[0].toStdString();
+    EXPECT_FALSE(dialog->KeepLegibleButton()->isEnabled());
+
+    w->Editor().SelectAll();
+    w->UpdateCommandStates();
+    Trigger("editUndo");
+    EXPECT_FALSE(GetObjKeepLegible(w->Editor().View().At(0)));
+    dialog->close();
+    EXPECT_FALSE(dialog->Working());
+}

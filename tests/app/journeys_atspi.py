@@ -1063,23 +1063,22 @@ def preview_items(dlg):
     return {i.name.split(", ")[0]: i for i in items}
 
 
-def preview_picture(dlg, shot, photo, name):
-    """The bottom-left quarter of a photo's picture in the preview, cut from a screenshot: where
-    the sample watermark has its copyright line."""
+def preview_texts(dlg, shot, photo, name):
+    """The bottom of a 3:2 photo's picture in the batch preview, cut from a screenshot: the strip
+    where the sample watermark has its texts."""
     x, y, w, h = preview_items(dlg)[photo].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    # The 200-pixel square sits at the top of the item, centred; a 3:2 photo fills 192x128
-    # of it, 36 pixels from its top.
-    left, top = x + (w - 200) // 2, y + 36
+    # The item's 200-pixel square sits at its top, centred; the photo fills 192x128 of it, 4
+    # pixels from its sides and 36 from its top (the frame drawn round it included).
+    left, top = x + (w - 200) // 2 + 4, y + 1 + 36
     part = os.path.join(WORK, name + ".png")
-    subprocess.run(["convert", shot, "-crop", "88x56+%d+%d" % (left + 10, top + 68), "+repage",
+    subprocess.run(["convert", shot, "-crop", "184x30+%d+%d" % (left + 4, top + 96), "+repage",
                     part], check=True)
-    print("DBG", photo, (x, y, w, h)); shutil.copy(shot, "/tmp/jdbg/" + name + "-shot.png"); shutil.copy(part, "/tmp/jdbg/")
     return part
 
 
 def dark_pixels(path):
-    """How many pixels of a picture are darker than mid-gray (ImageMagick)."""
-    out = subprocess.run(["convert", path, "-colorspace", "gray", "-threshold", "50%",
+    """How many pixels of a picture are dark: under 30% gray (ImageMagick)."""
+    out = subprocess.run(["convert", path, "-colorspace", "gray", "-threshold", "30%",
                           "-negate", "-format", "%[fx:int(mean*w*h+0.5)]", "info:"],
                          capture_output=True, text=True, check=True).stdout
     return int(out)
@@ -1145,8 +1144,8 @@ def journey_batch_preview():
         dlg = dialog(a, "Batch preview and checks")
         summary = preview_summary(dlg)
         expect_flags(dlg, summary)
-        before = preview_picture(dlg, screenshot(os.path.join(WORK, "preview-flagged.png")),
-                                 sky[0], "preview-flagged-sky")
+        before = preview_texts(dlg, screenshot(os.path.join(WORK, "preview-flagged.png")),
+                               sky[0], "preview-flagged-sky")
 
         only = one(dlg, "check box", "Only photos with problems")
         click(only)
@@ -1175,16 +1174,16 @@ def journey_batch_preview():
                 fail("a night photo reads %r after Keep texts legible" % items[n].name)
         if keep.getState().contains(pyatspi.STATE_ENABLED):
             fail("Keep texts legible is still offered with every text kept legible")
-        after = preview_picture(dlg, screenshot(os.path.join(WORK, "preview-legible.png")),
-                                sky[0], "preview-legible-sky")
-        # The copyright line: white on the sky (nothing dark), then in a dark colour.
+        after = preview_texts(dlg, screenshot(os.path.join(WORK, "preview-legible.png")),
+                              sky[0], "preview-legible-sky")
+        # White letters on the sky (their soft shadow hardly dark), then black ones.
         dark = (dark_pixels(before), dark_pixels(after))
-        if dark[0] > 0 or dark[1] < 15:
-            fail("the sky photo's copyright line did not turn dark: %d then %d dark pixels"
-                 % dark)
+        if dark[0] > 10 or dark[1] < 60:
+            fail("the texts on the sky photo's picture did not turn dark: %d then %d dark "
+                 "pixels" % dark)
         click(one(dlg, "push button", "Close"))
         wait("the preview to close",
-             lambda: not nodes(a, "dialog", "Batch preview and checks") or None, 30)
+             lambda: not dlg.getState().contains(pyatspi.STATE_SHOWING) or None, 30)
 
         menu(a, "Edit", "Undo")
         menu(a, "File", "Batch preview and checks")
@@ -1193,7 +1192,7 @@ def journey_batch_preview():
     finally:
         close(proc)
     print("batch preview: sky photos flagged, night photos not; kept legible (%d then %d dark "
-          "pixels under the copyright), flagged again after Undo" % dark)
+          "pixels under the texts), flagged again after Undo" % dark)
 
 JOURNEYS = [journey_named_photos, journey_damaged_settings, journey_batch_text,
             journey_png_output, journey_search_camera, journey_rename_watermark,

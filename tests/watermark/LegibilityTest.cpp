@@ -96,7 +96,7 @@ TEST(Legibility, countsOnlyWhatLiesUnderTheLetters) {
     EXPECT_LT(mixed, Luminance(kSky) - 0.05);
 }
 
-TEST(Legibility, takesTheTextsShadowAndTransparencyIntoAccount) {
+TEST(Legibility, takesTheTextsShadowOutlineAndTransparencyIntoAccount) {
     // A dark shadow under a white text darkens what its letters stand out from.
     VectorObject shaded = Text(Qt::white);
     shaded.shadow = {true, 2.0, 2, 2};
@@ -104,6 +104,16 @@ TEST(Legibility, takesTheTextsShadowAndTransparencyIntoAccount) {
     const double withShadow = MeasureLegibility(Photo(kSky), shaded).contrast;
     EXPECT_LT(plain, kMinimumContrast);
     EXPECT_GT(withShadow, plain * 1.5);
+
+    // A black outline sets white letters off when it is wide enough to be seen at their size.
+    for (const auto& [width, expected] :
+         {std::pair{4, Contrast(kSky, Qt::black)}, std::pair{1, Contrast(kSky, Qt::white)}}) {
+        VectorObject outlined = Text(Qt::white);
+        outlined.penColor = Win(Qt::black);
+        outlined.penStyle = kPenInsideFrame;
+        outlined.penWidth = width;
+        EXPECT_NEAR(MeasureLegibility(Photo(kSky), outlined).contrast, expected, 0.02) << width;
+    }
 
     // Half transparent white over black shows as the grey halfway between.
     const LegibilityReading half = MeasureLegibility(Photo(Qt::black), Text(Qt::white, 128));

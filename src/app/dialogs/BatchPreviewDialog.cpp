@@ -201,10 +201,13 @@ void BatchPreviewDialog::AddItem(const PhotoCheck& check) {
     auto* item = new QListWidgetItem(ItemPicture(check, kPictureSide),
                                      lines.isEmpty() ? name : name + u'\n' + lines.first());
     item->setToolTip(QStringList(QStringList{check.path} + lines).join(u'\n'));
-    item->setData(Qt::AccessibleTextRole, (check.Flagged()          ? tr("%1, has problems: %2")
-                                           : check.switches.empty() ? tr("%1, no problems")
-                                                                    : tr("%1, kept legible: %2"))
-                                              .arg(name, lines.join(QStringLiteral("; "))));
+    const QString said = lines.join(QStringLiteral("; "));
+    QString spoken = tr("%1, no problems").arg(name);
+    if (check.Flagged())
+        spoken = tr("%1, has problems: %2").arg(name, said);
+    else if (!check.switches.empty())
+        spoken = tr("%1, kept legible: %2").arg(name, said);
+    item->setData(Qt::AccessibleTextRole, spoken);
     item->setData(Qt::UserRole, check.position);
     item->setForeground(check.Flagged() ? kFlaggedColor : palette().color(QPalette::Text));
     list_->insertItem(row, item);

@@ -152,16 +152,28 @@ LegibilityReading MeasureLegibility(const QImage& photo, const VectorObject& o) 
     if (weight <= 0)
         return r;
     r.background = background / weight;
-    if (color != kNoColor) {
-        // A transparent text shows the photo through it.
-        const double alpha = std::clamp(o.transparency, 0, 255) / 255.0;
-        const QColor c = ToQColor(color);
-        auto mix = [&](int own, double under) {
-            return std::clamp(static_cast<int>(std::lround(alpha * own + (1 - alpha) * under)), 0,
+    // A transparent text shows the photo through it.
+    const double alpha = std::clamp(o.transparency, 0, 255) / 255.0;
+    auto seen = [&](WinColor own) {
+        const QColor c = ToQColor(own);
+        auto mix = [&](int value, double under) {
+            return std::clamp(static_cast<int>(std::lround(alpha * value + (1 - alpha) * under)), 0,
                               255);
         };
-        r.ink = Luminance(lin, mix(c.red(), red / weight), mix(c.green(), green / weight),
-                          mix(c.blue(), blue / weight));
+        return Luminance(lin, mix(c.red(), red / weight), mix(c.green(), green / weight),
+                         mix(c.blue(), blue / weight));
+    };
+    if (color != kNoColor) {
+        r.ink = seen(color);
+        // An outline of another colour, wide enough to be seen at the letters' size, sets
+        // them off on its own: the letters read by whichever stands out more.
+        const int height = std::abs(o.font.height);
+        if (HasOutline(o) && (o.penColor & 0xFFFFFF) != color &&
+            o.penWidth >= std::max(2, height / 20)) {
+            const double outline = seen(o.penColor & 0xFFFFFF);
+            if (ContrastRatio(outline, r.background) > ContrastRatio(r.ink, r.background))
+                r.ink = outline;
+        }
     } else if (inkWeight > 0) {
         r.ink = inkSum / inkWeight;
     } else {

@@ -35,7 +35,9 @@ struct LegibilityReading {
 
 // Measures a text object on a photo that does not show it yet: the mean luminance under its
 // letters (with the shadow it casts, which darkens what is behind them) against the colour
-// its letters are drawn in (their transparency included). Shapes, pictures, embossed texts
+// its letters are drawn in (their transparency included), or against their outline when that
+// is of another colour, wide enough for their size (2 pixels, a twentieth of their height) and
+// stands out more. Shapes, pictures, embossed texts
 // and texts off the photo are not measured.
 LegibilityReading MeasureLegibility(const QImage& photo, const VectorObject& o);
 
