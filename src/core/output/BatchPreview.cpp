@@ -371,7 +371,8 @@ void WriteContactSheet(const QString& path, const std::vector<PhotoCheck>& check
                        int longSide) {
     if (QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0) {
         const QImage sheet = ContactSheet(checks, flaggedOnly, longSide);
-        if (!sheet.save(path, "PNG"))
+        // Little compression: a sheet of hundreds of photos is written in a moment, not many.
+        if (!sheet.save(path, "PNG", 80))
             throw ImageError("cannot write " + path.toStdString());
         return;
     }
