@@ -4,7 +4,8 @@
 # accessibility tree (AT-SPI) and real mouse input, as a person (or a screen reader) meets it:
 # photos named on the command line, a damaged settings file, phone photos, a text stamped by a
 # batch from the menu, PNG output, a search by camera model, a watermark renamed in the library,
-# photos printed to a PDF file and to a CUPS queue through the print dialogs, and more.
+# photos printed to a PDF file and to a CUPS queue through the print dialogs, a batch preview
+# flagging texts that read poorly and keeping them legible, and more.
 # JOURNEYS="batch_text search_camera" runs only those.
 # Usage: journeys-under-x.sh BIN_DIR SOURCE_DIR PHOTOS_DIR
 set -euo pipefail

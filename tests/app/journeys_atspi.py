@@ -7,6 +7,7 @@ import glob
 import hashlib
 import os
 import pwd
+import re
 import shutil
 import subprocess
 import sys
@@ -1046,15 +1047,16 @@ def journey_print_pdf():
 def preview_summary(dlg, previous=None):
     """The batch preview's summary once a round of checks has ended (one that differs from
     `previous`, the summary of the round before)."""
-    def ended():
-        for label in nodes(dlg, "label"):
-            text = label.name
+    end = time.time() + 60
+    while True:
+        texts = [l.name for l in nodes(dlg, "label")]
+        for text in texts:
             if " photos have problems" in text and not text.startswith("Checking") \
                     and not text.endswith("(stopped)") and text != previous:
                 return text
-        return None
-    return wait("the checks to end (the summary reads %r)" %
-                [l.name for l in nodes(dlg, "label")], ended, 60)
+        if time.time() > end:
+            fail("the checks did not end: the preview reads %r" % texts)
+        time.sleep(0.2)
 
 
 def preview_items(dlg):
@@ -1084,13 +1086,28 @@ def dark_pixels(path):
     return int(out)
 
 
+def keeps_legible(a, panel):
+    """Whether Format > Keep legible is ticked with the sample's copyright line chosen in the
+    side panel's list of objects."""
+    click(one(panel, "check box", "Objects"))
+    cell = one(panel, "table cell", "\u00a9 Sample Photographer")
+    click(cell)
+    wait("the copyright line to be chosen",
+         lambda: cell.getState().contains(pyatspi.STATE_SELECTED) or None, 10)
+    return menu_item_state(a, "Format", "Keep legible")
+
+
+RATIO = r"\d+(?:\.\d+)?"  # a contrast as the preview writes it, before its ":1"
+
+
 def journey_batch_preview():
     """File > Batch preview and checks over two bright sky photos and two dark night photos,
     stamped with the sample watermark (white texts): the sky photos are flagged for the low
     contrast of both texts, the night photos pass; "Only photos with problems" lists the sky
-    photos alone. "Keep texts legible" turns Keep legible on for both texts, and the new checks
-    find no problem: on the sky photos the texts took another colour, dark on their pictures.
-    Edit > Undo takes that back, and the preview flags the sky photos again."""
+    photos alone. "Keep texts legible" turns Keep legible on for both texts (Format > Keep
+    legible ticked for them), and the new checks find no problem: on the sky photos the texts
+    took black, dark on their pictures. Edit > Undo takes that back, and the preview flags the
+    sky photos again."""
     home = fresh_home("preview")
     pictures = os.path.join(home, "Pictures")
     sky, night = ["sky-1.jpg", "sky-2.jpg"], ["night-1.jpg", "night-2.jpg"]
@@ -1120,9 +1137,11 @@ def journey_batch_preview():
         if sorted(items) != sorted(sky + night):
             fail("the preview lists %s" % sorted(items))
         for n in sky:
+            # "Low contrast 1.2:1", under the 3:1 a text needs.
             lines = problems(items[n], "has problems")
+            lows = [re.fullmatch(r"Low contrast (%s):1" % RATIO, kind) for kind, _ in lines or []]
             if not lines or {t for _, t in lines} != texts or \
-                    not all(kind.startswith("Low contrast ") for kind, _ in lines):
+                    not all(r and float(r[1]) < 3 for r in lows):
                 fail("a sky photo is not flagged for the contrast of both texts: %r"
                      % items[n].name)
         for n in night:
@@ -1149,7 +1168,7 @@ def journey_batch_preview():
 
         only = one(dlg, "check box", "Only photos with problems")
         click(only)
-        wait("the list to hold only the sky photos (it holds %s)" % sorted(preview_items(dlg)),
+        wait("the list to hold only the sky photos",
              lambda: sorted(preview_items(dlg)) == sky or None, 30)
         click(only)
         wait("the list to hold every photo again",
@@ -1165,10 +1184,15 @@ def journey_batch_preview():
             fail("after Keep texts legible the preview sums up: %r" % summary)
         items = preview_items(dlg)
         for n in sky:
+            # Black, the best of white's complement, white and black on the sky, read well:
+            # "Switched to #000000 (7.6:1 instead of 2.8:1)".
             lines = problems(items[n], "kept legible")
+            ratios = [re.fullmatch(r"Switched to #000000 \((%s):1 instead of (%s):1\)"
+                                   % (RATIO, RATIO), kind) for kind, _ in lines or []]
             if not lines or {t for _, t in lines} != texts or \
-                    not all(kind.startswith("Switched to ") for kind, _ in lines):
-                fail("a sky photo does not say both texts switched colour: %r" % items[n].name)
+                    not all(r and float(r[1]) >= 3 > float(r[2]) for r in ratios):
+                fail("a sky photo does not say both texts switched to black: %r"
+                     % items[n].name)
         for n in night:
             if items[n].name != n + ", no problems":
                 fail("a night photo reads %r after Keep texts legible" % items[n].name)
@@ -1184,8 +1208,14 @@ def journey_batch_preview():
         click(one(dlg, "push button", "Close"))
         wait("the preview to close",
              lambda: not dlg.getState().contains(pyatspi.STATE_SHOWING) or None, 30)
+        # The watermark's own texts keep legible now: Format > Keep legible is ticked for the
+        # copyright line chosen in the side panel's list of objects.
+        if not keeps_legible(a, panel):
+            fail("Format > Keep legible is not ticked for the copyright line")
 
         menu(a, "Edit", "Undo")
+        if keeps_legible(a, panel):
+            fail("Format > Keep legible is still ticked for the copyright line after Undo")
         menu(a, "File", "Batch preview and checks")
         dlg = dialog(a, "Batch preview and checks")
         expect_flags(dlg, preview_summary(dlg, summary))
@@ -1193,6 +1223,7 @@ def journey_batch_preview():
         close(proc)
     print("batch preview: sky photos flagged, night photos not; kept legible (%d then %d dark "
           "pixels under the texts), flagged again after Undo" % dark)
+
 
 JOURNEYS = [journey_named_photos, journey_damaged_settings, journey_batch_text,
             journey_png_output, journey_search_camera, journey_rename_watermark,

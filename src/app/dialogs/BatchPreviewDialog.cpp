@@ -250,6 +250,11 @@ void BatchPreviewDialog::SaveSheet() {
     }
 }
 
+void BatchPreviewDialog::reject() {
+    StopChecks();
+    QDialog::reject();
+}
+
 void BatchPreviewDialog::closeEvent(QCloseEvent* event) {
     StopChecks();
     QDialog::closeEvent(event);

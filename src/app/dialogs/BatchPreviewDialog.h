@@ -53,6 +53,9 @@ signals:
     // A round of checks ended.
     void ChecksFinished();
 
+    // Esc and Close end the checks in progress too.
+    void reject() override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

@@ -28,7 +28,7 @@ struct PhotoProblem {
     Kind kind = Kind::Unreadable;
     int object = -1; // in the watermark, −1 for the photo itself
     QString detail;  // the error, or the object's own words
-    double contrast = 0;
+    double contrast = 0; // LowContrast: the ratio; Outside: 1 when wholly off the photo
 };
 
 struct PhotoCheck {
