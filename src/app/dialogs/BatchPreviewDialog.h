@@ -45,6 +45,9 @@ public:
 
     static constexpr int kPictureSide = 200;
 
+    // Esc and Close end the checks in progress too.
+    void reject() override;
+
 signals:
     // "Keep texts legible": these texts of the watermark should switch colour where needed.
     void KeepLegibleRequested(const std::vector<int>& objects);
@@ -52,9 +55,6 @@ signals:
     void RecheckRequested();
     // A round of checks ended.
     void ChecksFinished();
-
-    // Esc and Close end the checks in progress too.
-    void reject() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
