@@ -696,6 +696,13 @@ TEST_F(RunWindowTest, theBatchPreviewFlagsPoorlyReadTextsAndKeepLegibleMendsThem
     w->UpdateCommandStates();
     Trigger("editUndo");
     EXPECT_FALSE(GetObjKeepLegible(w->Editor().View().At(0)));
+    // The same option by hand: Format > Keep legible on the selected text, ticked while it is
+    // selected.
+    Trigger("editSelectAll");
+    EXPECT_FALSE(Action("formatKeepLegible")->isChecked());
+    Trigger("formatKeepLegible");
+    EXPECT_TRUE(GetObjKeepLegible(w->Editor().View().At(0)));
+    EXPECT_TRUE(Action("formatKeepLegible")->isChecked());
     dialog->close();
     EXPECT_FALSE(dialog->Working());
 }

@@ -26,8 +26,8 @@ struct PhotoProblem {
         LowContrast, // a text reads poorly on the photo under it
     };
     Kind kind = Kind::Unreadable;
-    int object = -1; // in the watermark, −1 for the photo itself
-    QString detail;  // the error, or the object's own words
+    int object = -1;     // in the watermark, −1 for the photo itself
+    QString detail;      // the error, or the object's own words
     double contrast = 0; // LowContrast: the ratio; Outside: 1 when wholly off the photo
 };
 
