@@ -6,6 +6,7 @@
 #include "support/TestSupport.h"
 #include "watermark/Attributes.h"
 #include "watermark/Legibility.h"
+#include "watermark/WatermarkTestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,19 +20,6 @@ namespace tess {
 namespace {
 
 using namespace test;
-
-double Luminance(QColor c) {
-    auto channel = [](int v) {
-        const double s = v / 255.0;
-        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
-}
-
-double Contrast(QColor a, QColor b) {
-    const double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 const QColor kSky(200, 225, 255);
 const QColor kNight(12, 14, 30);
@@ -97,6 +85,24 @@ protected:
         return CheckPhotos(files, job_, watermark_, run);
     }
 
+    // The batch of the job written as PNG into out/; the photos written.
+    int RunTheBatch(ImageFileList& files) {
+        job_.destFolder = dir_.filePath(QStringLiteral("out"));
+        job_.treeFolder = dir_.path();
+        job_.startAnswer = caYesToAll;
+        job_.output.format = OutputFormat::Png;
+        struct QuietHost : BatchHost {
+            int AskReplace(const QString&) override { return caYesToAll; }
+            void Progress(int, int, const QString&) override {}
+            bool StopRequested() override { return false; }
+            void RunError(const QString&) override {}
+        } host;
+        const BatchResult result = RunBatch(files, job_, watermark_, host);
+        for (const BatchFailure& f : result.failures)
+            ADD_FAILURE() << f.path.toStdString() << ": " << f.reason.toStdString();
+        return result.written;
+    }
+
     static std::set<std::pair<PhotoProblem::Kind, int>> Flags(const PhotoCheck& c) {
         std::set<std::pair<PhotoProblem::Kind, int>> flags;
         for (const PhotoProblem& p : c.problems)
@@ -132,10 +138,10 @@ TEST_F(BatchPreview, flagsEachProblemOnThePhotoItBelongsTo) {
     EXPECT_EQ(checks[0].output, QSize(1200, 800));
     EXPECT_EQ(checks[3].output, QSize(800, 1200));
     for (const PhotoProblem& p : checks[0].problems)
-        EXPECT_NEAR(p.contrast, Contrast(kSky, Qt::white), 0.1);
+        EXPECT_NEAR(p.contrast, test::WcagContrast(kSky, Qt::white), 0.1);
     // The texts that read well were measured too.
     ASSERT_FALSE(checks[1].contrasts.empty());
-    EXPECT_NEAR(checks[1].contrasts[0].second, Contrast(kNight, Qt::white), 0.3);
+    EXPECT_NEAR(checks[1].contrasts[0].second, test::WcagContrast(kNight, Qt::white), 0.3);
     EXPECT_EQ(CheckSummary(checks), QStringLiteral("3 of 4 photos have problems"));
 }
 
@@ -155,8 +161,8 @@ TEST_F(BatchPreview, keepLegibleTextsSwitchWhereTheyReadPoorlyAndTheBatchDrawsTh
     ASSERT_EQ(checks[0].switches.size(), 2u);
     for (const LegibleSwitch& s : checks[0].switches) {
         EXPECT_EQ(s.to, FromQColor(Qt::black));
-        EXPECT_NEAR(s.before, Contrast(kSky, Qt::white), 0.1);
-        EXPECT_NEAR(s.after, Contrast(kSky, Qt::black), 0.5);
+        EXPECT_NEAR(s.before, test::WcagContrast(kSky, Qt::white), 0.1);
+        EXPECT_NEAR(s.after, test::WcagContrast(kSky, Qt::black), 0.5);
     }
     for (size_t i = 1; i < checks.size(); ++i)
         EXPECT_TRUE(checks[i].switches.empty()) << checks[i].path.toStdString();
@@ -165,21 +171,8 @@ TEST_F(BatchPreview, keepLegibleTextsSwitchWhereTheyReadPoorlyAndTheBatchDrawsTh
 
     // The batch switches alike: the copyright comes out dark on the sky, white at night.
     ImageFileList files = List();
-    const QString out = dir_.filePath(QStringLiteral("out"));
-    job_.destFolder = out;
-    job_.treeFolder = dir_.path();
-    job_.startAnswer = caYesToAll;
-    job_.output.format = OutputFormat::Png;
-    struct QuietHost : BatchHost {
-        int AskReplace(const QString&) override { return caYesToAll; }
-        void Progress(int, int, const QString&) override {}
-        bool StopRequested() override { return false; }
-        void RunError(const QString&) override {}
-    } host;
-    const BatchResult result = RunBatch(files, job_, watermark_, host);
-    ASSERT_EQ(result.written, 4) << (result.failures.empty()
-                                         ? ""
-                                         : result.failures[0].reason.toStdString());
+    ASSERT_EQ(RunTheBatch(files), 4);
+    const QString out = job_.destFolder;
     auto inkUnderCopyright = [&](const char* name, auto isInk) {
         const QImage photo(QDir(out).filePath(QString::fromLatin1(name)));
         int ink = 0;
@@ -205,17 +198,7 @@ TEST_F(BatchPreview, showsThePhotoAsTheBatchMakesItOnlySmaller) {
 
     ImageFileList files;
     files.Add(std::make_unique<ImageFile>(dir_.filePath(QStringLiteral("sky.jpg")), false));
-    job_.destFolder = dir_.filePath(QStringLiteral("out"));
-    job_.treeFolder = dir_.path();
-    job_.startAnswer = caYesToAll;
-    job_.output.format = OutputFormat::Png;
-    struct QuietHost : BatchHost {
-        int AskReplace(const QString&) override { return caYesToAll; }
-        void Progress(int, int, const QString&) override {}
-        bool StopRequested() override { return false; }
-        void RunError(const QString&) override {}
-    } host;
-    ASSERT_EQ(RunBatch(files, job_, watermark_, host).written, 1);
+    ASSERT_EQ(RunTheBatch(files), 1);
     const QImage output(QDir(job_.destFolder).filePath(QStringLiteral("sky.png")));
     ASSERT_EQ(output.size(), QSize(1500, 920));
     const double scale = 600.0 / 1500;

@@ -13,21 +13,6 @@
 namespace tess {
 namespace {
 
-// The relative luminance and contrast ratio worked out here from their definitions, so the
-// program's own arithmetic is checked rather than repeated.
-double Luminance(QColor c) {
-    auto channel = [](int v) {
-        const double s = v / 255.0;
-        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
-}
-
-double Contrast(QColor a, QColor b) {
-    const double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 WinColor Win(QColor c) {
     return FromQColor(c);
 }
@@ -65,9 +50,9 @@ TEST_P(ContrastOnPlainPhotos, isTheRatioOfTheTextAndThePhotoUnderIt) {
     const ContrastCase c = GetParam();
     const LegibilityReading r = MeasureLegibility(Photo(c.photo), Text(c.text));
     ASSERT_TRUE(r.measured);
-    EXPECT_NEAR(r.background, Luminance(c.photo), 0.002);
-    EXPECT_NEAR(r.ink, Luminance(c.text), 0.002);
-    EXPECT_NEAR(r.contrast, Contrast(c.photo, c.text), 0.02);
+    EXPECT_NEAR(r.background, test::WcagLuminance(c.photo), 0.002);
+    EXPECT_NEAR(r.ink, test::WcagLuminance(c.text), 0.002);
+    EXPECT_NEAR(r.contrast, test::WcagContrast(c.photo, c.text), 0.02);
 }
 
 INSTANTIATE_TEST_SUITE_P(Legibility, ContrastOnPlainPhotos,
@@ -83,17 +68,19 @@ TEST(Legibility, countsOnlyWhatLiesUnderTheLetters) {
     QImage photo = Photo(kNight);
     QPainter(&photo).fillRect(0, 0, 600, 200, kSky);
     const VectorObject above = Text(Qt::white);
-    EXPECT_NEAR(MeasureLegibility(photo, above).contrast, Contrast(kSky, Qt::white), 0.02);
+    EXPECT_NEAR(MeasureLegibility(photo, above).contrast, test::WcagContrast(kSky, Qt::white),
+                0.02);
 
     VectorObject below = Text(Qt::white);
     below.rect = {100, 260, 399, 339};
-    EXPECT_NEAR(MeasureLegibility(photo, below).contrast, Contrast(kNight, Qt::white), 0.05);
+    EXPECT_NEAR(MeasureLegibility(photo, below).contrast, test::WcagContrast(kNight, Qt::white),
+                0.05);
 
     VectorObject across = Text(Qt::white);
     across.rect = {100, 160, 399, 239};
     const double mixed = MeasureLegibility(photo, across).background;
-    EXPECT_GT(mixed, Luminance(kNight) + 0.05);
-    EXPECT_LT(mixed, Luminance(kSky) - 0.05);
+    EXPECT_GT(mixed, test::WcagLuminance(kNight) + 0.05);
+    EXPECT_LT(mixed, test::WcagLuminance(kSky) - 0.05);
 }
 
 TEST(Legibility, takesTheTextsShadowOutlineAndTransparencyIntoAccount) {
@@ -106,8 +93,8 @@ TEST(Legibility, takesTheTextsShadowOutlineAndTransparencyIntoAccount) {
     EXPECT_GT(withShadow, plain * 1.5);
 
     // A black outline sets white letters off when it is wide enough to be seen at their size.
-    for (const auto& [width, expected] :
-         {std::pair{4, Contrast(kSky, Qt::black)}, std::pair{1, Contrast(kSky, Qt::white)}}) {
+    for (const auto& [width, expected] : {std::pair{4, test::WcagContrast(kSky, Qt::black)},
+                                          std::pair{1, test::WcagContrast(kSky, Qt::white)}}) {
         VectorObject outlined = Text(Qt::white);
         outlined.penColor = Win(Qt::black);
         outlined.penStyle = kPenInsideFrame;
@@ -117,7 +104,7 @@ TEST(Legibility, takesTheTextsShadowOutlineAndTransparencyIntoAccount) {
 
     // Half transparent white over black shows as the grey halfway between.
     const LegibilityReading half = MeasureLegibility(Photo(Qt::black), Text(Qt::white, 128));
-    EXPECT_NEAR(half.contrast, Contrast(Qt::black, QColor(128, 128, 128)), 0.05);
+    EXPECT_NEAR(half.contrast, test::WcagContrast(Qt::black, QColor(128, 128, 128)), 0.05);
 }
 
 TEST(Legibility, measuresOnlyVisibleColouredTextsOnThePhoto) {
@@ -146,8 +133,8 @@ TEST(KeepLegible, switchesOnlyTextsThatAskAndReadPoorly) {
     ASSERT_EQ(sky.size(), 2u);
     EXPECT_EQ(sky[0].object, 0);
     EXPECT_EQ(sky[0].to, Win(Qt::black));
-    EXPECT_NEAR(sky[0].before, Contrast(kSky, Qt::white), 0.02);
-    EXPECT_NEAR(sky[0].after, Contrast(kSky, Qt::black), 0.02);
+    EXPECT_NEAR(sky[0].before, test::WcagContrast(kSky, Qt::white), 0.02);
+    EXPECT_NEAR(sky[0].after, test::WcagContrast(kSky, Qt::black), 0.02);
     EXPECT_EQ(onSky.At(0).brushColor, Win(Qt::black));
     EXPECT_EQ(onSky.At(1).brushColor, Win(Qt::white));
     EXPECT_EQ(sky[1].object, 2);
