@@ -119,8 +119,9 @@ private:
 // at every change of it.
 BatchPreviewDialog* RunController::PreviewDialog() {
     if (!frmPreview_) {
-        frmPreview_ = std::make_unique<BatchPreviewDialog>(host_.RunWindow());
-        frmPreview_->setWindowFlag(Qt::Window, true);
+        // A window of its own (not a child of the main window, whose controls are walked by
+        // name for the language and layout files).
+        frmPreview_ = std::make_unique<BatchPreviewDialog>();
         connect(frmPreview_.get(), &BatchPreviewDialog::RecheckRequested, this,
                 &RunController::ShowBatchPreview);
         connect(frmPreview_.get(), &BatchPreviewDialog::KeepLegibleRequested, this,
@@ -166,7 +167,7 @@ BrowseForFolderDialog* RunController::FolderDialog() {
 }
 
 QList<QWidget*> RunController::Dialogs() {
-    return {OutputDialog(), PrintOptions(), FolderDialog()};
+    return {OutputDialog(), PrintOptions(), FolderDialog(), PreviewDialog()};
 }
 
 void RunController::ApplyDialogTexts() {
