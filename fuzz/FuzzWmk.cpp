@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Tessarine — fuzz target: the watermark file reader on any bytes, and the same bytes as the
 // editor's clipboard record of objects (another program may put anything there). Whatever
-// is read is also drawn onto a small photo, as a batch would.
+// is read is also drawn onto a small photo, as a batch would, with its texts measured (and
+// switched, where they keep themselves legible) first.
 #include "FuzzSupport.h"
 #include "watermark/ClipboardRecord.h"
+#include "watermark/Legibility.h"
 #include "watermark/ObjectDrawing.h"
 #include "watermark/WmkFormat.h"
 
@@ -15,7 +17,12 @@ namespace {
 void Draw(const std::vector<tess::VectorObject>& objects) {
     QImage photo(64, 48, QImage::Format_RGB32);
     photo.fill(Qt::gray);
+    tess::VectorView view;
+    view.Objects() = objects;
     for (const tess::VectorObject& o : objects)
+        tess::MeasureLegibility(photo, o);
+    tess::KeepTextsLegible(photo, view);
+    for (const tess::VectorObject& o : view.Objects())
         tess::DrawObject(photo, o);
 }
 
