@@ -445,6 +445,7 @@ void MainWindow::ApplyCommandStates(const CommandStates& states) {
                                                           ed.MoreFillBeginColor,
                                                           ed.FillEndColor,
                                                           ed.MoreFillEndColor,
+                                                          ed.LegibleColor,
                                                           zoom_,
                                                           imageTool_->SizeBox(),
                                                           imageTool_->FilterBox(),

@@ -952,6 +952,14 @@ void WatermarkController::ConnectEditorCommands() {
             editor_->RepaintFillPalette();
             ApplyFormat(fmFill);
         });
+    // Choosing the colour a text takes to stay legible asks for it to stay legible.
+    connect(ed.LegibleColor, &ColorSwatch::ColorChosen, this, [this] {
+        {
+            const ChangeGuard change(changeLock);
+            Act(ActionId::formatKeepLegible)->setChecked(true);
+        }
+        ApplyFormat(fmKeepLegible);
+    });
     connect(format_->StrokeColor(), &ColorSwatch::ColorChosen, this, [this](WinColor c) {
         {
             const ChangeGuard change(changeLock);

@@ -8,6 +8,7 @@
 #include "dialogs/BrowseForFolderDialog.h"
 #include "dialogs/OutputOptionsDialog.h"
 #include "dialogs/PrintDialog.h"
+#include "editor/ColorSwatch.h"
 #include "editor/CropView.h"
 #include "editor/VectorViewWidget.h"
 #include "images/ImageFile.h"
@@ -703,6 +704,18 @@ TEST_F(RunWindowTest, theBatchPreviewFlagsPoorlyReadTextsAndKeepLegibleMendsThem
     Trigger("formatKeepLegible");
     EXPECT_TRUE(GetObjKeepLegible(w->Editor().View().At(0)));
     EXPECT_TRUE(Action("formatKeepLegible")->isChecked());
+    // A colour of its own: navy wherever white reads poorly.
+    auto* swatch = Find<ColorSwatch>("LegibleColor");
+    ASSERT_NE(swatch, nullptr);
+    EXPECT_EQ(swatch->Color(), kNoColor);
+    swatch->Choose(0x800000);
+    EXPECT_EQ(GetObjLegibleColor(w->Editor().View().At(0)), 0x800000u);
+    EXPECT_TRUE(GetObjKeepLegible(w->Editor().View().At(0)));
+    Trigger("fileBatchPreview");
+    ASSERT_TRUE(waitForChecks());
+    ASSERT_EQ(items().size(), 2);
+    EXPECT_TRUE(items()[0].startsWith(QStringLiteral("a.jpg, kept legible: Switched to #000080")))
+        << items()[0].toStdString();
     dialog->close();
     EXPECT_FALSE(dialog->Working());
 }

@@ -44,17 +44,29 @@ def wait(what, condition, seconds=30):
     fail("timed out waiting for " + what)
 
 
+# The roles of the rows and cells of lists, tables and trees, and of their containers: a
+# search for anything else need not visit the hundreds of rows a folder tree may show (each
+# visit is a round trip to the program, slow under the sanitizers).
+ITEM_ROLES = {"list item", "table cell", "tree item", "table row", "table column header",
+              "table row header", "column header", "row header"}
+ITEM_CONTAINERS = {"list", "table", "tree", "tree table"}
+
+
 def nodes(root, role=None, name=None, showing=True):
     """Every node below root with the role and name, visible ones only."""
     out = []
+    skip_items = role is not None and role not in ITEM_ROLES
     def walk(a, depth):
         if depth > 14:
             return
         try:
             if showing and depth > 1 and not a.getState().contains(pyatspi.STATE_SHOWING):
                 return
-            if (role is None or a.getRoleName() == role) and (name is None or a.name == name):
+            kind = a.getRoleName()
+            if (role is None or kind == role) and (name is None or a.name == name):
                 out.append(a)
+            if skip_items and kind in ITEM_CONTAINERS:
+                return
             for c in a:
                 walk(c, depth + 1)
         except Exception:  # a node that went away while walking

@@ -195,6 +195,13 @@ ObjectEditorPanel::ObjectEditorPanel(QWidget* parent) : QWidget(parent) {
     grid->addWidget(ui_.MoreFillEndColor, 7, 3);
     ui_.NoStrokeColor = Named(new QCheckBox(tr("No stroke")), "NoStrokeColor");
     grid->addWidget(ui_.NoStrokeColor, 8, 0, 1, 2);
+    // The colour a text kept legible takes where its own reads poorly; none: the best of its
+    // complement, white and black, photo by photo.
+    ui_.LegibleColor = Named(new ColorSwatch(kNoColor, true), "LegibleColor");
+    ui_.LegibleColor->setToolTip(tr("Legible color: the color a text kept legible takes where "
+                                    "its own reads poorly (none: the best of its complement, "
+                                    "white and black)"));
+    grid->addWidget(ui_.LegibleColor, 8, 2, 1, 2, Qt::AlignLeft);
 
     // Insert lists: symbols, EXIF and IPTC fields.
     auto* symbols = ui_.ToolSymbols = Named(new QTableWidget(8, 16), "ToolSymbols");
@@ -231,12 +238,14 @@ void ObjectEditorPanel::Read(FormatControls& c) const {
     c.fillBeginColor = ui_.FillBeginColor->Color();
     c.fillEndColor = ui_.FillEndColor->Color();
     c.fillStyle = std::max(0, ui_.ToolFillPattern->currentRow());
+    c.legibleColor = ui_.LegibleColor->Color();
 }
 
 void ObjectEditorPanel::Show(const FormatControls& c, bool single) {
     ui_.FillBeginColor->SetColor(c.fillBeginColor);
     ui_.FillEndColor->SetColor(c.fillEndColor);
     ui_.NoStrokeColor->setChecked(c.strokeColor == kNoColor);
+    ui_.LegibleColor->SetColor(c.legibleColor);
     ui_.ToolFillPattern->setCurrentRow(std::clamp(c.fillStyle, 0, kFillStyleCount - 1));
     RepaintFillPalette();
     ui_.AutoPositions->SetPosition(c.autoPosition);

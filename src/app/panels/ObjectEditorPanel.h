@@ -48,12 +48,13 @@ public:
         ColorSwatch *FillBeginColor, *FillEndColor;
         QToolButton *MoreFillBeginColor, *MoreFillEndColor;
         QCheckBox* NoStrokeColor;
+        ColorSwatch* LegibleColor; // the colour of a text kept legible; none: chosen per photo
         QTableWidget* ToolSymbols;
         QListWidget *ExifList, *IptcList;
     };
     const Controls& ui() const { return ui_; }
 
-    // Its part of the formatting: the fill colours and style.
+    // Its part of the formatting: the fill colours and style, the legible colour.
     void Read(FormatControls& c) const;
     // Shows the fill colours, style and stroke tick; the margins too for a single object.
     void Show(const FormatControls& c, bool single);

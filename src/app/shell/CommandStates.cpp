@@ -43,7 +43,7 @@ constexpr const char* kRuleControls[] = {
     "exResampleFilter",   "CanvasTool",    "CanvasLeft",       "CanvasTop",   "CanvasRight",
     "CanvasBottom",       "exCollageSize", "exCollageNo",      "exColMargin", "exRemoteFolders",
     "DateFrom",           "DateTo",        "seSizeFrom",       "seSizeTo",    "edExifValue",
-    "btnSearch",          "btnNext",       "btnPrevious",      "wwaItem"};
+    "btnSearch",          "btnNext",       "btnPrevious",      "wwaItem",     "LegibleColor"};
 
 constexpr const char* kCommandNames[] = {
 #define TESS_COMMAND_NAME(n) #n,
@@ -270,10 +270,10 @@ private:
         Set({"formatShadow"}, selected_ && !in_.embossTicked && !in_.engraveTicked);
         Set({"formatShadow3D", "formatShadowRadius", "formatShadowXOffset", "formatShadowYOffset"},
             selected_ && in_.enableShadowTicked);
-        Set({"formatTextAutoSize", "formatKeepLegible", "formatFontName", "formatFontSize",
-             "formatFontAngle", "formatFontColor", "formatFontBold", "formatFontItalic",
-             "formatFontUnderline", "formatFontStrikeout", "formatAlignLeft", "formatAlignCenter",
-             "formatAlignRight"},
+        Set({"formatTextAutoSize", "formatKeepLegible", "LegibleColor", "formatFontName",
+             "formatFontSize", "formatFontAngle", "formatFontColor", "formatFontBold",
+             "formatFontItalic", "formatFontUnderline", "formatFontStrikeout", "formatAlignLeft",
+             "formatAlignCenter", "formatAlignRight"},
             Has(skText));
         Set({"formatFill"}, Has(skOtherShape | skText));
         Set({"FillBeginColor", "MoreFillBeginColor"}, in_.fillStyle >= 1 && in_.fillStyle <= 15);

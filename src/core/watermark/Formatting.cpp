@@ -45,8 +45,10 @@ void ApplyToText(VectorObject& o, FormatControls& c, quint32 mask, const QString
         o.font.underline = c.underline;
         o.font.strikeOut = c.strikeOut;
     }
-    if (Has(mask, fmKeepLegible))
+    if (Has(mask, fmKeepLegible)) {
         SetObjKeepLegible(o, c.keepLegible);
+        SetObjLegibleColor(o, c.legibleColor);
+    }
     if (Has(mask, fmAutoSize)) {
         o.autoSize = c.textAutoSize;
         UpdateObjectFlags(o);
@@ -158,6 +160,7 @@ void ShowObjectFormatting(const VectorObject& o, FormatControls& c, bool single,
         c.fontAngle = QString::number(o.font.escapement / 10);
         c.textAutoSize = o.autoSize;
         c.keepLegible = GetObjKeepLegible(o);
+        c.legibleColor = GetObjLegibleColor(o);
     }
     c.smooth = GetObjSmooth(o);
     c.fillBeginColor = o.brushColor;

@@ -55,8 +55,9 @@ struct FormatControls {
     bool emboss = false, engrave = false;
     bool smooth = true;
     bool textAutoSize = true;
-    bool keepLegible = false;      // formatKeepLegible
-    bool imageTransparent = false; // editSetImageTransparent
+    bool keepLegible = false;         // formatKeepLegible
+    WinColor legibleColor = kNoColor; // LegibleColor: kNoColor picks one for each photo
+    bool imageTransparent = false;    // editSetImageTransparent
     // Margin boxes, filled from a single selected object.
     int marginX = 30, marginY = 30;
     int autoPosition = 0;
