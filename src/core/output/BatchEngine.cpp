@@ -32,17 +32,6 @@ namespace tess {
 
 namespace {
 
-// Flattens transparency over white for formats without alpha.
-QImage Flatten(const QImage& img) {
-    if (!img.hasAlphaChannel())
-        return img;
-    QImage flat(img.size(), QImage::Format_RGB32);
-    flat.fill(Qt::white);
-    QPainter p(&flat);
-    p.drawImage(0, 0, img);
-    return flat;
-}
-
 DateTime PhotoDate(ImageFile& record) {
     return record.DateTaken(true);
 }
@@ -63,6 +52,16 @@ QString StatusText(const QString& name, const QString& target, int k, int count)
 }
 
 } // namespace
+
+QImage FlattenOnWhite(const QImage& img) {
+    if (!img.hasAlphaChannel())
+        return img;
+    QImage flat(img.size(), QImage::Format_RGB32);
+    flat.fill(Qt::white);
+    QPainter p(&flat);
+    p.drawImage(0, 0, img);
+    return flat;
+}
 
 QString RealTypeExtension(FileType t) {
     switch (t) {
@@ -172,7 +171,7 @@ void SaveImagePages(ImageFile& record, const QString& target, const BatchJob& jo
         QImage image = std::move(out.image);
         if (outType != FileType::Png && outType != FileType::Gif && outType != FileType::WebP &&
             outType != FileType::Avif)
-            image = Flatten(image);
+            image = FlattenOnWhite(image);
         MergeWatermark(image, objects, ctx, job.placement, job.processOnly, drawn);
         if (target.isEmpty()) {
             if (job.aviFrame) {

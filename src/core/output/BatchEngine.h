@@ -112,6 +112,9 @@ struct BatchJob {
     std::function<void(const QImage& frame, int repeat)> aviFrame;
 };
 
+// Transparency flattened over white (formats without alpha, the preview); RGB32 when flattened.
+QImage FlattenOnWhite(const QImage& image);
+
 // The extension of a photo's real file type (".jpg", ".tif", ...); empty for an unknown type.
 QString RealTypeExtension(FileType type);
 

@@ -178,15 +178,8 @@ PhotoCheck CheckPhoto(ImageFile& record, const BatchJob& job, const VectorView& 
         return check;
     }
     check.output = out.full;
-    QImage picture = std::move(out.image);
-    if (picture.hasAlphaChannel()) {
-        QImage flat(picture.size(), QImage::Format_RGB32);
-        flat.fill(Qt::white);
-        QPainter p(&flat);
-        p.drawImage(0, 0, picture);
-        p.end();
-        picture = flat;
-    } else if (picture.format() != QImage::Format_RGB32) {
+    QImage picture = FlattenOnWhite(out.image);
+    if (picture.format() != QImage::Format_RGB32) {
         picture = picture.convertToFormat(QImage::Format_RGB32);
     }
 
