@@ -1119,7 +1119,8 @@ def journey_batch_preview():
     photos alone. "Keep texts legible" turns Keep legible on for both texts (Format > Keep
     legible ticked for them), and the new checks find no problem: on the sky photos the texts
     took black, dark on their pictures. Edit > Undo takes that back, and the preview flags the
-    sky photos again."""
+    sky photos again. Format > Keep legible for the copyright line alone and "Check again":
+    only the date text is flagged, the copyright line switched. Esc closes the preview."""
     home = fresh_home("preview")
     pictures = os.path.join(home, "Pictures")
     sky, night = ["sky-1.jpg", "sky-2.jpg"], ["night-1.jpg", "night-2.jpg"]
@@ -1230,7 +1231,34 @@ def journey_batch_preview():
             fail("Format > Keep legible is still ticked for the copyright line after Undo")
         menu(a, "File", "Batch preview and checks")
         dlg = dialog(a, "Batch preview and checks")
-        expect_flags(dlg, preview_summary(dlg, summary))
+        summary = preview_summary(dlg, summary)
+        expect_flags(dlg, summary)
+
+        # By hand: Format > Keep legible for the copyright line alone (chosen in the side
+        # panel), then "Check again": the date text still reads poorly on the sky photos, the
+        # copyright line took black there.
+        if keeps_legible(a, panel):
+            fail("Format > Keep legible is ticked for the copyright line before it was chosen")
+        menu(a, "Format", "Keep legible")
+        click(one(dlg, "push button", "Check again"))
+        summary = preview_summary(dlg, summary)
+        if summary != "2 of 4 photos have problems; on 2 a text took its other colour to stay " \
+                      "legible":
+            fail("after Format > Keep legible and Check again the preview sums up: %r" % summary)
+        items = preview_items(dlg)
+        for n in sky:
+            name = items[n].name
+            if not name.startswith(n + ", has problems: Low contrast") or \
+                    "\u201cTaken 2024-05-01\u201d" not in name or \
+                    "Switched to #000000" not in name or \
+                    "Low contrast" in name.split("Switched to")[1]:
+                fail("a sky photo should show the date text flagged and the copyright line "
+                     "switched: %r" % name)
+        # Esc closes the preview as Close does.
+        click(one(dlg, "push button", "Check again"))
+        key("Escape")
+        wait("Esc to close the preview",
+             lambda: not dlg.getState().contains(pyatspi.STATE_SHOWING) or None, 30)
     finally:
         close(proc)
     print("batch preview: sky photos flagged, night photos not; kept legible (%d then %d dark "
