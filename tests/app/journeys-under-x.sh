@@ -18,10 +18,6 @@ done
 # Wide enough for the file list's bar to show its buttons beside the filter box (which takes
 # all but 160 pixels of the bar, up to the width of its text).
 XVFB_SCREEN=${XVFB_SCREEN:-1920x1400}
-# The journeys walk to their folders in the folder picker: keep them where few other folders
-# stand beside them (a shared /tmp may list hundreds, slow to wade through under the
-# sanitizers).
-XVFB_WORK_PARENT=${XVFB_WORK_PARENT:-/var/tmp}
 source "$(dirname "$0")/xvfb.sh"
 # Qt offers its accessibility tree on the AT-SPI bus of this session only.
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0

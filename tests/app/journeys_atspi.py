@@ -188,17 +188,8 @@ def choose_folder(dlg, folder, new_name=None):
         # The tree lists a folder's children in the background: type only once they are there.
         wait("the picker to list " + path,
              lambda: nodes(dlg, "table cell", part, showing=False) or None, 30)
-        # Typed keys a slow program (the sanitizers) took before the tree was ready are lost:
-        # a person types the name again.
-        for attempt in range(3):
-            type_text(part)
-            try:
-                wait("the picker to show " + path, shows(path), 15 if attempt < 2 else 30)
-                break
-            except SystemExit:
-                if attempt == 2:
-                    raise
-                time.sleep(1)
+        type_text(part)
+        wait("the picker to show " + path, shows(path), 30)
     if new_name:
         click(one(dlg, "push button", "New folder"))
         time.sleep(0.5)

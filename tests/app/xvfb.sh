@@ -5,8 +5,7 @@
 for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "no $tool: skipped"; exit 77; }
 done
-# XVFB_WORK_PARENT: where the work folder goes (default the usual temporary folder).
-work=$(mktemp -d "${XVFB_WORK_PARENT:-${TMPDIR:-/tmp}}/tessarine-x.XXXXXX")
+work=$(mktemp -d)
 xvfb_pid=""
 app_pid=""
 cleanup() {
